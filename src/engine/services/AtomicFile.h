@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file writes that never leave a half-written file behind: the text goes to a
+// temporary file in the same folder, is flushed, and is renamed over the old file; then the
+// folder is flushed so the rename itself survives a power cut. The old file is never deleted
+// first, so a crash at any point leaves either the old or the new content.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+struct AtomicWriteOptions {
+    bool flushToDisk = true; // fsync the file and the folder; benchmarks may turn it off
+};
+
+// Returns false (and writes one log error naming the path) when the file cannot be written.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
+                         AtomicWriteOptions options = {});
+
+// The whole file, or nothing when it does not exist or cannot be read.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+} // namespace eng

@@ -1,0 +1,22 @@
+#pragma once
+// Where the game keeps its files: the save file, the settings store, the analytics log and
+// the debug log. `$XDG_DATA_HOME/roboshift` (default `~/.local/share/roboshift`) unless the
+// command line gives `--data-dir`. The config folder (`$XDG_CONFIG_HOME/roboshift`) holds files
+// a player may edit, like input bindings.
+#include <filesystem>
+#include <string>
+
+namespace eng {
+
+class DataFolder {
+public:
+    // The data folder; created on first use.
+    static std::filesystem::path path();
+    static void setPath(const std::filesystem::path& dir); // --data-dir
+    static std::filesystem::path configPath();
+    static void setConfigPath(const std::filesystem::path& dir);
+    // Resets to the environment's defaults (tests).
+    static void reset();
+};
+
+} // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+// The device and operating-system facts the game asks for.
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class AppInfo {
+public:
+    static std::string version();           // from the build, e.g. "0.1.0"
+    static std::string identifier();        // package identifier, "com.cobalt.roboshift"
+};
+
+class DeviceInfo {
+public:
+    static int systemMemoryMB();             // total memory from the operating system
+    static void overrideSystemMemoryMB(int mb); // tests; 0 restores the real value
+};
+
+enum class NetworkReachability { NotReachable = 0, ViaCarrier = 1, ViaLocalArea = 2 };
+
+class Reachability {
+public:
+    // The operating system's view (any non-loopback interface up with an address), unless
+    // forced offline by `--offline` or a script action.
+    static NetworkReachability current();
+    static void setForcedOffline(bool offline);
+    static bool forcedOffline();
+};
+
+class UrlOpener {
+public:
+    // Starts the system opener (xdg-open) with the URL as its one argument, never through a
+    // shell. Only http and https addresses are opened; anything else is refused with a log
+    // warning and false. Tests replace the launcher to see what would have been started.
+    static bool open(const std::string& url);
+    using Launcher = std::function<bool(const std::string& program, const std::string& arg)>;
+    static void setLauncher(Launcher launcher); // empty restores the real one
+};
+
+class Vibration {
+public:
+    static void vibrate();                  // calls the front-end's hook if it set one
+    static void setHook(std::function<void()> hook);
+    static int count();                     // how many times vibrate() was called
+};
+
+} // namespace eng
