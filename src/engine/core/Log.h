@@ -21,6 +21,9 @@ public:
     static void warning(std::string_view text);
     static void error(std::string_view text);
     static void write(LogLevel level, std::string_view text);
+    // Lines on stderr and in the file read "[info] text", "[warning] text", "[error] text".
+    // Writing is safe from other threads (HTTP callbacks); reading history and captures is
+    // for the main thread.
 
     // Opens (appends to) the log file; lines written before stay only on stderr.
     static void openFile(const std::string& path);
@@ -28,12 +31,14 @@ public:
     // Stops echoing to stderr (the runner's --quiet, and test runs).
     static void setEcho(bool echo);
 
-    // Every line written since the start of the run (bounded; oldest dropped first).
+    // Every line written since the start of the run (the last 10,000; oldest dropped first).
+    // The reference stays valid; its contents are refreshed by the next call.
     static const std::vector<LogLine>& history();
     static void clearHistory();
 };
 
-// Collects every log line written while it lives. Captures nest.
+// Collects every log line written while it lives. Captures nest: every live capture receives
+// every line, so an outer capture also sees what an inner one collected.
 class LogCapture {
 public:
     LogCapture();
@@ -45,6 +50,12 @@ public:
     bool contains(std::string_view text) const;                 // any line equal to text
     bool contains(LogLevel level, std::string_view text) const; // same, at that level
     int count(std::string_view text) const;
+    // Lines at a level, whatever their text.
+    int count(LogLevel level) const;
+    // Any line (optionally at a level) that contains fragment somewhere in its text; for
+    // lines that carry a path or a value next to a fixed message.
+    bool mentions(std::string_view fragment) const;
+    bool mentions(LogLevel level, std::string_view fragment) const;
     void clear() { lines_.clear(); }
 
 private:

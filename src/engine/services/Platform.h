@@ -34,7 +34,11 @@ public:
     // shell. Only http and https addresses are opened; anything else is refused with a log
     // warning and false. Tests replace the launcher to see what would have been started.
     static bool open(const std::string& url);
+    // The address check open() applies: scheme http or https (any letter case), a non-empty
+    // host, no whitespace or control characters anywhere.
+    static bool isOpenable(const std::string& url);
     using Launcher = std::function<bool(const std::string& program, const std::string& arg)>;
+    // The real launcher does not wait for the opener; its exit is collected in the background.
     static void setLauncher(Launcher launcher); // empty restores the real one
 };
 

@@ -1,0 +1,27 @@
+// The test runner: quiet log, and a fresh data folder so that no test reads or writes the
+// player's real files.
+#include "engine/core/Log.h"
+#include "engine/services/DataFolder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+int main(int argc, char** argv) {
+    eng::Log::setEcho(false);
+    std::string pattern = (std::filesystem::temp_directory_path() / "roboshift-tests-XXXXXX").string();
+    const char* dir = mkdtemp(pattern.data());
+    if (!dir) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    eng::DataFolder::setPath(std::filesystem::path(dir) / "data");
+    eng::DataFolder::setConfigPath(std::filesystem::path(dir) / "config");
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return result;
+}
