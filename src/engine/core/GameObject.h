@@ -1,0 +1,167 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a Transform and its components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    // Creates an object in the active scene (at the root), active.
+    static GameObject* create(std::string name = "GameObject", GameObject* parent = nullptr);
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    Scene* scene() const { return scene_; }
+    bool isDestroyRequested() const { return destroyRequested_; }
+    // "A/B/C" from the scene root.
+    std::string path() const;
+
+    template <class T>
+    T* addComponent() {
+        T* c = new T();
+        attach(c);
+        return c;
+    }
+    Component* addComponent(const TypeInfo& type);
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (!c->destroyRequested_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (!c->destroyRequested_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (GameObject* child : transform_.children_)
+            if (T* t = child->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* getComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->transform_.parent_)
+            if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    Component* getComponent(const TypeInfo& type) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Sends a message by name to every component of this object that handles it. An inactive
+    // object receives nothing; no handler means nothing happens.
+    void sendMessage(std::string_view message, const Payload& payload = {});
+    void sendMessageUpwards(std::string_view message, const Payload& payload = {});
+    void broadcastMessage(std::string_view message, const Payload& payload = {});
+
+    // --- lookups over the loaded scenes -------------------------------------------------
+    // By name, or by path when the text has a '/' ("Canvas/Pause/Resume"); active objects only.
+    static GameObject* find(std::string_view nameOrPath);
+    static GameObject* findWithTag(std::string_view tag);
+    static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
+    // A path from a scene root; inactive objects too when asked.
+    static GameObject* findByPath(std::string_view path, bool includeInactive);
+    template <class T>
+    static T* findObjectOfType(bool includeInactive = false);
+    template <class T>
+    static std::vector<T*> findObjectsOfType(bool includeInactive = false);
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    friend class Behaviour;
+    friend class SceneLoader;
+
+    void attach(Component* c);
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (!c->destroyRequested_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (GameObject* child : transform_.children_) child->collectInChildren<T>(out, includeInactive);
+    }
+    bool parentActive() const;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyRequested_ = false;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;
+    size_t worldIndex_ = static_cast<size_t>(-1);
+};
+
+} // namespace eng
+
+#include "engine/core/World.h"
+
+namespace eng {
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+template <class T>
+T* Component::getComponentInChildren(bool includeInactive) const {
+    return owner_->getComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::getComponentInParent() const {
+    return owner_->getComponentInParent<T>();
+}
+
+template <class T>
+T* GameObject::findObjectOfType(bool includeInactive) {
+    for (GameObject* root : World::current().allRoots())
+        if (T* t = root->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> GameObject::findObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (GameObject* root : World::current().allRoots()) root->collectInChildren<T>(out, includeInactive);
+    return out;
+}
+
+} // namespace eng

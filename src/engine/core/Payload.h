@@ -1,0 +1,44 @@
+#pragma once
+// The payload of a message sent by name: nothing, a float amount, an int amount or a custom
+// record (the game's damage pack). The engine carries the record without knowing it.
+#include <any>
+#include <typeindex>
+
+namespace eng {
+
+enum class PayloadKind { None, Float, Int, Custom };
+
+// A custom payload type may say how an int amount becomes one of it, so that an int sent to
+// a component that only handles the record still arrives (as the record's amount).
+template <class T>
+struct PayloadFromInt; // specialise with: static T make(int amount);
+
+class Payload {
+public:
+    Payload() = default;
+    Payload(float amount) : kind_(PayloadKind::Float), f_(amount) {}
+    Payload(double amount) : kind_(PayloadKind::Float), f_(static_cast<float>(amount)) {}
+    Payload(int amount) : kind_(PayloadKind::Int), i_(amount) {}
+    template <class T>
+        requires(!std::is_arithmetic_v<T> && !std::is_same_v<std::decay_t<T>, Payload>)
+    Payload(const T& record)
+        : kind_(PayloadKind::Custom), custom_(record), type_(typeid(T)) {}
+
+    PayloadKind kind() const { return kind_; }
+    float asFloat() const { return kind_ == PayloadKind::Int ? static_cast<float>(i_) : f_; }
+    int asInt() const { return i_; }
+    std::type_index customType() const { return type_; }
+    template <class T>
+    const T* custom() const {
+        return std::any_cast<T>(&custom_);
+    }
+
+private:
+    PayloadKind kind_ = PayloadKind::None;
+    float f_ = 0.0f;
+    int i_ = 0;
+    std::any custom_;
+    std::type_index type_{typeid(void)};
+};
+
+} // namespace eng

@@ -1,0 +1,198 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
+
+namespace eng {
+
+void Transform::markMoved() {
+    ++version_;
+    worldDirty_ = true;
+    for (GameObject* c : children_) c->transform_.markMoved();
+}
+
+void Transform::setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    markMoved();
+}
+void Transform::setLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    markMoved();
+}
+void Transform::setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    markMoved();
+}
+glm::vec3 Transform::localEulerAngles() const { return math::quatToEuler(localRotation_); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(math::eulerToQuat(degrees)); }
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    if (worldDirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->transform_.localToWorldMatrix() * local : local;
+        worldDirty_ = false;
+    }
+    return world_;
+}
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return glm::vec3(localToWorldMatrix()[3]);
+}
+glm::quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->transform_.rotation() * localRotation_) : localRotation_;
+}
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->transform_.lossyScale() * localScale_ : localScale_;
+}
+void Transform::setPosition(const glm::vec3& p) {
+    setLocalPosition(parent_ ? glm::vec3(parent_->transform_.worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p);
+}
+void Transform::setRotation(const glm::quat& q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->transform_.rotation()) * q : q);
+}
+glm::vec3 Transform::eulerAngles() const { return math::quatToEuler(rotation()); }
+void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(math::eulerToQuat(degrees)); }
+void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f)); }
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const { return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f)); }
+glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+
+void Transform::translate(const glm::vec3& delta, bool worldSpace) {
+    setPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+void Transform::rotate(const glm::vec3& eulerDegrees, bool worldSpace) {
+    glm::quat r = math::eulerToQuat(eulerDegrees);
+    if (worldSpace) setRotation(r * rotation());
+    else setLocalRotation(localRotation_ * r);
+}
+void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
+    glm::vec3 dir = worldPoint - position();
+    if (glm::length(dir) < 1e-6f) return;
+    setRotation(math::lookRotation(dir, worldUp));
+}
+
+Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
+
+void Transform::setParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* np = newParent ? &newParent->owner_ : nullptr;
+    if (np == parent_) return;
+    // Refuse cycles: a parent cannot become its own descendant.
+    for (GameObject* p = np; p; p = p->transform_.parent_)
+        if (p == &owner_) return;
+    glm::vec3 wp = position();
+    glm::quat wr = rotation();
+    glm::vec3 ws = lossyScale();
+    Scene* oldScene = owner_.scene_;
+    if (parent_) {
+        auto& sib = parent_->transform_.children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &owner_), sib.end());
+    } else if (oldScene) {
+        auto& roots = oldScene->roots;
+        roots.erase(std::remove(roots.begin(), roots.end(), &owner_), roots.end());
+    }
+    parent_ = np;
+    if (np) {
+        np->transform_.children_.push_back(&owner_);
+        if (np->scene_ != owner_.scene_) {
+            // An object lives in its parent's scene.
+            std::vector<GameObject*> stack{&owner_};
+            while (!stack.empty()) {
+                GameObject* o = stack.back();
+                stack.pop_back();
+                o->scene_ = np->scene_;
+                for (GameObject* c : o->transform_.children_) stack.push_back(c);
+            }
+        }
+    } else if (owner_.scene_) {
+        owner_.scene_->roots.push_back(&owner_);
+    }
+    if (worldPositionStays) {
+        if (np) {
+            glm::quat pr = np->transform_.rotation();
+            glm::vec3 ps = np->transform_.lossyScale();
+            localPosition_ = glm::vec3(np->transform_.worldToLocalMatrix() * glm::vec4(wp, 1.0f));
+            localRotation_ = glm::normalize(glm::inverse(pr) * wr);
+            localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+        } else {
+            localPosition_ = wp;
+            localRotation_ = wr;
+            localScale_ = ws;
+        }
+    }
+    markMoved();
+    if (World::exists()) World::current().propagateActivation(&owner_);
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = &t->parent_->transform_;
+    return t;
+}
+
+Transform* Transform::child(size_t index) const {
+    return index < children_.size() ? &children_[index]->transform_ : nullptr;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        const Transform* next = nullptr;
+        if (part == "..") {
+            next = t->parent();
+        } else {
+            for (GameObject* c : t->children_)
+                if (c->name() == part) {
+                    next = &c->transform_;
+                    break;
+                }
+        }
+        if (!next) return nullptr;
+        t = next;
+    }
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == &other) return true;
+    return false;
+}
+
+size_t Transform::siblingIndex() const {
+    const auto& list = parent_ ? parent_->transform_.children_ : owner_.scene_->roots;
+    return static_cast<size_t>(std::find(list.begin(), list.end(), &owner_) - list.begin());
+}
+
+void Transform::setSiblingIndex(size_t index) {
+    auto& list = parent_ ? parent_->transform_.children_ : owner_.scene_->roots;
+    list.erase(std::remove(list.begin(), list.end(), &owner_), list.end());
+    index = std::min(index, list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), &owner_);
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(static_cast<size_t>(-1)); }
+
+} // namespace eng

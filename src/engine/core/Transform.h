@@ -1,0 +1,87 @@
+#pragma once
+// Position, rotation and scale of a GameObject relative to its parent, with world accessors.
+// Euler angles are degrees, applied z, then x, then y, and read back in [0, 360).
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace eng {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& gameObject() const { return owner_; }
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    glm::quat localRotation() const { return localRotation_; }
+    glm::vec3 localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& p);
+    void setLocalRotation(const glm::quat& q);
+    void setLocalScale(const glm::vec3& s);
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 lossyScale() const;
+    void setPosition(const glm::vec3& p);
+    void setRotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const;
+    void setEulerAngles(const glm::vec3& degrees);
+    void setPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+    glm::vec3 forward() const; // +z
+    glm::vec3 right() const;   // +x
+    glm::vec3 up() const;      // +y
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 transformPoint(const glm::vec3& p) const;
+    glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 transformDirection(const glm::vec3& d) const;
+    glm::vec3 inverseTransformDirection(const glm::vec3& d) const;
+
+    void translate(const glm::vec3& delta, bool worldSpace = false);
+    void rotate(const glm::vec3& eulerDegrees, bool worldSpace = false);
+    void lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
+
+    Transform* parent() const;
+    // Keeps the world pose unless worldPositionStays is false.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    size_t childCount() const { return children_.size(); }
+    Transform* child(size_t index) const;
+    const std::vector<GameObject*>& children() const { return children_; }
+    // A child by relative path ("Panel/Button"), inactive ones included.
+    Transform* find(std::string_view path) const;
+    bool isChildOf(const Transform& other) const; // true for itself too
+    size_t siblingIndex() const;
+    void setSiblingIndex(size_t index);
+    void setAsLastSibling();
+
+    // Bumps whenever this transform or an ancestor moves; the physics layer uses it to tell
+    // when a body was teleported through its transform.
+    uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void markMoved();
+
+    GameObject& owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    uint64_t version_ = 1;
+    mutable bool worldDirty_ = true;
+    mutable glm::mat4 world_{1.0f};
+};
+
+} // namespace eng

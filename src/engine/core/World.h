@@ -1,0 +1,146 @@
+#pragma once
+// The running world: every object, the loaded scene and the persistent objects, the clock,
+// delayed calls, routines and the frame loop. One World is current at a time; tests make
+// their own.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+
+class GameObject;
+class Component;
+struct RoutineState;
+class Invoker;
+class RoutineScheduler;
+
+class Scene {
+public:
+    std::string name;
+    int buildIndex = -1;
+    std::string file;
+    bool staging = false; // objects being built by a loader are not yet live
+    std::vector<GameObject*> roots;
+    bool isLoaded() const { return !staging; }
+};
+
+// Hooks the engine's other layers plug into the frame (physics, animation, input, drawing).
+enum class FramePhase { Input, PhysicsStep, Animation, Draw, EndOfFrame };
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static bool exists();
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+
+    // Runs one frame of unscaled length dt, in the engine's order.
+    void step(float dt);
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    // Roots of the active scene followed by the persistent ones.
+    std::vector<GameObject*> allRoots() const;
+
+    // Object creation goes through these so every object has a scene and a slot.
+    GameObject* createObject(std::string name, GameObject* parent, Scene* scene = nullptr);
+    // Destroys an object or a component at the end of the frame in which `delay` scaled
+    // seconds have passed.
+    void destroy(GameObject* object, double delay = 0.0);
+    void destroy(Component* component, double delay = 0.0);
+    // Destroys at once, with its callbacks (scene unloads, tests).
+    void destroyImmediate(GameObject* object);
+    void dontDestroyOnLoad(GameObject* object);
+
+    // Removes every object of the active scene at once and starts an empty one.
+    void unloadActiveScene(std::string nextName = "", int nextBuildIndex = -1);
+    // Makes a staged scene's objects live: they move into the active scene and wake up.
+    void activateStaged(Scene& staged);
+    std::unique_ptr<Scene> makeStagingScene(std::string name);
+    // Moves a freshly built (staged) root under `parent`, or to the active scene's roots.
+    void adopt(GameObject* root, GameObject* parent);
+    // Re-evaluates the activity of a subtree (wakes up what became active).
+    void refreshActivation(GameObject* root) { propagateActivation(root); }
+
+    using PhaseHook = std::function<void()>;
+    int addPhaseHook(FramePhase phase, PhaseHook hook);
+    void removePhaseHook(int id);
+    // Runs at the start of the next frame, before starts (scene loads complete there).
+    void atFrameStart(std::function<void()> fn);
+
+    Invoker& invoker() { return *invoker_; }
+    RoutineScheduler& routines() { return *routines_; }
+
+    // Sends an app-state notification to every active component.
+    void notifyApplicationPause(bool paused);
+    void notifyApplicationFocus(bool focused);
+
+    size_t objectCount() const { return objects_.size(); }
+    size_t componentCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Behaviour;
+    friend class Transform;
+
+    void registerComponent(Component* c);
+    void unregisterComponent(Component* c);
+    void removeObject(GameObject* o);
+    // Effective-activity changes: wake up, enable, disable.
+    void propagateActivation(GameObject* root);
+    void activateComponent(Component* c);
+    void deactivateComponent(Component* c);
+    void runStarts();
+    void queueStart(Component* c);
+    void runFixedSteps();
+    void processDestroys();
+    void destroyNow(GameObject* o);
+    void destroyComponentNow(Component* c);
+    void compact();
+    void runHooks(FramePhase phase);
+
+    Clock clock_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    bool componentsDirty_ = false;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*>* startBatch_ = nullptr;
+    struct PendingDestroy {
+        ObjectId id;
+        bool isComponent;
+        double due;
+        uint64_t frame;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
+    struct Hook {
+        int id;
+        FramePhase phase;
+        PhaseHook fn;
+    };
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+    std::vector<std::function<void()>> frameStart_;
+    std::unique_ptr<Invoker> invoker_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    World* previous_ = nullptr;
+};
+
+// Shorthands in the style the game's code reads best with.
+void destroy(GameObject* object, double delay = 0.0);
+void destroy(Component* component, double delay = 0.0);
+void dontDestroyOnLoad(GameObject* object);
+
+} // namespace eng
