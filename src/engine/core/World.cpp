@@ -12,6 +12,16 @@
 namespace eng {
 namespace {
 World* g_current = nullptr;
+
+std::vector<std::function<void(World&)>>& initializers() {
+    static std::vector<std::function<void(World&)>> list;
+    return list;
+}
+} // namespace
+
+bool World::registerInitializer(std::function<void(World&)> init) {
+    initializers().push_back(std::move(init));
+    return true;
 }
 
 World::World()
@@ -22,6 +32,7 @@ World::World()
     previous_ = g_current;
     g_current = this;
     SceneManager::reset();
+    for (auto& init : initializers()) init(*this);
 }
 
 World::~World() {
@@ -31,6 +42,9 @@ World::~World() {
     components_.clear();
     pendingStart_.clear();
     objects_.clear();
+    hooks_.clear();
+    // Newest first: a later layer may lean on an earlier one.
+    for (auto it = extensionOrder_.rbegin(); it != extensionOrder_.rend(); ++it) extensions_.erase(*it);
     g_current = previous_;
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -40,6 +42,10 @@ public:
 
     static World& current();
     static bool exists();
+
+    // The engine's other layers register here (from a static initialiser) to set up every new
+    // world: add their phase hooks, reset their per-run state.
+    static bool registerInitializer(std::function<void(World&)> init);
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
@@ -84,6 +90,26 @@ public:
     // Sends an app-state notification to every active component.
     void notifyApplicationPause(bool paused);
     void notifyApplicationFocus(bool focused);
+
+    // Per-world state of the engine's other layers (the physics world, the input layer, the
+    // mixer), made on first use and destroyed after every object of the world.
+    template <class T>
+    T& extension() {
+        auto it = extensions_.find(std::type_index(typeid(T)));
+        if (it == extensions_.end()) {
+            auto made = std::make_shared<T>();
+            T& ref = *made;
+            extensions_.emplace(std::type_index(typeid(T)), std::move(made));
+            extensionOrder_.push_back(std::type_index(typeid(T)));
+            return ref;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T* findExtension() {
+        auto it = extensions_.find(std::type_index(typeid(T)));
+        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     size_t objectCount() const { return objects_.size(); }
     size_t componentCount() const;
@@ -135,6 +161,8 @@ private:
     std::vector<std::function<void()>> frameStart_;
     std::unique_ptr<Invoker> invoker_;
     std::unique_ptr<RoutineScheduler> routines_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+    std::vector<std::type_index> extensionOrder_;
     World* previous_ = nullptr;
 };
 

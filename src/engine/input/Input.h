@@ -1,0 +1,31 @@
+#pragma once
+// The named-button input layer. Axes ("Joystick Move X", "Horizontal", "Mouse X", ...) and
+// buttons ("Jump", "Sprint", "Fire", ...) are fed by sources: on-screen widgets, devices and
+// the runner's script. Each source sets its own value; a button is held while any source
+// holds it, an axis reads the source value of largest magnitude. Went-down and went-up are
+// per frame: a press and release between two frames still reads as down in the next one.
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Input {
+public:
+    static float getAxis(std::string_view name);
+    static bool getButton(std::string_view name);
+    static bool getButtonDown(std::string_view name);
+    static bool getButtonUp(std::string_view name);
+
+    // Sources.
+    static void setButton(std::string_view name, bool held, std::string_view source = "script");
+    static void setAxis(std::string_view name, float value, std::string_view source = "script");
+    // Drops every value a source set (a widget that is disabled, a device unplugged).
+    static void releaseSource(std::string_view source);
+
+    // The frame's input phase: turns the changes since the last frame into this frame's edges.
+    static void beginFrame();
+    // Everything back to rest (a new world in tests).
+    static void reset();
+};
+
+} // namespace eng
