@@ -1,7 +1,9 @@
 #include "game/core/SaveData.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -37,100 +39,198 @@ SaveData::SaveData(int Level, int SpaceshipModeLevel, int WarModeLevel, int CarM
       dailyRewardsData(std::move(dailyRewardsData)) {}
 
 // ---- writing ---------------------------------------------------------------------------
+//
+// The text is written directly rather than through a JSON tree: a save happens at every coin
+// change and serialises the record twice, and building the tree (hundreds of small heap
+// nodes) cost more than everything else in a save put together. The layout is the one of
+// nlohmann's dump(4) (four spaces, one member or element per line, "[]" and "{}" when
+// empty), strings go through nlohmann's own escaping, and the tests check that parsing and
+// re-dumping the text gives it back unchanged.
 
 namespace {
 
-Json toJsonValue(const PlayerStats& p) {
-    Json j = Json::object();
-    j["Name"] = p.Name;
-    j["Lock"] = p.Lock;
-    j["SelectedColor"] = p.SelectedColor;
-    Json colors = Json::array();
-    for (bool c : p.Colors) colors.push_back(c);
-    j["Colors"] = std::move(colors);
-    return j;
+class PrettyWriter {
+public:
+    explicit PrettyWriter(std::string& out) : out_(out) {}
+
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+
+    void key(std::string_view name) {
+        nextItem();
+        out_ += '"';
+        out_ += name; // member names are our own plain identifiers
+        out_ += "\": ";
+        afterKey_ = true;
+    }
+
+    void value(int v) {
+        item();
+        char buffer[16];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+        out_.append(buffer, result.ptr);
+    }
+    void value(bool v) {
+        item();
+        out_ += v ? "true" : "false";
+    }
+    void value(std::string_view v) {
+        item();
+        if (isPlain(v)) {
+            out_ += '"';
+            out_ += v;
+            out_ += '"';
+        } else {
+            // Quotes, control characters and invalid UTF-8 (replaced, so a name typed in by
+            // the game can never make the writer throw).
+            out_ += Json(std::string(v)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+    }
+    void null() {
+        item();
+        out_ += "null";
+    }
+
+private:
+    static bool isPlain(std::string_view v) {
+        for (const char c : v) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') return false;
+        }
+        return true;
+    }
+
+    // Starts a value: after a key it follows on the same line, inside an array it starts a line.
+    void item() {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (!hasItems_.empty()) nextItem();
+    }
+    void nextItem() {
+        out_ += hasItems_.back() ? ",\n" : "\n";
+        hasItems_.back() = true;
+        out_.append(4 * hasItems_.size(), ' ');
+    }
+    void open(char bracket) {
+        item();
+        out_ += bracket;
+        hasItems_.push_back(false);
+    }
+    void close(char bracket) {
+        const bool any = hasItems_.back();
+        hasItems_.pop_back();
+        if (any) {
+            out_ += '\n';
+            out_.append(4 * hasItems_.size(), ' ');
+        }
+        out_ += bracket;
+    }
+
+    std::string& out_;
+    std::vector<bool> hasItems_; // one per open container
+    bool afterKey_ = false;
+};
+
+void write(PrettyWriter& w, const PlayerStats& p) {
+    w.beginObject();
+    w.key("Name"); w.value(std::string_view(p.Name));
+    w.key("Lock"); w.value(p.Lock);
+    w.key("SelectedColor"); w.value(p.SelectedColor);
+    w.key("Colors");
+    w.beginArray();
+    for (const bool c : p.Colors) w.value(c);
+    w.endArray();
+    w.endObject();
 }
 
-Json toJsonValue(const EnviormentCard& c) {
-    Json j = Json::object();
-    j["enviormantType"] = static_cast<int>(c.enviormantType);
-    j["Unlocked"] = c.Unlocked;
-    return j;
+void write(PrettyWriter& w, const EnviormentCard& c) {
+    w.beginObject();
+    w.key("enviormantType"); w.value(static_cast<int>(c.enviormantType));
+    w.key("Unlocked"); w.value(c.Unlocked);
+    w.endObject();
 }
 
-Json toJsonValue(const EnviormantData& d) {
-    Json j = Json::object();
-    j["refrenceMode"] = static_cast<int>(d.refrenceMode);
-    Json cards = Json::array();
-    for (const auto& c : d.enviormentCards) cards.push_back(toJsonValue(c));
-    j["enviormentCards"] = std::move(cards);
-    return j;
+void write(PrettyWriter& w, const EnviormantData& d) {
+    w.beginObject();
+    w.key("refrenceMode"); w.value(static_cast<int>(d.refrenceMode));
+    w.key("enviormentCards");
+    w.beginArray();
+    for (const auto& c : d.enviormentCards) write(w, c);
+    w.endArray();
+    w.endObject();
 }
 
-Json toJsonValue(const Cobalt_DailyRewardSaveableAttributes& a) {
-    Json j = Json::object();
-    j["name"] = a.name;
-    j["isClaimed"] = a.isClaimed;
-    return j;
+void write(PrettyWriter& w, const Cobalt_DailyRewardSaveableAttributes& a) {
+    w.beginObject();
+    w.key("name"); w.value(std::string_view(a.name));
+    w.key("isClaimed"); w.value(a.isClaimed);
+    w.endObject();
 }
 
-Json toJsonValue(const Cobalt_DailyRewardsSaveableData& d) {
-    Json j = Json::object();
-    Json rewards = Json::array();
-    for (const auto& r : d.rewards) rewards.push_back(toJsonValue(r));
-    j["rewards"] = std::move(rewards);
-    j["lastRewardClaimTime"] = d.lastRewardClaimTime;
-    return j;
+void write(PrettyWriter& w, const Cobalt_DailyRewardsSaveableData& d) {
+    w.beginObject();
+    w.key("rewards");
+    w.beginArray();
+    for (const auto& r : d.rewards) write(w, r);
+    w.endArray();
+    w.key("lastRewardClaimTime"); w.value(std::string_view(d.lastRewardClaimTime));
+    w.endObject();
 }
 
 template <class T>
-Json listToJson(const std::shared_ptr<std::vector<T>>& list) {
-    if (!list) return nullptr;
-    Json j = Json::array();
-    for (const auto& item : *list) j.push_back(toJsonValue(item));
-    return j;
+void write(PrettyWriter& w, const std::shared_ptr<std::vector<T>>& list) {
+    if (!list) return w.null();
+    w.beginArray();
+    for (const auto& item : *list) write(w, item);
+    w.endArray();
 }
 
 } // namespace
 
-Json SaveData::toJson() const {
-    Json j = Json::object();
-    j["Level"] = Level;
-    j["SpaceshipModeLevel"] = SpaceshipModeLevel;
-    j["WarModeLevel"] = WarModeLevel;
-    j["CarModeLevel"] = CarModeLevel;
-    j["DroneModeLevel"] = DroneModeLevel;
-    j["DolphinModeLevel"] = DolphinModeLevel;
-    j["CrocodileModeLevel"] = CrocodileModeLevel;
-    j["BikeModeLevel"] = BikeModeLevel;
-    j["SharkModeLevel"] = SharkModeLevel;
-    j["MissionModeLevel"] = MissionModeLevel;
-    j["Coins"] = Coins;
-    j["SpinCounts"] = SpinCounts;
-    j["ScndPlayerVideoCount"] = ScndPlayerVideoCount;
-    j["MapsVideoCount1"] = MapsVideoCount1;
-    j["MapsVideoCount2"] = MapsVideoCount2;
-    j["MapsVideoCount3"] = MapsVideoCount3;
-    j["Players"] = listToJson(Players);
-    j["hashOfSaveData"] = hashOfSaveData ? Json(*hashOfSaveData) : Json(nullptr);
-    j["warModeComplete"] = warModeComplete;
-    j["carModeComplete"] = carModeComplete;
-    j["droneModeComplete"] = droneModeComplete;
-    j["dolphinModeComplete"] = dolphinModeComplete;
-    j["crocodileModeComplete"] = crocodileModeComplete;
-    j["bikeModeComplete"] = bikeModeComplete;
-    j["sharkModeComplete"] = sharkModeComplete;
-    j["spaceModeComplete"] = spaceModeComplete;
-    j["IsFirstEnviormentLoading"] = IsFirstEnviormentLoading;
-    j["EnviormantDataList"] = listToJson(EnviormantDataList);
-    j["dailyRewardsData"] = dailyRewardsData ? toJsonValue(*dailyRewardsData) : Json(nullptr);
-    return j;
-}
-
 std::string SaveData::toJsonText() const {
-    // Names typed in by the game may hold invalid UTF-8; replacing it keeps the writer from
-    // throwing and the output deterministic.
-    return toJson().dump(4, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    out.reserve(8192);
+    PrettyWriter w(out);
+    w.beginObject();
+    w.key("Level"); w.value(Level);
+    w.key("SpaceshipModeLevel"); w.value(SpaceshipModeLevel);
+    w.key("WarModeLevel"); w.value(WarModeLevel);
+    w.key("CarModeLevel"); w.value(CarModeLevel);
+    w.key("DroneModeLevel"); w.value(DroneModeLevel);
+    w.key("DolphinModeLevel"); w.value(DolphinModeLevel);
+    w.key("CrocodileModeLevel"); w.value(CrocodileModeLevel);
+    w.key("BikeModeLevel"); w.value(BikeModeLevel);
+    w.key("SharkModeLevel"); w.value(SharkModeLevel);
+    w.key("MissionModeLevel"); w.value(MissionModeLevel);
+    w.key("Coins"); w.value(Coins);
+    w.key("SpinCounts"); w.value(SpinCounts);
+    w.key("ScndPlayerVideoCount"); w.value(ScndPlayerVideoCount);
+    w.key("MapsVideoCount1"); w.value(MapsVideoCount1);
+    w.key("MapsVideoCount2"); w.value(MapsVideoCount2);
+    w.key("MapsVideoCount3"); w.value(MapsVideoCount3);
+    w.key("Players"); write(w, Players);
+    w.key("hashOfSaveData");
+    if (hashOfSaveData) w.value(std::string_view(*hashOfSaveData));
+    else w.null();
+    w.key("warModeComplete"); w.value(warModeComplete);
+    w.key("carModeComplete"); w.value(carModeComplete);
+    w.key("droneModeComplete"); w.value(droneModeComplete);
+    w.key("dolphinModeComplete"); w.value(dolphinModeComplete);
+    w.key("crocodileModeComplete"); w.value(crocodileModeComplete);
+    w.key("bikeModeComplete"); w.value(bikeModeComplete);
+    w.key("sharkModeComplete"); w.value(sharkModeComplete);
+    w.key("spaceModeComplete"); w.value(spaceModeComplete);
+    w.key("IsFirstEnviormentLoading"); w.value(IsFirstEnviormentLoading);
+    w.key("EnviormantDataList"); write(w, EnviormantDataList);
+    w.key("dailyRewardsData");
+    if (dailyRewardsData) write(w, *dailyRewardsData);
+    else w.null();
+    w.endObject();
+    return out;
 }
 
 // ---- reading ---------------------------------------------------------------------------

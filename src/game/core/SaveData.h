@@ -105,11 +105,9 @@ public:
              std::shared_ptr<EnviormantList> EnviormantDataList,
              std::shared_ptr<Cobalt_DailyRewardsSaveableData> dailyRewardsData);
 
-    // One member per field, in field order; enums as numbers; empty pointers and a missing
-    // hash as null.
-    nlohmann::ordered_json toJson() const;
-    // The pretty-printed text of toJson(). Both the file and the hashed text come from here,
-    // so they can never drift apart.
+    // The pretty-printed JSON object of the record: one member per field, in field order, one
+    // per line; enums as numbers; empty pointers and a missing hash as null. Both the file and
+    // the hashed text come from here, so they can never drift apart.
     std::string toJsonText() const;
 
     // Fills fields by member name; members missing from `object` keep their current values,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -225,19 +226,47 @@ TEST_F(SaveFolderTest, FileHasEveryMemberInFieldOrderAndEnumsAsNumbers) {
     expectFileHashVerifies(file);
 }
 
+// The writer lays the text out itself; it must be valid JSON in the canonical pretty layout
+// (what a parse and dump(4) give back), whatever the names hold.
+TEST(SaveDataText, IsCanonicalPrettyJsonForAnyContent) {
+    SaveData record;
+    fillLiveRecord(record);
+    record.hashOfSaveData = "abc123";
+    record.Players->push_back(PlayerStats{"Quote\" Back\\ Tab\t Nul" + std::string(1, '\0') +
+                                              " Del\x7f \xC3\xA9 \xE2\x82\xAC",
+                                          true, -5, {}});
+    record.dailyRewardsData->rewards.push_back({"Line\nBreak \x01", false});
+    record.EnviormantDataList->push_back({ModeType::Endless, {}});
+    record.Coins = INT_MIN;
+    record.Level = INT_MAX;
+
+    const std::string text = record.toJsonText();
+    const Json parsed = Json::parse(text, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << text;
+    EXPECT_EQ(parsed.dump(4), text);
+    EXPECT_EQ(parsed["Players"][2]["Name"].get<std::string>(), (*record.Players)[2].Name);
+    EXPECT_EQ(parsed["Coins"], INT_MIN);
+
+    // Bytes that are not UTF-8 are replaced rather than making the save fail.
+    record.Players->push_back(PlayerStats{"bad \xff\xfe end", true, 0, {}});
+    const Json withBadBytes = Json::parse(record.toJsonText(), nullptr, false);
+    ASSERT_FALSE(withBadBytes.is_discarded());
+    EXPECT_EQ(withBadBytes["Players"][3]["Name"].get<std::string>(), "bad \xEF\xBF\xBD\xEF\xBF\xBD end");
+}
+
 TEST_F(SaveFolderTest, SaveLoadSaveKeepsEveryValueAndTheHash) {
     SaveData::Instance = std::make_shared<SaveData>();
     fillLiveRecord(*SaveData::Instance);
     ASSERT_TRUE(Cobalt_SaveLoad::SaveProgress());
     const std::string firstText = readSave();
     const std::string firstHash = *SaveData::Instance->hashOfSaveData;
-    const Json expected = SaveData::Instance->toJson();
+    const std::string expected = SaveData::Instance->toJsonText();
 
     eng::LogCapture log;
     startUp();
     EXPECT_FALSE(log.contains(kResetWarning));
     EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Game Load Successful --> " + savePath().string()));
-    EXPECT_EQ(SaveData::Instance->toJson(), expected);
+    EXPECT_EQ(SaveData::Instance->toJsonText(), expected);
     EXPECT_EQ(SaveData::Instance->dailyRewardsData->lastRewardClaimTime, "2024-03-01 08:15:00");
 
     ASSERT_TRUE(Cobalt_SaveLoad::SaveProgress());
