@@ -1,0 +1,135 @@
+#include "game/core/Cobalt_SaveLoad.h"
+
+#include "engine/core/Log.h"
+#include "engine/services/DataFolder.h"
+
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace game {
+
+namespace {
+
+constexpr const char* kSaveFileName = "SavedGame.json";
+
+void logMissingInstance(const char* operation) {
+    eng::Log::error(std::string("Cobalt_SaveLoad::") + operation +
+                    ": SaveData::Instance is empty, nothing to save or load into");
+}
+
+} // namespace
+
+std::string Cobalt_SaveLoad::GetSavePath() {
+    return (eng::DataFolder::path() / kSaveFileName).string();
+}
+
+SaveData Cobalt_SaveLoad::SaveObjectCreator() {
+    std::shared_ptr<SaveData> live = SaveData::Instance;
+    if (!live) {
+        logMissingInstance("SaveObjectCreator");
+        live = std::make_shared<SaveData>();
+    }
+    const SaveData& s = *live;
+    // The hashed record deliberately scrambles some counters and pins SpinCounts and
+    // ScndPlayerVideoCount to their defaults. Stored files' hashes depend on this exact
+    // arrangement, so it must stay as it is; it also means those two counters (and the hash)
+    // can change in the file without being noticed.
+    return SaveData(s.Level, s.SpaceshipModeLevel,
+                    /*WarModeLevel=*/s.Coins, s.CarModeLevel, s.DroneModeLevel,
+                    s.DolphinModeLevel, s.CrocodileModeLevel, s.BikeModeLevel, s.SharkModeLevel,
+                    /*MissionModeLevel=*/s.MapsVideoCount1,
+                    /*Coins=*/s.MapsVideoCount2,
+                    /*SpinCounts=*/1,
+                    /*ScndPlayerVideoCount=*/0,
+                    /*MapsVideoCount1=*/s.MapsVideoCount3,
+                    /*MapsVideoCount2=*/s.WarModeLevel,
+                    /*MapsVideoCount3=*/s.MissionModeLevel, s.Players,
+                    /*hashOfSaveData=*/std::nullopt, s.warModeComplete, s.carModeComplete,
+                    s.droneModeComplete, s.dolphinModeComplete, s.crocodileModeComplete,
+                    s.bikeModeComplete, s.sharkModeComplete, s.spaceModeComplete,
+                    s.IsFirstEnviormentLoading, s.EnviormantDataList, s.dailyRewardsData);
+}
+
+std::string Cobalt_SaveLoad::SaveObjectJSON() {
+    return SaveObjectCreator().toJsonText();
+}
+
+std::string Cobalt_SaveLoad::HashGenerator(const std::string& saveContent) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(saveContent.data(), saveContent.size(), digest, &length, EVP_sha256(),
+                   nullptr) != 1) {
+        // Only a broken crypto library gets here; an empty hash never matches a stored one,
+        // so the worst outcome is a progress reset, not a crash.
+        eng::Log::error("Cobalt_SaveLoad::HashGenerator: SHA-256 digest failed");
+        return {};
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0x0f]);
+    }
+    return hex;
+}
+
+bool Cobalt_SaveLoad::SaveProgress(eng::AtomicWriteOptions options) {
+    const std::shared_ptr<SaveData> live = SaveData::Instance;
+    if (!live) {
+        logMissingInstance("SaveProgress");
+        return false;
+    }
+    live->hashOfSaveData = HashGenerator(SaveObjectJSON());
+    // The atomic writer logs its own error on failure; the old file stays untouched.
+    return eng::writeFileAtomically(GetSavePath(), live->toJsonText(), options);
+}
+
+void Cobalt_SaveLoad::LoadProgress() {
+    if (!SaveData::Instance) {
+        logMissingInstance("LoadProgress");
+        return;
+    }
+    const std::string path = GetSavePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        eng::Log::info("New Game Creation Successful --> " + path);
+        SaveProgress();
+        return;
+    }
+
+    // A file we cannot read or parse, or whose members have the wrong types, is treated like
+    // an edited file: the stored hash cannot vouch for it either way, and the player gets the
+    // same reset and the same warning.
+    bool valid = false;
+    if (const auto text = eng::readWholeFile(path)) {
+        const auto parsed =
+            nlohmann::ordered_json::parse(*text, nullptr, /*allow_exceptions=*/false);
+        std::string fillError;
+        if (!parsed.is_discarded() && SaveData::Instance->fillFromJson(parsed, fillError)) {
+            const std::optional<std::string> stored = SaveData::Instance->hashOfSaveData;
+            valid = stored && *stored == HashGenerator(SaveObjectJSON());
+        }
+    }
+
+    if (!valid) {
+        SaveData::Instance = std::make_shared<SaveData>();
+        DeleteProgress();
+        SaveProgress();
+        eng::Log::warning("Save file modification detected, Resetting your progress !");
+    }
+    eng::Log::info("Game Load Successful --> " + path);
+}
+
+void Cobalt_SaveLoad::DeleteProgress() {
+    const std::string path = GetSavePath();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        std::filesystem::remove(path, ec);
+        if (ec) eng::Log::error("Could not delete " + path + ": " + ec.message());
+    }
+}
+
+} // namespace game
