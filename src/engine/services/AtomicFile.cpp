@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -32,13 +31,10 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
-// A name no other writer uses at the same time: the process id keeps two game instances
-// apart, the counter two writes of the same file from two threads.
-fs::path temporaryName(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    return fs::path(target.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter.fetch_add(1)));
-}
+// One fixed temporary name per target: a write killed half way leaves at most that one file,
+// which the next write truncates and reuses, so crashes never pile up stray files. The game
+// writes each file from its main thread only.
+fs::path temporaryName(const fs::path& target) { return fs::path(target.string() + ".tmp"); }
 
 // Flushes the folder entry so that the rename itself survives a power cut.
 void syncFolder(const fs::path& folder) {
@@ -62,7 +58,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view content, AtomicW
         return false;
     };
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;
         Log::error("Could not write " + path.string() + " (create temporary file): " + errnoText(err));
