@@ -33,20 +33,20 @@ StoreState& state() {
     return *s;
 }
 
-// The shortest text that reads back as the same float, parsed as a double: the file says
-// 0.1 rather than 0.10000000149011612, and reading it back gives the very same float.
-double readableFloat(float value) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    double result = value;
-    std::from_chars(text, written.ptr, result);
-    return result;
-}
-
+// The shortest text that reads back as the same float.
 std::string floatText(float value) {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
+}
+
+// That text parsed as a double: the file says 0.1 rather than 0.10000000149011612, and
+// reading it back gives the very same float.
+double readableFloat(float value) {
+    const std::string text = floatText(value);
+    double result = value;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
 }
 
 std::optional<Value> parseEntry(const Json& entry) {
