@@ -5,6 +5,7 @@
 #include "engine/services/DataFolder.h"
 
 #include <charconv>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -32,20 +33,20 @@ StoreState& state() {
     return *s;
 }
 
-// The shortest text that reads back as the same float, parsed as a double: the file says
-// 0.1 rather than 0.10000000149011612, and reading it back gives the very same float.
-double readableFloat(float value) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    double result = value;
-    std::from_chars(text, written.ptr, result);
-    return result;
-}
-
+// The shortest text that reads back as the same float.
 std::string floatText(float value) {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
+}
+
+// That text parsed as a double: the file says 0.1 rather than 0.10000000149011612, and
+// reading it back gives the very same float.
+double readableFloat(float value) {
+    const std::string text = floatText(value);
+    double result = value;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
 }
 
 std::optional<Value> parseEntry(const Json& entry) {
@@ -59,7 +60,14 @@ std::optional<Value> parseEntry(const Json& entry) {
         if (n < INT_MIN || n > INT_MAX) return std::nullopt;
         return Value{static_cast<int>(n)};
     }
-    if (kind == "float" && value.is_number()) return Value{value.get<float>()};
+    if (kind == "float" && value.is_number()) {
+        // Values up to half a step above the largest float round to it (the file holds
+        // FLT_MAX as 3.4028235e+38, just above it); from 2^128 - 2^103 on they would be infinite.
+        const double d = value.get<double>();
+        constexpr double kRoundsToInfinity = 3.4028235677973366e38;
+        if (!(std::fabs(d) < kRoundsToInfinity)) return std::nullopt;
+        return Value{std::fabs(d) > FLT_MAX ? (d > 0 ? FLT_MAX : -FLT_MAX) : static_cast<float>(d)};
+    }
     if (kind == "string" && value.is_string()) return Value{value.get<std::string>()};
     return std::nullopt;
 }

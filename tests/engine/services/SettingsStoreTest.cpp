@@ -141,6 +141,7 @@ TEST_F(SettingsStoreTest, UnreadableEntriesAreSkippedAndNamedInOneWarning) {
                          "wrongValue": {"type": "int", "value": "three"},
                          "tooBig": {"type": "int", "value": 4294967296},
                          "noType": {"value": 1},
+                         "hugeFloat": {"type": "float", "value": 1e300},
                          "alsoGood": {"type": "float", "value": 2}})");
     LogCapture capture;
     SettingsStore::load();
@@ -148,6 +149,7 @@ TEST_F(SettingsStoreTest, UnreadableEntriesAreSkippedAndNamedInOneWarning) {
     EXPECT_TRUE(capture.mentions(LogLevel::Warning, "\"wrongValue\""));
     EXPECT_TRUE(capture.mentions(LogLevel::Warning, "\"tooBig\""));
     EXPECT_TRUE(capture.mentions(LogLevel::Warning, "\"noType\""));
+    EXPECT_TRUE(capture.mentions(LogLevel::Warning, "\"hugeFloat\""));
     EXPECT_EQ(SettingsStore::getInt("good"), 3);
     EXPECT_EQ(SettingsStore::getFloat("alsoGood"), 2.0f);
     EXPECT_FALSE(SettingsStore::hasKey("wrongValue"));
