@@ -1,1 +1,93 @@
-int main() { return 0; }
+// roboshift: the game. With --headless it runs the main loop at a fixed frame time without a
+// window (tests, scripted end-to-end runs, benchmarks); otherwise it opens the desktop window.
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/services/Platform.h"
+#include "runner/Runner.h"
+
+#ifdef RS_HAVE_DESKTOP
+#include "desktop/DesktopApp.h"
+#endif
+
+int main(int argc, char** argv) {
+    CLI::App app{"RoboShift: a robot that fights, transforms and races"};
+    app.set_version_flag("--version", eng::AppInfo::version());
+
+    bool headless = false;
+    bool validate = false;
+    bool offline = false;
+    bool quiet = false;
+    std::string scene;
+    std::string script;
+    std::string dump;
+    std::string dataDir;
+    std::string contentDir;
+    std::string screenshot;
+    uint64_t seed = 1;
+    long frames = -1;
+    double seconds = -1.0;
+    double frameTime = 1.0 / 60.0;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+
+    app.add_flag("--headless", headless, "Run without a window at a fixed frame time");
+    app.add_option("--scene", scene, "Scene to start (default: the first of the build list)");
+    app.add_option("--seed", seed, "Seed of the run's random numbers")->capture_default_str();
+    auto* framesOpt = app.add_option("--frames", frames, "Frames to run, then stop")->check(CLI::PositiveNumber);
+    app.add_option("--seconds", seconds, "Seconds of game time to run, then stop")->check(CLI::NonNegativeNumber)->excludes(framesOpt);
+    app.add_option("--frame-time", frameTime, "Length of one headless frame in seconds")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
+    app.add_option("--script", script, "JSON script of timed input actions (see README)")->check(CLI::ExistingFile);
+    app.add_option("--dump", dump, "Write the world, log, settings and session state as JSON at the end");
+    app.add_option("--data-dir", dataDir, "Folder for the save file, settings and logs (default: $XDG_DATA_HOME/roboshift)");
+    app.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: the built-in content)")->check(CLI::ExistingDirectory);
+    app.add_flag("--offline", offline, "Act as if the network were unreachable");
+    app.add_flag("--validate-content", validate, "Load every scene and prefab and report each problem");
+    app.add_flag("--quiet", quiet, "Write only warnings and errors to the terminal");
+    app.add_option("--screenshot", screenshot, "Render offscreen and write a PNG after --frames frames");
+    app.add_option("--width", width, "Window or screenshot width")->check(CLI::Range(64, 8192));
+    app.add_option("--height", height, "Window or screenshot height")->check(CLI::Range(64, 8192));
+    app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (quiet) eng::Log::setEcho(false);
+    runner::prepareServices(dataDir, contentDir, offline, seed);
+
+    if (validate) return runner::validateContent();
+
+#ifdef RS_HAVE_DESKTOP
+    if (!headless) {
+        DesktopOptions options;
+        options.scene = scene;
+        options.scriptFile = script;
+        options.frames = frames;
+        options.screenshot = screenshot;
+        options.width = width;
+        options.height = height;
+        options.fullscreen = fullscreen;
+        return runDesktop(options);
+    }
+#else
+    if (!headless) std::cout << "roboshift: this build has no desktop front-end; running headless on the start scene.\n";
+    if (!screenshot.empty()) {
+        std::cerr << "roboshift: --screenshot needs the desktop build\n";
+        return 2;
+    }
+#endif
+
+    runner::RunOptions options;
+    options.scene = scene;
+    options.seed = seed;
+    options.frames = frames;
+    options.seconds = seconds;
+    options.frameTime = frameTime;
+    options.scriptFile = script;
+    options.dumpFile = dump;
+    options.quiet = quiet;
+    return runner::runHeadless(options);
+}

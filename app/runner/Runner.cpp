@@ -1,0 +1,201 @@
+#include "runner/Runner.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "engine/core/Document.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Project.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/services/AtomicFile.h"
+#include "engine/services/DataFolder.h"
+#include "engine/services/Platform.h"
+#include "engine/services/SettingsStore.h"
+#include "game/core/SessionDump.h"
+#include "runner/Script.h"
+
+namespace runner {
+
+using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+void prepareServices(const std::string& dataDir, const std::string& contentDir, bool offline, uint64_t seed) {
+    if (!dataDir.empty()) eng::DataFolder::setPath(dataDir);
+    eng::Log::openFile((eng::DataFolder::path() / "roboshift.log").string());
+    eng::SettingsStore::load();
+    if (!contentDir.empty()) eng::Project::setContentDir(contentDir);
+    eng::Project::load();
+    eng::Reachability::setForcedOffline(offline);
+    eng::Random::init(seed);
+}
+
+namespace {
+
+void dumpObject(const eng::GameObject& o, json& out) {
+    eng::SaveContext sc;
+    json entry = json::object();
+    entry["path"] = o.path();
+    entry["activeSelf"] = o.activeSelf();
+    entry["activeInHierarchy"] = o.activeInHierarchy();
+    entry["tag"] = o.tag();
+    entry["layer"] = o.layer();
+    const auto& t = o.transform();
+    entry["position"] = {t.position().x, t.position().y, t.position().z};
+    json comps = json::array();
+    for (const auto& c : o.components()) comps.push_back(eng::Document::serializeComponent(*c, sc));
+    entry["components"] = std::move(comps);
+    out.push_back(std::move(entry));
+    for (const eng::GameObject* child : t.children()) dumpObject(*child, out);
+}
+
+} // namespace
+
+std::string dumpWorld() {
+    eng::World& w = eng::World::current();
+    json d = json::object();
+    d["scene"] = w.activeScene().name;
+    d["frame"] = w.clock().frameCount;
+    d["time"] = w.clock().time;
+    d["timeScale"] = w.clock().timeScale;
+    json objects = json::array();
+    for (eng::GameObject* root : w.allRoots()) dumpObject(*root, objects);
+    d["objects"] = std::move(objects);
+    json log = json::array();
+    for (const auto& line : eng::Log::history()) log.push_back({{"level", eng::toString(line.level)}, {"text", line.text}});
+    d["log"] = std::move(log);
+    json settings = json::object();
+    for (const auto& [k, v] : eng::SettingsStore::snapshot()) settings[k] = v;
+    d["settings"] = std::move(settings);
+    d["session"] = game::sessionStateJson();
+    return d.dump(2);
+}
+
+int runHeadless(const RunOptions& options) {
+    eng::World world;
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        if (eng::Project::buildList().empty()) {
+            eng::Log::error("No scene to start: the build list in project.json is empty");
+            return 1;
+        }
+        scene = eng::Project::buildList().front();
+    }
+    Script script;
+    bool haveScript = !options.scriptFile.empty();
+    if (haveScript) {
+        std::string error;
+        if (!script.load(options.scriptFile, error)) {
+            eng::Log::error("Script: " + error);
+            return 1;
+        }
+    }
+    if (!eng::SceneManager::loadSceneNow(scene)) return 1;
+
+    double frameTime = options.frameTime > 0.0 ? options.frameTime : 1.0 / 60.0;
+    long frames = options.frames;
+    if (frames < 0) {
+        double seconds = options.seconds >= 0.0 ? options.seconds : (haveScript ? script.endTime() + 1.0 : 1.0);
+        frames = static_cast<long>(std::ceil(seconds / frameTime - 1e-9));
+    }
+    bool scriptOk = true;
+    std::string firstError;
+    for (long i = 0; i < frames; ++i) {
+        if (haveScript) {
+            std::string error;
+            if (!script.runDue(world.clock().unscaledTime, error) && scriptOk) {
+                scriptOk = false;
+                firstError = error;
+            }
+        }
+        world.step(static_cast<float>(frameTime));
+    }
+    if (haveScript) {
+        std::string error;
+        if (!script.runDue(world.clock().unscaledTime, error) && scriptOk) {
+            scriptOk = false;
+            firstError = error;
+        }
+    }
+    if (!options.dumpFile.empty()) {
+        if (!eng::writeFileAtomically(options.dumpFile, dumpWorld())) return 1;
+    }
+    if (!scriptOk) {
+        std::cerr << "roboshift: script failed: " << firstError << "\n";
+        return 1;
+    }
+    if (!options.quiet)
+        std::cout << "roboshift: ran scene '" << world.activeScene().name << "' for " << frames << " frames ("
+                  << world.clock().unscaledTime << " s)\n";
+    return 0;
+}
+
+int validateContent() {
+    // Scenes run their first frame here; whatever they save goes to a scratch folder, never
+    // into the player's data.
+    fs::path playerData = eng::DataFolder::path();
+    fs::path scratch = fs::temp_directory_path() / ("roboshift-validate-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    eng::DataFolder::setPath(scratch);
+    struct Restore {
+        fs::path data, scratch;
+        ~Restore() {
+            eng::DataFolder::setPath(data);
+            std::error_code ec;
+            fs::remove_all(scratch, ec);
+        }
+    } restore{playerData, scratch};
+    eng::LogCapture capture;
+    int problems = 0;
+    auto report = [&](const std::string& message) {
+        std::cerr << message << "\n";
+        ++problems;
+    };
+    fs::path root = eng::Project::contentDir();
+    if (!fs::is_directory(root)) {
+        report("content folder " + root.string() + " does not exist");
+        return 1;
+    }
+    for (const auto& name : eng::Project::buildList()) {
+        int index = eng::Project::buildIndexOf(name);
+        fs::path file = eng::Project::sceneFile(index);
+        if (!fs::exists(file)) {
+            report("scene '" + name + "' of the build list has no file " + file.string());
+            continue;
+        }
+        eng::World world;
+        eng::LogCapture sceneLog;
+        if (!eng::SceneManager::loadSceneFile(file.string(), name, index)) {
+            for (const auto& l : sceneLog.lines())
+                if (l.level == eng::LogLevel::Error) report(l.text);
+            continue;
+        }
+        // One frame wakes everything up and runs the starts: set-up errors show here.
+        world.step(1.0f / 60.0f);
+        for (const auto& l : sceneLog.lines())
+            if (l.level == eng::LogLevel::Error) report(name + ": " + l.text);
+    }
+    std::vector<fs::path> prefabs;
+    if (fs::is_directory(root / "prefabs"))
+        for (const auto& entry : fs::recursive_directory_iterator(root / "prefabs"))
+            if (entry.is_regular_file() && entry.path().extension() == ".json") prefabs.push_back(entry.path());
+    std::sort(prefabs.begin(), prefabs.end());
+    for (const auto& file : prefabs) {
+        eng::World world;
+        std::string rel = fs::relative(file, root).replace_extension("").generic_string();
+        eng::LogCapture prefabLog;
+        eng::GameObject* o = eng::instantiate(eng::Prefab(rel));
+        if (!o)
+            for (const auto& l : prefabLog.lines())
+                if (l.level == eng::LogLevel::Error) report(l.text);
+    }
+    if (problems == 0) std::cout << "content: " << eng::Project::buildList().size() << " scenes and " << prefabs.size() << " prefabs are valid\n";
+    else std::cerr << "content: " << problems << " problem(s)\n";
+    return problems == 0 ? 0 : 1;
+}
+
+} // namespace runner

@@ -1,0 +1,262 @@
+#include "runner/Script.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/services/AtomicFile.h"
+#include "engine/services/Platform.h"
+
+namespace runner {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const char kSource[] = "script";
+
+struct Spec {
+    const char* action;
+    std::vector<const char*> required;
+    std::vector<const char*> optional;
+};
+
+const std::vector<Spec>& specs() {
+    static const std::vector<Spec> s = {
+        {"press", {"button"}, {}},
+        {"hold", {"button", "for"}, {}},
+        {"axis", {"axis", "value"}, {"for"}},
+        {"wait", {"seconds"}, {}},
+        {"click", {"path"}, {}},
+        {"call", {"path", "component", "method"}, {"args"}},
+        {"timeScale", {"value"}, {}},
+        {"offline", {"value"}, {}},
+        {"loadScene", {"scene"}, {}},
+        {"expectActive", {"path", "value"}, {}},
+        {"expectLog", {"text"}, {}},
+        {"expectField", {"path", "component", "field", "value"}, {}},
+    };
+    return s;
+}
+
+std::string describe(const std::string& file, size_t index) { return file + ": action " + std::to_string(index + 1); }
+
+} // namespace
+
+bool Script::load(const std::string& file, std::string& error) {
+    auto text = eng::readWholeFile(file);
+    if (!text) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    json doc = json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = file + ": not valid JSON";
+        return false;
+    }
+    return parse(doc, file, error);
+}
+
+bool Script::parse(const json& doc, const std::string& file, std::string& error) {
+    file_ = file;
+    actions_.clear();
+    if (!doc.is_array()) {
+        error = file + ": a script is a JSON array of actions";
+        return false;
+    }
+    double cursor = 0.0;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const json& e = doc[i];
+        std::string where = describe(file, i);
+        if (!e.is_object() || !e.contains("action") || !e["action"].is_string()) {
+            error = where + ": needs an \"action\" name";
+            return false;
+        }
+        std::string name = e["action"].get<std::string>();
+        auto spec = std::find_if(specs().begin(), specs().end(), [&](const Spec& s) { return name == s.action; });
+        if (spec == specs().end()) {
+            error = where + ": unknown action '" + name + "'";
+            return false;
+        }
+        std::set<std::string> allowed{"action", "at"};
+        for (const char* r : spec->required) {
+            allowed.insert(r);
+            if (!e.contains(r)) {
+                error = where + " (" + name + "): missing \"" + r + "\"";
+                return false;
+            }
+        }
+        for (const char* o : spec->optional) allowed.insert(o);
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (!allowed.count(it.key())) {
+                error = where + " (" + name + "): unknown member \"" + it.key() + "\"";
+                return false;
+            }
+        auto number = [&](const char* key, double& out) {
+            if (!e.contains(key)) return true;
+            if (!e[key].is_number() || !std::isfinite(e[key].get<double>()) || e[key].get<double>() < 0.0) {
+                error = where + " (" + name + "): \"" + key + "\" must be a number of at least 0";
+                return false;
+            }
+            out = e[key].get<double>();
+            return true;
+        };
+        double at = cursor;
+        if (!number("at", at)) return false;
+        double dur = 0.0;
+        if (!number("for", dur) || !number("seconds", dur)) return false;
+        for (const char* key : {"button", "axis", "path", "component", "method", "scene", "text", "field"})
+            if (e.contains(key) && !e[key].is_string()) {
+                error = where + " (" + name + "): \"" + key + "\" must be a string";
+                return false;
+            }
+        if ((name == "axis" || name == "timeScale") && (!e["value"].is_number() || !std::isfinite(e["value"].get<double>()))) {
+            error = where + " (" + name + "): \"value\" must be a number";
+            return false;
+        }
+        if ((name == "offline" || name == "expectActive") && !e["value"].is_boolean()) {
+            error = where + " (" + name + "): \"value\" must be true or false";
+            return false;
+        }
+        if (name == "call" && e.contains("args") && !e["args"].is_array()) {
+            error = where + " (call): \"args\" must be an array";
+            return false;
+        }
+        cursor = at;
+        if (name == "wait") cursor += dur;
+        actions_.push_back(ScriptAction{at, name, e, i});
+        end_ = std::max(end_, cursor + dur);
+    }
+    std::stable_sort(actions_.begin(), actions_.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.at < b.at; });
+    return true;
+}
+
+bool Script::runDue(double now, std::string& error) {
+    bool ok = true;
+    // Releases first: a hold that ends now and a press that starts now both count.
+    for (auto it = releases_.begin(); it != releases_.end();) {
+        if (it->at <= now + 1e-9) {
+            if (it->axis) eng::Input::setAxis(it->name, 0.0f, kSource);
+            else eng::Input::setButton(it->name, false, kSource);
+            it = releases_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (next_ < actions_.size() && actions_[next_].at <= now + 1e-9) {
+        const ScriptAction& a = actions_[next_++];
+        std::string message;
+        if (!run(a, now, message)) {
+            ++failures_;
+            std::string full = describe(file_, a.index) + " (" + a.action + "): " + message;
+            eng::Log::error("Script: " + full);
+            if (ok) error = full;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool Script::run(const ScriptAction& a, double now, std::string& error) {
+    const json& e = a.args;
+    const std::string& name = a.action;
+    if (name == "press" || name == "hold") {
+        std::string button = e["button"].get<std::string>();
+        eng::Input::setButton(button, true, kSource);
+        // A press lasts one frame: released before the next frame's input phase.
+        double len = name == "press" ? 1e-6 : e["for"].get<double>();
+        releases_.push_back(Release{now + len, button, false});
+        return true;
+    }
+    if (name == "axis") {
+        std::string axis = e["axis"].get<std::string>();
+        eng::Input::setAxis(axis, e["value"].get<float>(), kSource);
+        if (e.contains("for")) releases_.push_back(Release{now + e["for"].get<double>(), axis, true});
+        return true;
+    }
+    if (name == "wait") return true;
+    if (name == "timeScale") {
+        eng::Time::setTimeScale(e["value"].get<float>());
+        return true;
+    }
+    if (name == "offline") {
+        eng::Reachability::setForcedOffline(e["value"].get<bool>());
+        return true;
+    }
+    if (name == "loadScene") {
+        eng::SceneManager::loadScene(e["scene"].get<std::string>());
+        return true;
+    }
+    if (name == "expectLog") {
+        std::string text = e["text"].get<std::string>();
+        for (const auto& line : eng::Log::history())
+            if (line.text == text) return true;
+        error = "no log line \"" + text + "\"";
+        return false;
+    }
+    std::string path = e["path"].get<std::string>();
+    eng::GameObject* target = eng::GameObject::findByPath(path, true);
+    if (!target) {
+        error = "no object at '" + path + "'";
+        return false;
+    }
+    if (name == "expectActive") {
+        bool want = e["value"].get<bool>();
+        if (target->activeInHierarchy() == want) return true;
+        error = "'" + path + "' is " + (target->activeInHierarchy() ? "active" : "inactive");
+        return false;
+    }
+    if (name == "click") {
+        if (!target->activeInHierarchy()) {
+            error = "'" + path + "' is inactive and cannot be clicked";
+            return false;
+        }
+        bool clicked = false;
+        for (const auto& c : target->components())
+            if (auto* clickable = dynamic_cast<eng::Clickable*>(c.get())) {
+                clickable->onPointerClick();
+                clicked = true;
+                break;
+            }
+        if (!clicked) error = "'" + path + "' has nothing to click";
+        return clicked;
+    }
+    std::string componentName = e["component"].get<std::string>();
+    const eng::TypeInfo* type = eng::ComponentRegistry::find(componentName);
+    eng::Component* component = type ? target->getComponent(*type) : nullptr;
+    if (!component) {
+        error = "'" + path + "' has no " + componentName;
+        return false;
+    }
+    if (name == "call") {
+        json args = e.value("args", json::array());
+        if (!component->callMethod(e["method"].get<std::string>(), args)) {
+            error = "the call failed (see the log)";
+            return false;
+        }
+        return true;
+    }
+    if (name == "expectField") {
+        std::string field = e["field"].get<std::string>();
+        const eng::FieldInfo* f = type->field(field);
+        if (!f) {
+            error = componentName + " has no field '" + field + "'";
+            return false;
+        }
+        eng::SaveContext sc;
+        json value = f->write(*component, sc);
+        if (value == e["value"]) return true;
+        error = componentName + "." + field + " is " + value.dump() + ", expected " + e["value"].dump();
+        return false;
+    }
+    error = "not runnable";
+    return false;
+}
+
+} // namespace runner

@@ -1,0 +1,63 @@
+#pragma once
+// A runner script: a JSON list of timed actions that drives a headless (or desktop) run
+// through the same input layer, buttons and methods a player and the content use.
+//
+//   [{"at": 0.5, "action": "press", "button": "Jump"},
+//    {"action": "hold", "button": "Sprint", "for": 2},
+//    {"action": "axis", "axis": "Joystick Move Y", "value": 1, "for": 2},
+//    {"action": "wait", "seconds": 1},
+//    {"action": "click", "path": "Canvas/Pause/Resume"},
+//    {"action": "call", "path": "GameController", "component": "Cobalt_GameController",
+//     "method": "PauseGame", "args": []},
+//    {"action": "timeScale", "value": 0},
+//    {"action": "offline", "value": true},
+//    {"action": "loadScene", "scene": "MainMenu"},
+//    {"action": "expectActive", "path": "Canvas/Pause", "value": true},
+//    {"action": "expectLog", "text": "Game Load Successful --> ..."}]
+//
+// "at" is seconds of unscaled run time; without it an action follows the previous one (a
+// "wait" moves the cursor on). Times are checked before each frame.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace runner {
+
+struct ScriptAction {
+    double at = 0.0;
+    std::string action;
+    nlohmann::ordered_json args; // the whole entry
+    size_t index = 0;            // position in the file, for messages
+};
+
+class Script {
+public:
+    // Parses and checks the whole script; on a problem returns false with one message naming
+    // the file and the entry.
+    bool load(const std::string& file, std::string& error);
+    bool parse(const nlohmann::ordered_json& doc, const std::string& file, std::string& error);
+
+    // Runs every action due at `now` (unscaled seconds). Returns false when an expectation
+    // failed or an action could not run; `error` says why.
+    bool runDue(double now, std::string& error);
+    bool finished() const { return next_ >= actions_.size() && releases_.empty(); }
+    double endTime() const { return end_; }
+    size_t failures() const { return failures_; }
+
+private:
+    bool run(const ScriptAction& a, double now, std::string& error);
+    struct Release {
+        double at;
+        std::string name;
+        bool axis;
+    };
+    std::vector<ScriptAction> actions_;
+    std::vector<Release> releases_;
+    size_t next_ = 0;
+    double end_ = 0.0;
+    size_t failures_ = 0;
+    std::string file_;
+};
+
+} // namespace runner

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test (unit, fixture, end-to-end
+# and content validation) through CTest. Extra arguments go to ctest (for example -R Save).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup-deps.sh
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRS_WERROR=ON ${CMAKE_EXTRA_ARGS:-} >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,49 @@
+#include "game/core/SessionDump.h"
+
+#include <filesystem>
+
+#include "engine/services/AtomicFile.h"
+#include "game/core/Cobalt_SaveLoad.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+
+namespace game {
+
+using json = nlohmann::ordered_json;
+
+nlohmann::ordered_json sessionStateJson() {
+    const GameManager& g = GameManager::Instance();
+    json gm = json::object();
+    gm["_videosCount1"] = g._videosCount1;
+    gm["_videosCount2"] = g._videosCount2;
+    gm["_videosCount3"] = g._videosCount3;
+    gm["currentGameState"] = static_cast<int>(g.currentGameState);
+    gm["PetrolFilling"] = g.PetrolFilling;
+    gm["Crash"] = g.Crash;
+    gm["Initialized"] = g.Initialized;
+    gm["levelselectionPanel"] = g.levelselectionPanel;
+    gm["CurrentLevel"] = g.CurrentLevel;
+    gm["CurrentPlayer"] = g.CurrentPlayer;
+    gm["CurrentEnvironment"] = g.CurrentEnvironment;
+    gm["CurrentMode"] = static_cast<int>(g.CurrentMode);
+    gm["TransformMode"] = static_cast<int>(g.TransformMode);
+    gm["OnLevelComplete"] = g.OnLevelComplete;
+    gm["GameStatus"] = g.GameStatus ? json(*g.GameStatus) : json(nullptr);
+    gm["Objectives"] = g.Objectives;
+    gm["SessionStatus"] = g.SessionStatus;
+    gm["SessionAd"] = g.SessionAd;
+    gm["Sound"] = g.Sound;
+    gm["isCareerFirstSession"] = g.isCareerFirstSession;
+    gm["isSpaceshipFirstSession"] = g.isSpaceshipFirstSession;
+
+    json out = json::object();
+    out["GameManager"] = std::move(gm);
+    out["SaveData"] = SaveData::Instance ? json::parse(SaveData::Instance->toJsonText(), nullptr, false) : json(nullptr);
+    std::string path = Cobalt_SaveLoad::GetSavePath();
+    out["saveFile"] = path;
+    auto text = eng::readWholeFile(path);
+    out["saveFileContent"] = text ? json::parse(*text, nullptr, false) : json(nullptr);
+    return out;
+}
+
+} // namespace game
