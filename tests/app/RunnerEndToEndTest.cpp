@@ -1,0 +1,113 @@
+// The game binary run headless on the start scene, as a player's first launch: the dump shows
+// the session state and the values of the save file it wrote.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+struct GameRun {
+    int status;
+    std::string output;
+};
+
+GameRun runGame(const std::string& args) {
+    std::string cmd = std::string(RS_ROBOSHIFT_BIN) + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = p ? ::pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class RunnerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "roboshift-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    json readJson(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return json::parse(s.str());
+    }
+    fs::path dir_;
+};
+
+TEST_F(RunnerEndToEnd, FirstLaunchWritesTheSaveFileAndDumpsTheSession) {
+    fs::path dump = dir_ / "out.json";
+    GameRun r = runGame("--headless --quiet --scene start --seconds 2 --data-dir " + (dir_ / "data").string() + " --dump " + dump.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    json d = readJson(dump);
+    EXPECT_EQ(d["scene"], "Start") << "names match without regard to case";
+    EXPECT_EQ(d["frame"], 120);
+    EXPECT_EQ(d["session"]["GameManager"]["Initialized"], true);
+    const json& file = d["session"]["saveFileContent"];
+    ASSERT_TRUE(file.is_object());
+    EXPECT_EQ(file["Coins"], 0);
+    EXPECT_EQ(file["SpinCounts"], 1);
+    EXPECT_EQ(file["WarModeLevel"], 1);
+    EXPECT_EQ(file["hashOfSaveData"].get<std::string>().size(), 64u);
+    EXPECT_EQ(d["session"]["SaveData"], file) << "the live record is what was saved";
+    bool created = false;
+    for (const auto& line : d["log"])
+        created |= line["text"].get<std::string>().rfind("New Game Creation Successful --> ", 0) == 0;
+    EXPECT_TRUE(created);
+
+    // The second launch loads the same file instead of creating it.
+    GameRun again = runGame("--headless --quiet --scene Start --frames 2 --data-dir " + (dir_ / "data").string() + " --dump " + dump.string());
+    ASSERT_EQ(again.status, 0) << again.output;
+    json d2 = readJson(dump);
+    EXPECT_EQ(d2["session"]["saveFileContent"]["hashOfSaveData"], file["hashOfSaveData"]);
+    bool loaded = false;
+    for (const auto& line : d2["log"]) loaded |= line["text"].get<std::string>().rfind("Game Load Successful --> ", 0) == 0;
+    EXPECT_TRUE(loaded);
+}
+
+TEST_F(RunnerEndToEnd, BadInputEndsTheRunWithOneClearMessage) {
+    fs::path content = dir_ / "content";
+    fs::create_directories(content / "scenes");
+    std::ofstream(content / "project.json") << R"({"scenes": ["Broken", "Start"]})";
+    std::ofstream(content / "scenes" / "Broken.json") << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
+    std::ofstream(content / "scenes" / "Start.json") << R"({"objects": []})";
+    std::ofstream(dir_ / "bad-script.json") << R"([{"action": "press"}])";
+    std::string common = " --headless --frames 2 --data-dir " + (dir_ / "data").string() + " --content-dir " + content.string();
+
+    GameRun broken = runGame(common + " --scene Broken");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.output.find("Broken.json: object 'A', field 'components': unknown component 'NoSuchThing'"), std::string::npos) << broken.output;
+
+    GameRun missing = runGame(common + " --scene Nowhere");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("Scene 'Nowhere' couldn't be loaded"), std::string::npos) << missing.output;
+
+    GameRun script = runGame(common + " --scene Start --script " + (dir_ / "bad-script.json").string());
+    EXPECT_EQ(script.status, 1);
+    EXPECT_NE(script.output.find("action 1 (press): missing \"button\""), std::string::npos) << script.output;
+
+    GameRun validate = runGame("--validate-content --content-dir " + content.string() + " --data-dir " + (dir_ / "data").string());
+    EXPECT_EQ(validate.status, 1);
+    EXPECT_NE(validate.output.find("unknown component 'NoSuchThing'"), std::string::npos) << validate.output;
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "SavedGame.json")) << "validation never writes into the player's data";
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The runner's script: malformed scripts are refused before a run with one message naming the
+// action; actions drive the input layer, buttons and methods at their times.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "runner/Script.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct BadScript {
+    const char* text;
+    const char* message;
+};
+
+TEST(RunnerScript, MalformedScriptsAreRefusedWithTheActionNamed) {
+    const BadScript cases[] = {
+        {R"({"action": "press"})", "a script is a JSON array of actions"},
+        {R"([{"button": "Jump"}])", "action 1: needs an \"action\" name"},
+        {R"([{"action": "fly"}])", "action 1: unknown action 'fly'"},
+        {R"([{"action": "press"}])", "action 1 (press): missing \"button\""},
+        {R"([{"action": "wait", "seconds": 1}, {"action": "hold", "button": "Jump"}])", "action 2 (hold): missing \"for\""},
+        {R"([{"action": "press", "button": "Jump", "at": -1}])", "\"at\" must be a number of at least 0"},
+        {R"([{"action": "press", "button": 3}])", "\"button\" must be a string"},
+        {R"([{"action": "axis", "axis": "Horizontal", "value": "left"}])", "\"value\" must be a number"},
+        {R"([{"action": "offline", "value": 1}])", "\"value\" must be true or false"},
+        {R"([{"action": "press", "button": "Jump", "extra": 1}])", "unknown member \"extra\""},
+        {R"([{"action": "call", "path": "A", "component": "B", "method": "C", "args": 5}])", "\"args\" must be an array"},
+    };
+    for (const auto& c : cases) {
+        runner::Script script;
+        std::string error;
+        EXPECT_FALSE(script.parse(json::parse(c.text), "s.json", error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+        EXPECT_EQ(error.rfind("s.json", 0), 0u) << error;
+    }
+}
+
+class ScriptClickTarget : public eng::Behaviour, public eng::Clickable {
+    RS_COMPONENT(ScriptClickTarget, eng::Behaviour)
+public:
+    static void reflect(eng::Reflector<ScriptClickTarget>& r) {
+        r.field("clicks", &ScriptClickTarget::clicks).method("Add", &ScriptClickTarget::Add);
+    }
+    void onPointerClick() override { ++clicks; }
+    void Add(int n) { clicks += n; }
+    int clicks = 0;
+};
+RS_REGISTER_COMPONENT(ScriptClickTarget)
+
+TEST(RunnerScript, ActionsRunAtTheirTimesThroughTheInputLayer) {
+    eng::World world;
+    eng::GameObject* canvas = eng::GameObject::create("Canvas");
+    eng::GameObject* button = eng::GameObject::create("Resume", canvas);
+    auto* target = button->addComponent<ScriptClickTarget>();
+
+    runner::Script script;
+    std::string error;
+    ASSERT_TRUE(script.parse(json::parse(R"([
+        {"at": 0.1, "action": "press", "button": "Jump"},
+        {"action": "hold", "button": "Sprint", "for": 0.5},
+        {"action": "wait", "seconds": 0.2},
+        {"action": "click", "path": "Canvas/Resume"},
+        {"action": "call", "path": "Canvas/Resume", "component": "ScriptClickTarget", "method": "Add", "args": [10]},
+        {"action": "expectField", "path": "Canvas/Resume", "component": "ScriptClickTarget", "field": "clicks", "value": 11}
+    ])"), "s.json", error)) << error;
+
+    const float dt = 1.0f / 60.0f;
+    int jumpDownFrames = 0, jumpHeldFrames = 0, sprintFrames = 0;
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(script.runDue(world.clock().unscaledTime, error)) << error;
+        world.step(dt);
+        jumpDownFrames += eng::Input::getButtonDown("Jump");
+        jumpHeldFrames += eng::Input::getButton("Jump");
+        sprintFrames += eng::Input::getButton("Sprint");
+    }
+    EXPECT_EQ(jumpDownFrames, 1);
+    EXPECT_EQ(jumpHeldFrames, 1) << "a press lasts one frame";
+    EXPECT_EQ(sprintFrames, 30) << "held for 0.5 s at 60 frames per second";
+    EXPECT_EQ(target->clicks, 11);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(RunnerScript, FailedExpectationsAndMissingTargetsAreReported) {
+    eng::World world;
+    eng::GameObject::create("Panel")->setActive(false);
+    runner::Script script;
+    std::string error;
+    ASSERT_TRUE(script.parse(json::parse(R"([
+        {"action": "expectActive", "path": "Panel", "value": true},
+        {"action": "click", "path": "Nowhere"},
+        {"action": "click", "path": "Panel"},
+        {"action": "expectLog", "text": "never written"}
+    ])"), "s.json", error));
+    eng::LogCapture log;
+    EXPECT_FALSE(script.runDue(0.0, error));
+    EXPECT_NE(error.find("action 1 (expectActive): 'Panel' is inactive"), std::string::npos) << error;
+    EXPECT_EQ(script.failures(), 4u);
+    EXPECT_TRUE(log.mentions(eng::LogLevel::Error, "action 2 (click): no object at 'Nowhere'"));
+    EXPECT_TRUE(log.mentions(eng::LogLevel::Error, "action 3 (click): 'Panel' is inactive and cannot be clicked"));
+    EXPECT_TRUE(log.mentions(eng::LogLevel::Error, "action 4 (expectLog): no log line \"never written\""));
+}
+
+} // namespace
