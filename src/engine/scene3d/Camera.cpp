@@ -1,0 +1,68 @@
+#include "engine/scene3d/Camera.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace eng {
+
+RS_REGISTER_COMPONENT(Camera)
+
+void Camera::reflect(Reflector<Camera>& r) {
+    r.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("depth", &Camera::depth)
+        .field("main", &Camera::isMain)
+        .field("viewportRect", &Camera::viewportRect)
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize);
+}
+
+bool Camera::isMarkedMain() const { return isMain || gameObject().compareTag("MainCamera"); }
+
+Camera* Camera::main() {
+    Camera* best = nullptr;
+    for (Camera* c : GameObject::findObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled() && c->isMarkedMain() && (!best || c->depth > best->depth)) best = c;
+    return best;
+}
+
+std::vector<Camera*> Camera::overlays() {
+    std::vector<Camera*> out;
+    Camera* m = main();
+    for (Camera* c : GameObject::findObjectsOfType<Camera>())
+        if (c != m && c->isActiveAndEnabled() && !c->coversScreen()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+glm::mat4 Camera::viewMatrix() const {
+    const Transform& t = transform();
+    const glm::vec3 eye = t.position();
+    // The scene's axes are x right, y up, z forward; OpenGL's camera space looks down -z. The
+    // z flip turns the triangles' winding around, which the renderer's culling accounts for.
+    glm::mat4 world = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(t.rotation());
+    return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+}
+
+glm::mat4 Camera::projectionMatrix(float aspect) const {
+    const float n = std::max(nearClipPlane, 0.001f), f = std::max(farClipPlane, n + 0.01f);
+    if (orthographic) {
+        const float h = std::max(orthographicSize, 0.001f), w = h * aspect;
+        return glm::ortho(-w, w, -h, h, n, f);
+    }
+    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 0.01f), n, f);
+}
+
+glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, glm::vec2 screenSize) const {
+    const glm::vec4 v = viewMatrix() * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = projectionMatrix(screenSize.x / std::max(screenSize.y, 1.0f)) * v;
+    const float w = std::abs(clip.w) < 1e-6f ? 1e-6f : clip.w;
+    const glm::vec2 ndc(clip.x / w, clip.y / w);
+    return {(ndc.x * 0.5f + 0.5f) * screenSize.x, (0.5f - ndc.y * 0.5f) * screenSize.y, -v.z};
+}
+
+} // namespace eng

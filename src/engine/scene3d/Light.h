@@ -1,0 +1,20 @@
+#pragma once
+// The sun: a directional light shining along its object's +z.
+#include "engine/core/GameObject.h"
+
+namespace eng {
+
+class Light : public Behaviour {
+    RS_COMPONENT(Light, Behaviour)
+public:
+    static void reflect(Reflector<Light>& r);
+
+    glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f};
+    float intensity = 1.0f;
+
+    glm::vec3 direction() const { return transform().forward(); }
+    // The first active, enabled light, or null (the renderer then uses a default sun).
+    static Light* sun();
+};
+
+} // namespace eng

@@ -1,0 +1,22 @@
+#pragma once
+// The root of a UI tree. Its rect is the whole screen measured in canvas units: the reference
+// resolution scaled by the shorter side, so a 1280x720 window shows a 1920x1080 canvas and a
+// phone-like 2400x1080 screen a wider one of the same height. Canvases with a higher sort
+// order draw on top and are hit first.
+#include "engine/core/GameObject.h"
+
+namespace eng {
+
+class Canvas : public Behaviour {
+    RS_COMPONENT(Canvas, Behaviour)
+public:
+    static void reflect(Reflector<Canvas>& r);
+
+    glm::vec2 referenceResolution{1920.0f, 1080.0f};
+    int sortOrder = 0;
+
+    // Screen pixels per canvas unit on a screen of this size.
+    float scaleFactor(glm::vec2 screenSize) const;
+};
+
+} // namespace eng

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+using namespace eng;
+
+namespace {
+
+float peak(const AudioClip& c) {
+    float p = 0;
+    for (float s : c.samples) p = std::max(p, std::fabs(s));
+    return p;
+}
+
+TEST(AudioClipsTest, EveryContentRecipeMakesAnAudibleClipOfItsLength) {
+    const auto names = AudioClips::names();
+    for (const char* wanted : {"blip", "coin", "explosion", "engine_hum", "whoosh", "jump", "hit", "countdown_beep", "music_menu", "music_level"})
+        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+    for (const auto& n : names) {
+        const AudioClip* c = AudioClips::find(n);
+        ASSERT_NE(c, nullptr) << n;
+        EXPECT_GT(c->length(), 0.05) << n;
+        EXPECT_GT(peak(*c), 0.05f) << n << " is silent";
+        EXPECT_LE(peak(*c), 1.0f) << n;
+    }
+}
+
+TEST(AudioClipsTest, SweepsAndNotesChangePitch) {
+    // Count zero crossings in the first and last tenth: a rising sweep crosses more at the end.
+    const json rising = json::parse(R"({"length": 1, "voices": [{"wave": "sine", "freq": 100, "freqEnd": 800}]})");
+    const AudioClip c = AudioClips::synthesize("rise", rising, 8000, nullptr);
+    auto crossings = [&](size_t from, size_t to) {
+        int n = 0;
+        for (size_t i = from + 1; i < to; ++i) n += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
+        return n;
+    };
+    EXPECT_GT(crossings(7200, 8000), 4 * crossings(0, 800));
+    ASSERT_EQ(c.samples.size(), 8000u);
+}
+
+TEST(AudioClipsTest, BrokenRecipesSayWhatIsWrong) {
+    struct Case {
+        const char* recipe;
+        const char* fragment;
+    } cases[] = {
+        {R"({"voices": [{"wave": "sine"}]})", "\"length\""},
+        {R"({"length": 1, "voices": []})", "\"voices\""},
+        {R"({"length": 1, "voices": [{"wave": "kazoo"}]})", "unknown wave 'kazoo'"},
+        {R"({"length": 1, "voices": [{"wave": "sine", "freq": -3}]})", "positive"},
+        {R"({"length": 1, "voices": [{"wave": "sine", "notes": "C4"}]})", "\"notes\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const AudioClip clip = AudioClips::synthesize("bad", json::parse(c.recipe), 8000, &error);
+        EXPECT_TRUE(clip.samples.empty()) << c.recipe;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.recipe << " -> " << error;
+    }
+    LogCapture cap;
+    EXPECT_EQ(AudioClips::find("no_such_clip"), nullptr);
+    EXPECT_EQ(AudioClips::find("no_such_clip"), nullptr);
+    EXPECT_EQ(cap.count(LogLevel::Error), 1);
+}
+
+class AudioSourceTest : public ::testing::Test {
+protected:
+    World world;
+    AudioSource* source = nullptr;
+    void SetUp() override {
+        source = GameObject::create("Speaker")->addComponent<AudioSource>();
+        source->clip = "coin"; // 0.4 s
+    }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) world.step(1.0f / 60);
+    }
+};
+
+TEST_F(AudioSourceTest, PlaysForTheClipsLengthThenStops) {
+    source->play();
+    EXPECT_TRUE(source->isPlaying());
+    run(0.2);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.2, 0.02);
+    run(0.25);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioSourceTest, LoopKeepsPlayingAndWrapsItsPosition) {
+    source->loop = true;
+    source->play();
+    run(1.0);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_LT(source->time(), 0.4);
+}
+
+TEST_F(AudioSourceTest, PauseHoldsThePositionAndTheListenerPausesEverything) {
+    source->play();
+    run(0.1);
+    source->pause();
+    EXPECT_FALSE(source->isPlaying());
+    run(1.0);
+    source->unPause();
+    EXPECT_NEAR(source->time(), 0.1, 0.02);
+    AudioListener::setPause(true);
+    run(1.0);
+    EXPECT_TRUE(source->isPlaying()); // still sounding once the game resumes
+    AudioListener::setPause(false);
+    EXPECT_NEAR(source->time(), 0.1, 0.02);
+}
+
+TEST_F(AudioSourceTest, OneShotsOverlapAndStopSilencesThemAll) {
+    source->play();
+    source->playOneShot("explosion");
+    source->playOneShot("explosion");
+    EXPECT_EQ(AudioMixer::get().activeVoicesOwnedBy(source->gameObject().id()), 3u);
+    run(0.5); // the coin is over, the booms are not
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(AudioMixer::get().activeVoicesOwnedBy(source->gameObject().id()), 2u);
+    source->stop();
+    EXPECT_EQ(AudioMixer::get().activeVoices(), 0u);
+}
+
+TEST_F(AudioSourceTest, DisablingOrDestroyingTheSourceSilencesIt) {
+    source->loop = true;
+    source->play();
+    source->setEnabled(false);
+    EXPECT_EQ(AudioMixer::get().activeVoices(), 0u);
+    source->setEnabled(true);
+    source->play();
+    destroy(&source->gameObject());
+    world.step(1.0f / 60);
+    EXPECT_EQ(AudioMixer::get().activeVoices(), 0u);
+}
+
+TEST_F(AudioSourceTest, TheDeviceMixesAtItsOwnRateAndDrivesTime) {
+    AudioMixer& mixer = AudioMixer::get();
+    mixer.setDeviceDriven(true);
+    source->clip = "countdown_beep";
+    source->play();
+    std::vector<float> out(2 * 4410);
+    mixer.mix(out.data(), 4410, 44100); // 0.1 s
+    EXPECT_NEAR(source->time(), 0.1, 1e-6);
+    float loud = 0;
+    for (float s : out) loud = std::max(loud, std::fabs(s));
+    EXPECT_GT(loud, 0.1f);
+    run(1.0); // frames no longer move a device-driven mixer
+    EXPECT_NEAR(source->time(), 0.1, 1e-6);
+    AudioListener::setVolume(0.0f);
+    std::vector<float> quiet(2 * 441, 1.0f);
+    mixer.mix(quiet.data(), 441, 44100);
+    EXPECT_EQ(*std::max_element(quiet.begin(), quiet.end()), 0.0f);
+    EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(AudioSourceTest, VolumeSetDuringPlayReachesTheVoice) {
+    AudioMixer& mixer = AudioMixer::get();
+    mixer.setDeviceDriven(true);
+    source->clip = "engine_hum";
+    source->loop = true;
+    source->play();
+    std::vector<float> out(2 * 2205);
+    auto level = [&] {
+        mixer.mix(out.data(), 2205, 22050);
+        return std::accumulate(out.begin(), out.end(), 0.0f, [](float a, float s) { return a + std::fabs(s); });
+    };
+    const float full = level();
+    source->volume = 0.25f;
+    world.step(1.0f / 60);
+    EXPECT_NEAR(level() / full, 0.25f, 0.08f);
+}
+
+} // namespace

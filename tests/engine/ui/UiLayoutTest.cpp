@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+
+using namespace eng;
+using uitest::UiFixture;
+
+namespace {
+
+struct LayoutCase {
+    const char* what;
+    glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    glm::vec2 screen;
+    ScreenRect expected;
+};
+
+class UiLayoutTest : public uitest::UiFixture, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(UiLayoutTest, RectLandsWhereAnchorsAndPivotPutIt) {
+    const LayoutCase& c = GetParam();
+    GameObject* o = GameObject::create("W", canvas);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = c.anchorMin;
+    rt->anchorMax = c.anchorMax;
+    rt->pivot = c.pivot;
+    rt->sizeDelta = c.sizeDelta;
+    rt->anchoredPosition = c.anchoredPosition;
+    ui().computeScreenRects(c.screen);
+    const ScreenRect& r = rt->screenRect();
+    EXPECT_NEAR(r.x, c.expected.x, 0.01f) << c.what;
+    EXPECT_NEAR(r.y, c.expected.y, 0.01f) << c.what;
+    EXPECT_NEAR(r.w, c.expected.w, 0.01f) << c.what;
+    EXPECT_NEAR(r.h, c.expected.h, 0.01f) << c.what;
+}
+
+// 1280x720 shows the 1920x1080 canvas at 2/3 scale; 2400x1080 a 2400-unit-wide canvas at 1.
+const float k = 2.0f / 3.0f;
+INSTANTIATE_TEST_SUITE_P(
+    Ui, UiLayoutTest,
+    ::testing::Values(
+        LayoutCase{"top-right corner, 1280x720", {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -30}, {1280, 720},
+                   {(1920 - 220) * k, 30 * k, 200 * k, 100 * k}},
+        LayoutCase{"top-right corner, 2400x1080", {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -30}, {2400, 1080}, {2180, 30, 200, 100}},
+        LayoutCase{"bottom bar stretched across, 1280x720", {0, 0}, {1, 0}, {0.5f, 0}, {-100, 80}, {0, 10}, {1280, 720},
+                   {50 * k, (1080 - 90) * k, 1820 * k, 80 * k}},
+        LayoutCase{"bottom bar stretched across, 2400x1080", {0, 0}, {1, 0}, {0.5f, 0}, {-100, 80}, {0, 10}, {2400, 1080},
+                   {50, 990, 2300, 80}},
+        LayoutCase{"centred with a pivot off centre, 2400x1080", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {300, 120}, {10, 0},
+                   {2400, 1080}, {1210, 540, 300, 120}},
+        LayoutCase{"full stretch with insets, 1280x720", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-200, -100}, {0, 0}, {1280, 720},
+                   {100 * k, 50 * k, 1720 * k, 980 * k}},
+        LayoutCase{"portrait phone scales by its width", {0, 1}, {0, 1}, {0, 1}, {540, 100}, {0, 0}, {1080, 2400},
+                   {0, 0, 540, 100}}));
+
+TEST_F(UiFixture, ChildrenLayOutInTheirParentAndScaleAboutItsPivot) {
+    GameObject* panel = makeRect("Panel", canvas, {0, 0}, {400, 200});
+    panel->transform().setLocalScale({2, 2, 1});
+    GameObject* child = GameObject::create("Child", panel);
+    auto* rt = child->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    rt->sizeDelta = {100, 50};
+    ui().computeScreenRects({1920, 1080});
+    // The panel spans 800x400 about the screen centre; the child sits in its lower-left corner.
+    const ScreenRect& p = panel->getComponent<RectTransform>()->screenRect();
+    EXPECT_NEAR(p.x, 960 - 400, 0.01f);
+    EXPECT_NEAR(p.w, 800, 0.01f);
+    const ScreenRect& c = rt->screenRect();
+    EXPECT_NEAR(c.x, 960 - 400, 0.01f);
+    EXPECT_NEAR(c.y, 540 + 200 - 100, 0.01f);
+    EXPECT_NEAR(c.w, 200, 0.01f);
+    EXPECT_NEAR(c.h, 100, 0.01f);
+}
+
+TEST_F(UiFixture, DrawOrderFollowsSortOrderThenHierarchy) {
+    GameObject* front = makeCanvas("Front", 5);
+    GameObject* a = makeRect("A", canvas, {0, 0}, {10, 10});
+    GameObject* b = makeRect("B", canvas, {0, 0}, {10, 10});
+    GameObject* f = makeRect("F", front, {0, 0}, {10, 10});
+    GameObject* hidden = makeRect("Hidden", canvas, {0, 0}, {10, 10});
+    hidden->setActive(false);
+    std::vector<GameObject*> order;
+    for (const UiNode& n : ui().computeScreenRects({1920, 1080})) order.push_back(n.object);
+    EXPECT_EQ(order, (std::vector<GameObject*>{canvas, a, b, front, f}));
+}
+
+TEST_F(UiFixture, CanvasGroupAlphaMultipliesDownTheTree) {
+    GameObject* panel = makeRect("Panel", canvas, {0, 0}, {100, 100});
+    panel->addComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* inner = makeRect("Inner", panel, {0, 0}, {50, 50});
+    inner->addComponent<CanvasGroup>()->alpha = 0.5f;
+    float innerAlpha = -1;
+    for (const UiNode& n : ui().computeScreenRects({1920, 1080}))
+        if (n.object == inner) innerAlpha = n.alpha;
+    EXPECT_FLOAT_EQ(innerAlpha, 0.25f);
+}
+
+} // namespace
