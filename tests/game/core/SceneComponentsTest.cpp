@@ -116,3 +116,35 @@ TEST_F(SessionScene, InstructionsAdvanceOnlyOnTheExpectedStepAndTheLastCompletes
 
 } // namespace
 } // namespace game
+
+#include "engine/audio/AudioListener.h"
+#include "game/core/SoundManager.h"
+
+namespace game {
+namespace {
+
+TEST_F(SessionScene, SoundSwitchReachesTheGlobalVolumeHalfASecondAfterActivation) {
+    const struct {
+        bool sound;
+        float volume;
+    } cases[] = {{true, 1.0f}, {false, 0.0f}};
+    for (const auto& c : cases) {
+        GameManager::Instance().Sound = c.sound;
+        eng::AudioListener::setVolume(0.5f);
+        eng::GameObject* holder = eng::GameObject::create("Sound");
+        holder->setActive(false);
+        holder->addComponent<SoundManager>();
+        frames(60);
+        EXPECT_EQ(eng::AudioListener::volume(), 0.5f) << "nothing happens before activation";
+        holder->setActive(true);
+        frames(29);
+        EXPECT_EQ(eng::AudioListener::volume(), 0.5f) << "not before 0.5 s";
+        frames(2);
+        EXPECT_EQ(eng::AudioListener::volume(), c.volume);
+        eng::destroy(holder);
+        frames(1);
+    }
+}
+
+} // namespace
+} // namespace game
