@@ -1,0 +1,63 @@
+#pragma once
+// One blocking HTTP exchange run on a worker thread, its outcome handed back to the main loop.
+// The worker touches nothing of the game: it fills a result slot under a mutex, and the main
+// loop takes the result with poll(). This keeps every game-state change on the main loop.
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+namespace game {
+
+struct HttpUrl {
+    std::string origin; // "http://host:port"
+    std::string path;   // "/path?query", "/" when the address has none
+};
+
+// Splits an http address; https and anything else are refused (this build has no TLS).
+std::optional<HttpUrl> splitHttpUrl(const std::string& url);
+
+struct HttpOutcome {
+    bool ok = false; // a complete 2xx answer within the limits
+    int status = 0;
+    std::string body;
+    std::string error; // why it failed, for the log
+};
+
+struct HttpRequestSpec {
+    std::string method = "GET"; // "GET" or "POST"
+    std::string url;
+    httplib::Headers headers;
+    std::string body;
+    std::string contentType = "application/json";
+    double timeoutSeconds = 5.0;
+    std::size_t maxBodyBytes = 1024 * 1024; // answers larger than this are cut off and refused
+};
+
+class BackgroundRequest {
+public:
+    BackgroundRequest() = default;
+    ~BackgroundRequest(); // waits for a running exchange (bounded by its timeout)
+    BackgroundRequest(const BackgroundRequest&) = delete;
+    BackgroundRequest& operator=(const BackgroundRequest&) = delete;
+
+    // Starts the exchange; false when one is still running.
+    bool start(HttpRequestSpec spec);
+    bool busy() const { return started_; }
+    // The outcome, once, as soon as the worker has finished.
+    std::optional<HttpOutcome> poll();
+
+    // The exchange itself, blocking (the worker runs this).
+    static HttpOutcome perform(const HttpRequestSpec& spec);
+
+private:
+    std::thread worker_;
+    std::mutex mutex_;
+    std::optional<HttpOutcome> result_;
+    bool started_ = false;
+};
+
+} // namespace game
