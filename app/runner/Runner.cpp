@@ -149,7 +149,8 @@ int validateContent() {
             fs::remove_all(scratch, ec);
         }
     } restore{playerData, scratch};
-    eng::LogCapture capture;
+    // Only the problems go to the terminal; every scene's own info lines would bury them.
+    eng::Log::setEcho(false);
     int problems = 0;
     auto report = [&](const std::string& message) {
         std::cerr << message << "\n";
