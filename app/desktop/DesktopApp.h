@@ -1,0 +1,18 @@
+#pragma once
+// The desktop game: a window, the scene drawn at the display's rate, keyboard, mouse, touch
+// and gamepad mapped onto the input layer, sound, screenshots and the F1 inspector. With a
+// screenshot path and a frame count it draws offscreen (no display needed) and writes a PNG.
+#include <string>
+
+struct DesktopOptions {
+    std::string scene;      // the first scene of the build list when empty
+    std::string scriptFile; // a runner script played against the window, optional
+    long frames = -1;       // stop after this many frames (-1: until the window closes)
+    std::string screenshot; // PNG written after the last frame
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+};
+
+// Returns the process exit code: 0, 1 when a script expectation failed, 2 for bad options or
+// content, 3 when no window or OpenGL context can be made.
+int runDesktop(const DesktopOptions& options);

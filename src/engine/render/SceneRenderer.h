@@ -1,0 +1,67 @@
+#pragma once
+// Draws the 3D scene of the current world with OpenGL 3.3: the sky, every mesh renderer
+// batched into one instanced draw per primitive shape (colours and emission travel per
+// instance, so a scene of thousands of objects costs a handful of draw calls), particle
+// bursts as camera-facing quads, then corner views. It reads the scene and decides nothing.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+namespace eng {
+
+class Camera;
+
+struct RenderStats {
+    int drawCalls = 0;
+    size_t triangles = 0;
+    size_t instances = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Needs a current OpenGL 3.3 context. False (with one logged error) when shaders fail.
+    bool init();
+    // Draws into the bound framebuffer of this size in pixels.
+    void draw(glm::ivec2 framebufferSize);
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec4 emission;
+    };
+    struct MeshBuffers {
+        GLuint vao = 0, vbo = 0, ibo = 0, instanceVbo = 0;
+        GLsizei indexCount = 0;
+        size_t triangles = 0;
+    };
+    struct ParticleVertex {
+        glm::vec3 position;
+        float size;
+        glm::vec4 color;
+    };
+    void drawView(const Camera* camera, glm::ivec4 viewport, bool clearColour);
+    void drawSky(const glm::mat4& viewProj, const glm::mat4& view);
+    void drawBatches(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent);
+    void drawParticles(const glm::mat4& viewProj, const glm::mat4& view);
+    void gather();
+
+    GLuint meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+    GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    std::vector<MeshBuffers> meshes_;
+    std::vector<std::vector<Instance>> opaque_, transparent_;
+    std::vector<ParticleVertex> particles_;
+    RenderStats stats_;
+    bool ready_ = false;
+};
+
+} // namespace eng
