@@ -59,7 +59,9 @@ void FieldTraits<EventList>::read(EventList& v, const json& j, LoadContext& ctx)
         for (auto it = e.begin(); it != e.end(); ++it)
             if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "args")
                 ctx.fail("unknown member '" + it.key() + "' (expected target, component, method, args)");
-        if (!e.contains("target") || !e["target"].is_string()) ctx.fail("event call needs a \"target\" path");
+        // A clone writes targets outside the cloned tree as ids of this run instead of paths.
+        const bool idTarget = e.contains("target") && e["target"].is_object();
+        if (!e.contains("target") || !(e["target"].is_string() || idTarget)) ctx.fail("event call needs a \"target\" path");
         if (!e.contains("component") || !e["component"].is_string()) ctx.fail("event call needs a \"component\" name");
         if (!e.contains("method") || !e["method"].is_string()) ctx.fail("event call needs a \"method\" name");
         EventCall& call = v.calls()[i];
@@ -67,11 +69,12 @@ void FieldTraits<EventList>::read(EventList& v, const json& j, LoadContext& ctx)
         call.method = e["method"].get<std::string>();
         call.args = e.value("args", json::array());
         if (!call.args.is_array()) ctx.fail("\"args\" must be an array");
-        std::string path = e["target"].get<std::string>();
+        std::string path = idTarget ? std::string() : e["target"].get<std::string>();
+        Ref<GameObject> byId = idTarget ? Ref<GameObject>(detail::readObjectRefId(ctx, e["target"])) : Ref<GameObject>();
         EventList* list = &v;
-        ctx.defer([list, i, path](LoadContext& c) {
+        ctx.defer([list, i, path, byId](LoadContext& c) {
             EventCall& call = list->calls()[i];
-            call.target = Ref<GameObject>(detail::resolveObjectRef(c, path));
+            call.target = byId ? byId : Ref<GameObject>(detail::resolveObjectRef(c, path));
             std::string problem = EventList::check(call);
             if (!problem.empty()) c.fail(problem);
         });

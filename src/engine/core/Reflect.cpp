@@ -35,7 +35,10 @@ void LoadContext::runFixups() {
         GameObject* savedScope = scope;
         objectPath = p.objectPath;
         fieldPath = p.fieldPath;
-        scope = p.scope;
+        // Most references are deferred while their object is still being built, before the
+        // builder knows the scope (a prefab's or a clone's root); those take the scope the
+        // caller set for resolving.
+        scope = p.scope ? p.scope : savedScope;
         p.fixup(*this);
         objectPath = savedObject;
         fieldPath = savedField;

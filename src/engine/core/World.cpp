@@ -443,7 +443,9 @@ void World::step(float dt) {
         if (comp && comp->started_ && comp->isActiveAndEnabled()) comp->update();
     }
     routines_->afterUpdate();
-    invoker_->fireDue(c.time, c.frameCount);
+    // Delayed calls follow scaled time: while time stands, none fires, not even one made with
+    // no delay (its due time has been reached, but no time has passed since it was made).
+    if (c.timeScale > 0.0f) invoker_->fireDue(c.time, c.frameCount);
     runHooks(FramePhase::Animation);
     n = components_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 #include "game/ads/FirebaseAnalytics.h"
 
 #include "engine/core/Log.h"
+#include "game/ads/ServiceInstance.h"
 #include "engine/core/Project.h"
 #include "engine/core/Time.h"
 
@@ -22,13 +23,10 @@ void FirebaseAnalytics::reflect(eng::Reflector<FirebaseAnalytics>& r) {
 FirebaseAnalytics* FirebaseAnalytics::Instance() { return g_instance.get(); }
 
 void FirebaseAnalytics::awake() {
-    if (FirebaseAnalytics* existing = g_instance.get(); existing && existing != this) {
+    if (!claimServiceInstance(g_instance, this)) {
         duplicate_ = true;
-        eng::destroy(&gameObject());
         return;
     }
-    g_instance = eng::Ref<FirebaseAnalytics>(this);
-    eng::dontDestroyOnLoad(&gameObject());
     // A new client starts unready, whatever an earlier one reached.
     isReady = isInitialized = resolutionFailed = false;
     g_userProperties.clear();

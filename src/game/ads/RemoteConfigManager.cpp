@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "game/ads/ServiceInstance.h"
 #include "engine/core/Project.h"
 #include "engine/services/Platform.h"
 #include "engine/services/SettingsStore.h"
@@ -51,13 +52,10 @@ void RemoteConfigManager::reflect(eng::Reflector<RemoteConfigManager>& r) {
 RemoteConfigManager* RemoteConfigManager::Instance() { return g_instance.get(); }
 
 void RemoteConfigManager::awake() {
-    if (RemoteConfigManager* existing = g_instance.get(); existing && existing != this) {
+    if (!claimServiceInstance(g_instance, this)) {
         duplicate_ = true;
-        eng::destroy(&gameObject());
         return;
     }
-    g_instance = eng::Ref<RemoteConfigManager>(this);
-    eng::dontDestroyOnLoad(&gameObject());
     if (remoteConfigVariables.empty() && !placementsDocument.empty())
         remoteConfigVariables = loadPlacementList(placementsDocument);
 }
