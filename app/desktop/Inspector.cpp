@@ -54,10 +54,17 @@ void Inspector::draw(float frameMs, int drawCalls, size_t triangles) {
     ImGui::SetNextWindowSize({520, 260}, ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Log")) {
         static const ImU32 colours[] = {IM_COL32(220, 220, 220, 255), IM_COL32(250, 200, 90, 255), IM_COL32(255, 100, 100, 255)};
-        for (const eng::LogLine& l : eng::Log::history()) {
-            ImGui::PushStyleColor(ImGuiCol_Text, colours[static_cast<int>(l.level)]);
-            ImGui::TextUnformatted(l.text.c_str());
-            ImGui::PopStyleColor();
+        const auto& lines = eng::Log::history();
+        // Up to ten thousand lines: only the visible ones are laid out.
+        ImGuiListClipper clipper;
+        clipper.Begin(static_cast<int>(lines.size()));
+        while (clipper.Step()) {
+            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                const eng::LogLine& l = lines[static_cast<size_t>(i)];
+                ImGui::PushStyleColor(ImGuiCol_Text, colours[static_cast<int>(l.level)]);
+                ImGui::TextUnformatted(l.text.c_str());
+                ImGui::PopStyleColor();
+            }
         }
         if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
     }
