@@ -1,0 +1,281 @@
+#include "engine/nav/NavMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include "engine/core/Document.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng {
+namespace {
+
+struct Geometry {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    glm::vec3 lo{1e30f}, hi{-1e30f};
+
+    void addBox(const glm::vec3& centre, const glm::quat& rot, const glm::vec3& half) {
+        int base = static_cast<int>(verts.size() / 3);
+        glm::vec3 corners[8];
+        for (int i = 0; i < 8; ++i) {
+            glm::vec3 local((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+            corners[i] = centre + rot * local;
+            verts.insert(verts.end(), {corners[i].x, corners[i].y, corners[i].z});
+            lo = glm::min(lo, corners[i]);
+            hi = glm::max(hi, corners[i]);
+        }
+        static const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& f : faces) {
+            for (int t = 0; t < 2; ++t) {
+                int a = f[0], b = f[1 + t], c = f[2 + t];
+                // Recast reads a triangle's up side from its winding: make every face point out.
+                glm::vec3 n = glm::cross(corners[b] - corners[a], corners[c] - corners[a]);
+                glm::vec3 out = (corners[a] + corners[b] + corners[c]) / 3.0f - centre;
+                if (glm::dot(n, out) < 0.0f) std::swap(b, c);
+                tris.insert(tris.end(), {base + a, base + b, base + c});
+            }
+        }
+    }
+};
+
+Geometry gather() {
+    Geometry g;
+    for (Collider* c : GameObject::findObjectsOfType<Collider>()) {
+        if (!c->isEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
+        ColliderGeometry cg = c->geometry();
+        if (cg.kind == ShapeKind::Box) {
+            g.addBox(cg.center, cg.rotation, cg.halfExtents);
+        } else {
+            // Round shapes enter as the box around them: a slightly larger obstacle.
+            Bounds b = c->bounds();
+            g.addBox(b.center, glm::quat(1, 0, 0, 0), b.extents);
+        }
+    }
+    return g;
+}
+
+struct NavSystem {
+    NavMesh mesh;
+};
+
+[[maybe_unused]] const bool section = [] {
+    registerSceneSection("navigation", [](const json& j, LoadContext& ctx) {
+        if (!j.is_object()) ctx.fail("the navigation section must be an object");
+        NavMeshSettings s;
+        auto num = [&](const char* key, float& out, float min) {
+            if (!j.contains(key)) return;
+            ctx.fieldPath.push_back(key);
+            FieldTraits<float>::read(out, j[key], ctx);
+            if (!(out >= min)) ctx.fail(std::string(key) + " is too small");
+            ctx.fieldPath.pop_back();
+        };
+        num("agentRadius", s.agentRadius, 0.01f);
+        num("agentHeight", s.agentHeight, 0.05f);
+        num("agentClimb", s.agentClimb, 0.0f);
+        num("agentSlope", s.agentSlope, 0.0f);
+        num("cellSize", s.cellSize, 0.0f);
+        num("cellHeight", s.cellHeight, 0.01f);
+        NavMesh::current().requestBuild(s);
+    });
+    return true;
+}();
+
+} // namespace
+
+NavMesh::NavMesh() = default;
+NavMesh::~NavMesh() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+}
+
+NavMesh& NavMesh::current() { return World::current().extension<NavSystem>().mesh; }
+
+void NavMesh::requestBuild(const NavMeshSettings& s) {
+    settings_ = s;
+    pending_ = true;
+}
+
+void NavMesh::ensure() {
+    if (pending_) build(settings_);
+}
+
+bool NavMesh::isBuilt() {
+    ensure();
+    return mesh_ != nullptr;
+}
+
+bool NavMesh::build(const NavMeshSettings& s) {
+    settings_ = s;
+    pending_ = false;
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+    query_ = nullptr;
+    mesh_ = nullptr;
+
+    Geometry geo = gather();
+    auto fail = [](const std::string& why) {
+        Log::error("Navigation mesh: " + why + "; agents stay where they are");
+        return false;
+    };
+    if (geo.tris.empty()) return fail("the scene has no static colliders to walk on");
+
+    rcConfig cfg;
+    std::memset(&cfg, 0, sizeof(cfg));
+    cfg.cs = s.cellSize > 0.0f ? s.cellSize : std::max(0.1f, s.agentRadius * 0.5f);
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch * 1.0f;
+    glm::vec3 lo = geo.lo - glm::vec3(1.0f), hi = geo.hi + glm::vec3(1.0f);
+    std::memcpy(cfg.bmin, &lo.x, sizeof(float) * 3);
+    std::memcpy(cfg.bmax, &hi.x, sizeof(float) * 3);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    rcContext ctx(false);
+    const int nverts = static_cast<int>(geo.verts.size() / 3);
+    const int ntris = static_cast<int>(geo.tris.size() / 3);
+    struct Owned {
+        rcHeightfield* hf = nullptr;
+        rcCompactHeightfield* chf = nullptr;
+        rcContourSet* cset = nullptr;
+        rcPolyMesh* pmesh = nullptr;
+        rcPolyMeshDetail* dmesh = nullptr;
+        ~Owned() {
+            rcFreeHeightField(hf);
+            rcFreeCompactHeightfield(chf);
+            rcFreeContourSet(cset);
+            rcFreePolyMesh(pmesh);
+            rcFreePolyMeshDetail(dmesh);
+        }
+    } o;
+    o.hf = rcAllocHeightfield();
+    if (!o.hf || !rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return fail("out of memory");
+    std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nverts, geo.tris.data(), ntris, areas.data());
+    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nverts, geo.tris.data(), areas.data(), ntris, *o.hf, cfg.walkableClimb))
+        return fail("the colliders could not be rasterised");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
+    o.chf = rcAllocCompactHeightfield();
+    if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf)) return fail("out of memory");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return fail("erosion failed");
+    if (!rcBuildDistanceField(&ctx, *o.chf) || !rcBuildRegions(&ctx, *o.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("regions could not be built");
+    o.cset = rcAllocContourSet();
+    if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return fail("contours failed");
+    o.pmesh = rcAllocPolyMesh();
+    if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return fail("polygons failed");
+    o.dmesh = rcAllocPolyMeshDetail();
+    if (!o.dmesh || !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *o.dmesh))
+        return fail("detail mesh failed");
+    if (o.pmesh->npolys == 0) return fail("no walkable area");
+    if (o.pmesh->nverts >= 0xffff) return fail("the mesh is too large for one tile");
+    for (int i = 0; i < o.pmesh->npolys; ++i) {
+        if (o.pmesh->areas[i] == RC_WALKABLE_AREA) o.pmesh->areas[i] = 0;
+        o.pmesh->flags[i] = 1;
+    }
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.verts = o.pmesh->verts;
+    params.vertCount = o.pmesh->nverts;
+    params.polys = o.pmesh->polys;
+    params.polyAreas = o.pmesh->areas;
+    params.polyFlags = o.pmesh->flags;
+    params.polyCount = o.pmesh->npolys;
+    params.nvp = o.pmesh->nvp;
+    params.detailMeshes = o.dmesh->meshes;
+    params.detailVerts = o.dmesh->verts;
+    params.detailVertsCount = o.dmesh->nverts;
+    params.detailTris = o.dmesh->tris;
+    params.detailTriCount = o.dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    std::memcpy(params.bmin, o.pmesh->bmin, sizeof(float) * 3);
+    std::memcpy(params.bmax, o.pmesh->bmax, sizeof(float) * 3);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return fail("Detour could not take the mesh");
+    mesh_ = dtAllocNavMesh();
+    if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        dtFreeNavMesh(mesh_);
+        mesh_ = nullptr;
+        return fail("Detour could not take the mesh");
+    }
+    query_ = dtAllocNavMeshQuery();
+    if (!query_ || dtStatusFailed(query_->init(mesh_, 4096))) {
+        dtFreeNavMesh(mesh_);
+        mesh_ = nullptr;
+        return fail("the query could not start");
+    }
+    return true;
+}
+
+int NavMesh::polygonCount() {
+    ensure();
+    if (!mesh_) return 0;
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    return tile && tile->header ? tile->header->polyCount : 0;
+}
+
+std::optional<glm::vec3> NavMesh::samplePosition(const glm::vec3& point, float radius) {
+    ensure();
+    if (!query_ || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z) || !(radius > 0.0f)) return std::nullopt;
+    dtQueryFilter filter;
+    const float ext[3] = {radius, radius, radius};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query_->findNearestPoly(&point.x, ext, &filter, &ref, nearest)) || !ref) return std::nullopt;
+    glm::vec3 p(nearest[0], nearest[1], nearest[2]);
+    if (glm::length(p - point) > radius) return std::nullopt; // the box reaches past the sphere
+    return p;
+}
+
+std::vector<glm::vec3> NavMesh::findPath(const glm::vec3& start, const glm::vec3& end) {
+    ensure();
+    std::vector<glm::vec3> out;
+    if (!query_) return out;
+    dtQueryFilter filter;
+    const float ext[3] = {2.0f, 4.0f, 2.0f};
+    dtPolyRef from = 0, to = 0;
+    float a[3], b[3];
+    if (dtStatusFailed(query_->findNearestPoly(&start.x, ext, &filter, &from, a)) || !from) return out;
+    if (dtStatusFailed(query_->findNearestPoly(&end.x, ext, &filter, &to, b)) || !to) return out;
+    constexpr int kMaxPolys = 512;
+    dtPolyRef polys[kMaxPolys];
+    int npolys = 0;
+    query_->findPath(from, to, a, b, &filter, polys, &npolys, kMaxPolys);
+    if (npolys == 0) return out;
+    float straight[kMaxPolys * 3];
+    int ncorners = 0;
+    float target[3] = {b[0], b[1], b[2]};
+    if (polys[npolys - 1] != to) query_->closestPointOnPoly(polys[npolys - 1], b, target, nullptr); // partial path: its nearest end
+    query_->findStraightPath(a, target, polys, npolys, straight, nullptr, nullptr, &ncorners, kMaxPolys);
+    for (int i = 0; i < ncorners; ++i) out.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    return out;
+}
+
+} // namespace eng

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+
+using namespace eng;
+
+TEST(NavAgent, ReachesADestinationAroundAnObstacle) {
+    World w;
+    ASSERT_TRUE(SceneManager::loadSceneFile(RS_TEST_FIXTURES "/nav/Yard.json", "Yard", -1));
+    ASSERT_TRUE(NavMesh::current().isBuilt());
+    EXPECT_EQ(NavMesh::current().settings().agentRadius, 0.5f);
+    GameObject* walker = GameObject::find("Walker");
+    auto* agent = walker->getComponent<NavMeshAgent>();
+    ASSERT_TRUE(agent->setDestination({8, 0, 0}));
+    ASSERT_GE(agent->path().size(), 3u) << "a straight line would go through the wall";
+    float longest = 0.0f;
+    for (const auto& c : agent->path()) longest = std::max(longest, std::fabs(c.z));
+    EXPECT_GT(longest, 5.0f) << "round the end of the wall";
+    float start = agent->remainingDistance();
+    EXPECT_GT(start, 16.0f);
+    bool crossedWall = false;
+    for (int i = 0; i < 300 && agent->remainingDistance() > 0.0f; ++i) {
+        w.step(1.0f / 60);
+        glm::vec3 p = walker->transform().position();
+        if (std::fabs(p.x) < 0.5f && std::fabs(p.z) < 5.0f) crossedWall = true;
+    }
+    EXPECT_FALSE(crossedWall);
+    EXPECT_EQ(agent->remainingDistance(), 0.0f);
+    EXPECT_NEAR(walker->transform().position().x, 8.0f, 0.05f);
+    EXPECT_NEAR(walker->transform().position().z, 0.0f, 0.05f);
+    // Its kinematic body went along: a ray finds it at the goal.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({8, 0.5f, -5}, {0, 0, 1}, &hit));
+    EXPECT_EQ(hit.gameObject(), walker);
+    // Stopped agents keep still.
+    agent->setDestination({-8, 0, 0});
+    agent->isStopped = true;
+    for (int i = 0; i < 30; ++i) w.step(1.0f / 60);
+    EXPECT_NEAR(walker->transform().position().x, 8.0f, 0.05f);
+}
+
+TEST(NavMesh, NearestPointWithinARadius) {
+    World w;
+    ASSERT_TRUE(SceneManager::loadSceneFile(RS_TEST_FIXTURES "/nav/Yard.json", "Yard", -1));
+    NavMesh& mesh = NavMesh::current();
+    auto onFloor = mesh.samplePosition({3, 1.5f, 3}, 2.0f);
+    ASSERT_TRUE(onFloor.has_value());
+    EXPECT_NEAR(onFloor->y, 0.0f, 0.3f);
+    EXPECT_NEAR(onFloor->x, 3.0f, 0.3f);
+    EXPECT_FALSE(mesh.samplePosition({3, 5, 3}, 2.0f).has_value()) << "too high above";
+    EXPECT_FALSE(mesh.samplePosition({40, 0, 0}, 2.0f).has_value()) << "off the yard";
+    // On top of the wall is no floor (too narrow for the agent); the nearest point is beside it.
+    auto nearWall = mesh.samplePosition({0, 0, 0}, 1.5f);
+    ASSERT_TRUE(nearWall.has_value());
+    EXPECT_GE(std::fabs(nearWall->x), 0.95f);
+}
+
+TEST(NavMesh, NoWalkableAreaIsOneErrorAndAgentsStayPut) {
+    World w;
+    GameObject* post = GameObject::create("Post");
+    post->addComponent<BoxCollider>()->setSize({0.3f, 3, 0.3f});
+    GameObject* walker = GameObject::create("Walker");
+    walker->transform().setPosition({0, 3, 0});
+    auto* agent = walker->addComponent<NavMeshAgent>();
+    LogCapture cap;
+    NavMesh::current().requestBuild({});
+    EXPECT_FALSE(agent->setDestination({5, 0, 0}));
+    for (int i = 0; i < 10; ++i) w.step(0.1f);
+    EXPECT_EQ(cap.count(LogLevel::Error), 1);
+    EXPECT_TRUE(cap.mentions("Navigation mesh: no walkable area"));
+    EXPECT_EQ(walker->transform().position(), glm::vec3(0, 3, 0));
+    EXPECT_FALSE(NavMesh::current().samplePosition({0, 3, 0}, 5.0f).has_value());
+}
