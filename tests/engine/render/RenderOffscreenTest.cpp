@@ -17,7 +17,10 @@ namespace {
 TEST(RenderOffscreenTest, TheDemoSceneDrawsAPictureThatIsNotUniform) {
     const auto png = eng::DataFolder::path() / "render-test.png";
     std::filesystem::remove(png);
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen '") + RS_ROBOSHIFT_BIN + "' --quiet --scene Demo --frames 3 --width 320 --height 180" +
+    // The software GL driver leaks a few small blocks of its own and unloads itself before the
+    // leak check runs, so they cannot be told apart from ours; the engine's leak checks run in
+    // the unit tests, this one is about the picture.
+    const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen '") + RS_ROBOSHIFT_BIN + "' --quiet --scene Demo --frames 3 --width 320 --height 180" +
                             " --data-dir '" + eng::DataFolder::path().string() + "' --screenshot '" + png.string() + "' > /dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << cmd;

@@ -1,0 +1,248 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace eng {
+
+using detail::PhysicsWorld;
+using detail::toBt;
+using detail::toGlm;
+
+GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+Transform* RaycastHit::transform() const {
+    if (rigidbody) return &rigidbody->transform();
+    return collider ? &collider->transform() : nullptr;
+}
+
+namespace {
+
+// Bullet loses precision on rays of astronomical length; nothing in a level is this far.
+constexpr float kFar = 10000.0f;
+
+struct QueryRules {
+    int mask = Physics::DefaultRaycastLayers;
+    bool triggers = true;
+    glm::vec3 origin{0.0f};
+    float startRadius = 0.0f; // a cast that starts touching a collider ignores it
+    bool skipStartInside = true;
+
+    bool accepts(Collider& c) const {
+        if (!(mask & (1 << c.gameObject().layer()))) return false;
+        if (c.isTrigger() && !triggers) return false;
+        if (skipStartInside) {
+            glm::vec3 p = c.closestPoint(origin);
+            if (glm::length(p - origin) <= startRadius) return false;
+        }
+        return true;
+    }
+};
+
+QueryRules rulesFor(const glm::vec3& origin, int mask, QueryTriggerInteraction q, float startRadius) {
+    QueryRules r;
+    r.mask = mask;
+    r.triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && PhysicsWorld::of().queriesHitTriggers);
+    r.origin = origin;
+    r.startRadius = startRadius;
+    return r;
+}
+
+// Pre-filter on whole Bullet objects: a static collider or trigger is decided here; a body's
+// children are decided one by one as their hits come in.
+bool objectMayPass(const btCollisionObject* o, const QueryRules& rules) {
+    auto* tag = static_cast<const detail::ObjectTag*>(o->getUserPointer());
+    if (!tag) return false;
+    if (tag->collider) return rules.accepts(*tag->collider->collider);
+    return true;
+}
+
+RaycastHit makeHit(Collider& c, const btCollisionObject* o, const btVector3& point, const btVector3& normal, bool normalInWorld,
+                   float distance) {
+    btVector3 n = normalInWorld ? normal : o->getWorldTransform().getBasis() * normal;
+    RaycastHit h;
+    h.point = toGlm(point);
+    h.normal = glm::normalize(toGlm(n));
+    h.distance = distance;
+    h.collider = &c;
+    h.rigidbody = c.attachedRigidbody();
+    return h;
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    RayCollector(const PhysicsWorld& w, QueryRules r, btVector3 f, btVector3 t, bool nearest)
+        : world(w), rules(r), from(f), to(t), nearestOnly(nearest) {}
+    const PhysicsWorld& world;
+    QueryRules rules;
+    btVector3 from, to;
+    bool nearestOnly;
+    std::vector<RaycastHit> hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return objectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), rules);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = world.resolve(r.m_collisionObject, child);
+        if (!c || !rules.accepts(*c)) return m_closestHitFraction;
+        hits.push_back(makeHit(*c, r.m_collisionObject, from.lerp(to, r.m_hitFraction), r.m_hitNormalLocal, normalInWorldSpace,
+                               (to - from).length() * r.m_hitFraction));
+        if (nearestOnly && r.m_hitFraction < m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    SweepCollector(const PhysicsWorld& w, QueryRules r, float len, bool nearest) : world(w), rules(r), length(len), nearestOnly(nearest) {}
+    const PhysicsWorld& world;
+    QueryRules rules;
+    float length;
+    bool nearestOnly;
+    std::vector<RaycastHit> hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return objectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), rules);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = world.resolve(r.m_hitCollisionObject, child);
+        if (!c || !rules.accepts(*c)) return m_closestHitFraction;
+        hits.push_back(makeHit(*c, r.m_hitCollisionObject, r.m_hitPointLocal, r.m_hitNormalLocal, normalInWorldSpace, length * r.m_hitFraction));
+        if (nearestOnly && r.m_hitFraction < m_closestHitFraction) m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
+bool castInputOk(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, float radius, const char* what) {
+    if (!detail::finite(origin) || !detail::finite(direction) || std::isnan(maxDistance) || !std::isfinite(radius) || radius < 0.0f) {
+        Log::error(std::string(what) + ": origin, direction and radius must be finite numbers; the query hits nothing");
+        return false;
+    }
+    return glm::length(direction) > 1e-12f && maxDistance > 0.0f;
+}
+
+void sortAndUnique(std::vector<RaycastHit>& hits) {
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // One hit per collider: the nearest.
+    std::vector<RaycastHit> out;
+    for (const auto& h : hits)
+        if (std::none_of(out.begin(), out.end(), [&](const RaycastHit& o) { return o.collider == h.collider; })) out.push_back(h);
+    hits.swap(out);
+}
+
+std::vector<RaycastHit> rayQuery(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int mask,
+                                 QueryTriggerInteraction q, bool nearest) {
+    if (!castInputOk(origin, direction, maxDistance, 0.0f, "Physics.raycast")) return {};
+    PhysicsWorld& w = PhysicsWorld::of();
+    w.sync();
+    float len = std::min(maxDistance, kFar);
+    glm::vec3 dir = glm::normalize(direction);
+    btVector3 from = toBt(origin), to = toBt(origin + dir * len);
+    RayCollector cb(w, rulesFor(origin, mask, q, 0.0f), from, to, nearest);
+    w.dynamics().rayTest(from, to, cb);
+    sortAndUnique(cb.hits);
+    return std::move(cb.hits);
+}
+
+std::vector<RaycastHit> sweepQuery(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, int mask,
+                                   QueryTriggerInteraction q, bool nearest) {
+    if (!castInputOk(origin, direction, maxDistance, radius, "Physics.sphereCast")) return {};
+    if (radius <= 0.0f) return rayQuery(origin, direction, maxDistance, mask, q, nearest);
+    PhysicsWorld& w = PhysicsWorld::of();
+    w.sync();
+    float len = std::min(maxDistance, kFar);
+    glm::vec3 dir = glm::normalize(direction);
+    btSphereShape sphere(radius);
+    btTransform from(btQuaternion::getIdentity(), toBt(origin));
+    btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * len));
+    SweepCollector cb(w, rulesFor(origin, mask, q, radius), len, nearest);
+    w.dynamics().convexSweepTest(&sphere, from, to, cb, 0.0f);
+    sortAndUnique(cb.hits);
+    return std::move(cb.hits);
+}
+
+struct AabbCollector : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* proxy) override {
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+} // namespace
+
+bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    auto hits = rayQuery(origin, direction, maxDistance, layerMask, triggers, true);
+    if (hits.empty()) return false;
+    if (hit) *hit = hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> Physics::raycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
+    return rayQuery(origin, direction, maxDistance, layerMask, triggers, false);
+}
+
+bool Physics::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
+                         int layerMask, QueryTriggerInteraction triggers) {
+    auto hits = sweepQuery(origin, radius, direction, maxDistance, layerMask, triggers, true);
+    if (hits.empty()) return false;
+    if (hit) *hit = hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> Physics::sphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                                               int layerMask, QueryTriggerInteraction triggers) {
+    return sweepQuery(origin, radius, direction, maxDistance, layerMask, triggers, false);
+}
+
+std::vector<Collider*> Physics::overlapSphere(const glm::vec3& centre, float radius, int layerMask, QueryTriggerInteraction triggers) {
+    if (!detail::finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
+        Log::error("Physics.overlapSphere: centre and radius must be finite numbers; the query finds nothing");
+        return {};
+    }
+    PhysicsWorld& w = PhysicsWorld::of();
+    w.sync();
+    QueryRules rules = rulesFor(centre, layerMask, triggers, 0.0f);
+    rules.skipStartInside = false;
+    AabbCollector cb;
+    w.dynamics().getBroadphase()->aabbTest(toBt(centre - glm::vec3(radius)), toBt(centre + glm::vec3(radius)), cb);
+    std::vector<Collider*> out;
+    auto consider = [&](Collider* c) {
+        if (!c || !rules.accepts(*c)) return;
+        if (glm::length(c->closestPoint(centre) - centre) <= radius && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    };
+    for (const btCollisionObject* o : cb.objects) {
+        auto* tag = static_cast<const detail::ObjectTag*>(o->getUserPointer());
+        if (!tag) continue;
+        if (tag->collider) consider(tag->collider->collider);
+        else
+            for (detail::ColliderEntry* e : tag->body->solids) consider(e->collider);
+    }
+    return out;
+}
+
+bool Physics::checkSphere(const glm::vec3& centre, float radius, int layerMask, QueryTriggerInteraction triggers) {
+    return !overlapSphere(centre, radius, layerMask, triggers).empty();
+}
+
+bool Physics::queriesHitTriggers() { return PhysicsWorld::of().queriesHitTriggers; }
+void Physics::setQueriesHitTriggers(bool hit) { PhysicsWorld::of().queriesHitTriggers = hit; }
+glm::vec3 Physics::gravity() { return PhysicsWorld::of().gravity(); }
+void Physics::setGravity(const glm::vec3& g) { PhysicsWorld::of().setGravity(g); }
+void Physics::ignoreLayerCollision(int a, int b, bool ignore) { PhysicsWorld::of().ignore(a, b, ignore); }
+bool Physics::getIgnoreLayerCollision(int a, int b) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return PhysicsWorld::of().ignored(a, b);
+}
+void Physics::syncTransforms() { PhysicsWorld::of().sync(); }
+
+} // namespace eng

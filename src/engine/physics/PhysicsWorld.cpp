@@ -1,0 +1,693 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Project.h"
+
+namespace eng::detail {
+
+glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+btQuaternion toBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const glm::quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+namespace {
+
+const ObjectTag* tagOf(const btCollisionObject* o) { return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr; }
+
+// Bullet pairs static with kinematic objects never; our triggers need that (a kinematic body
+// walking into a static trigger zone), so the pair rules are ours alone.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, const PhysicsWorld& w) : btCollisionDispatcher(config), world_(w) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!a->isActive() && !b->isActive()) return false;
+        return world_.canPair(a, b);
+    }
+
+private:
+    const PhysicsWorld& world_;
+};
+
+class Filter : public btOverlapFilterCallback {
+public:
+    explicit Filter(const PhysicsWorld& w) : world_(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return world_.canPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                              static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+
+private:
+    const PhysicsWorld& world_;
+};
+
+btTransform poseOf(const glm::vec3& p, const glm::quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+bool sameDims(const ColliderGeometry& a, const ColliderGeometry& b) {
+    auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-6f * std::max(1.0f, std::fabs(x)); };
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case ShapeKind::Box: return near(a.halfExtents.x, b.halfExtents.x) && near(a.halfExtents.y, b.halfExtents.y) && near(a.halfExtents.z, b.halfExtents.z);
+    case ShapeKind::Sphere: return near(a.radius, b.radius);
+    case ShapeKind::Capsule: return a.axis == b.axis && near(a.radius, b.radius) && near(a.halfSegment, b.halfSegment);
+    }
+    return false;
+}
+
+bool samePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f && std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const ColliderGeometry& g) {
+    switch (g.kind) {
+    case ShapeKind::Box: return std::make_unique<btBoxShape>(toBt(g.halfExtents));
+    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(g.radius);
+    case ShapeKind::Capsule:
+        if (g.axis == 0) return std::make_unique<btCapsuleShapeX>(g.radius, 2.0f * g.halfSegment);
+        if (g.axis == 2) return std::make_unique<btCapsuleShapeZ>(g.radius, 2.0f * g.halfSegment);
+        return std::make_unique<btCapsuleShape>(g.radius, 2.0f * g.halfSegment);
+    }
+    return nullptr;
+}
+
+template <class E>
+void removeIndexed(std::vector<std::unique_ptr<E>>& list, E* e) {
+    size_t i = e->index;
+    if (i >= list.size() || list[i].get() != e) return;
+    if (i != list.size() - 1) {
+        list[i] = std::move(list.back());
+        list[i]->index = i;
+    }
+    list.pop_back();
+}
+
+[[maybe_unused]] const bool registered = World::registerInitializer([](World& w) {
+    w.addPhaseHook(FramePhase::PhysicsStep, [&w] {
+        if (PhysicsWorld* p = w.findExtension<PhysicsWorld>()) p->fixedStep(w.clock().fixedDeltaTime);
+    });
+});
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    filter_ = std::make_unique<Filter>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setGravity(toBt(gravity_));
+    applySettings(Project::section("physics"));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& b : bodies_)
+        if (b->inWorld) world_->removeRigidBody(b->body.get());
+    for (auto& c : colliders_)
+        if (c->object) world_->removeCollisionObject(c->object.get());
+}
+
+PhysicsWorld& PhysicsWorld::of() { return World::current().extension<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::find() { return World::exists() ? World::current().findExtension<PhysicsWorld>() : nullptr; }
+
+void PhysicsWorld::applySettings(const nlohmann::ordered_json& section) {
+    ignore_.fill(0);
+    if (!section.is_object()) return;
+    auto layer = [](const nlohmann::ordered_json& j) -> int {
+        if (j.is_number_integer()) {
+            int i = j.get<int>();
+            return i >= 0 && i < 32 ? i : -1;
+        }
+        return j.is_string() ? Project::layerIndex(j.get<std::string>()) : -1;
+    };
+    if (auto it = section.find("ignore"); it != section.end()) {
+        if (!it->is_array()) {
+            Log::error("project.json physics.ignore: expected a list of layer pairs such as [\"Player\", \"Water\"]");
+        } else {
+            for (const auto& pair : *it) {
+                int a = pair.is_array() && pair.size() == 2 ? layer(pair[0]) : -1;
+                int b = pair.is_array() && pair.size() == 2 ? layer(pair[1]) : -1;
+                if (a < 0 || b < 0) {
+                    Log::error("project.json physics.ignore: " + pair.dump() + " is not a pair of known layers");
+                    continue;
+                }
+                ignore(a, b, true);
+            }
+        }
+    }
+    if (auto it = section.find("gravity"); it != section.end()) {
+        if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
+            setGravity({(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()});
+        else Log::error("project.json physics.gravity: expected [x, y, z]");
+    }
+    if (auto it = section.find("queriesHitTriggers"); it != section.end() && it->is_boolean()) queriesHitTriggers = it->get<bool>();
+}
+
+void PhysicsWorld::ignore(int a, int b, bool on) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::error("Layer numbers must be in the range [0...31]");
+        return;
+    }
+    auto set = [&](int x, int y) {
+        if (on) ignore_[static_cast<size_t>(x)] |= (1u << y);
+        else ignore_[static_cast<size_t>(x)] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& g) {
+    if (!finite(g)) {
+        Log::error("Gravity must be a finite vector; the change is refused");
+        return;
+    }
+    gravity_ = g;
+    world_->setGravity(toBt(g));
+    for (auto& b : bodies_)
+        if (b->inWorld && b->rb->useGravity() && !b->rb->isKinematic()) b->body->setGravity(toBt(g));
+}
+
+// --- pairing ----------------------------------------------------------------------------------
+
+int PhysicsWorld::layerOf(const btCollisionObject* o) const {
+    const ObjectTag* t = tagOf(o);
+    if (!t) return 0;
+    if (t->body) return t->body->rb->gameObject().layer();
+    return t->collider->collider->gameObject().layer();
+}
+
+Rigidbody* PhysicsWorld::ownerOf(const btCollisionObject* o) const {
+    const ObjectTag* t = tagOf(o);
+    if (!t) return nullptr;
+    if (t->body) return t->body->rb;
+    return t->collider && t->collider->owner ? t->collider->owner->rb : nullptr;
+}
+
+bool PhysicsWorld::canPair(const btCollisionObject* a, const btCollisionObject* b) const {
+    const ObjectTag* ta = tagOf(a);
+    const ObjectTag* tb = tagOf(b);
+    if (!ta || !tb) return false;
+    Rigidbody* ra = ownerOf(a);
+    Rigidbody* rb = ownerOf(b);
+    if (!ra && !rb) return false;
+    if (ra == rb) return false; // a body's own trigger against the body
+    if (ignored(layerOf(a), layerOf(b))) return false;
+    bool trigger = (ta->collider && ta->collider->trigger) || (tb->collider && tb->collider->trigger);
+    if (trigger) return true;
+    bool dynA = ta->body && !ta->body->rb->isKinematic();
+    bool dynB = tb->body && !tb->body->rb->isKinematic();
+    return dynA || dynB;
+}
+
+Collider* PhysicsWorld::resolve(const btCollisionObject* o, int childIndex) const {
+    const ObjectTag* t = tagOf(o);
+    if (!t) return nullptr;
+    if (t->collider) return t->collider->collider;
+    const BodyEntry* b = t->body;
+    if (b->solids.empty()) return nullptr;
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->solids.size() && b->compound) return b->solids[static_cast<size_t>(childIndex)]->collider;
+    return b->solids.front()->collider;
+}
+
+// --- membership ---------------------------------------------------------------------------------
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.entry_) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = &c;
+    e->index = colliders_.size();
+    e->tag.collider = e.get();
+    c.entry_ = e.get();
+    colliders_.push_back(std::move(e));
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    ColliderEntry* e = c.entry_;
+    if (!e) return;
+    detach(*e);
+    c.entry_ = nullptr;
+    purgePairs(c.id());
+    removeIndexed(colliders_, e);
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    if (ColliderEntry* e = c.entry_) {
+        e->needsHome = true;
+        e->syncedVersion = 0;
+    }
+}
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+    if (rb.body_) return;
+    auto b = std::make_unique<BodyEntry>();
+    b->rb = &rb;
+    b->index = bodies_.size();
+    b->tag.body = b.get();
+    rb.body_ = b.get();
+    bodies_.push_back(std::move(b));
+    // Colliders below may belong to this body now.
+    for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true))
+        if (c->entry_) c->entry_->needsHome = true;
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+    BodyEntry* b = rb.body_;
+    if (!b) return;
+    if (b->inWorld) {
+        rb.velocity_ = toGlm(b->body->getLinearVelocity());
+        rb.angularVelocity_ = toGlm(b->body->getAngularVelocity());
+        world_->removeRigidBody(b->body.get());
+        b->inWorld = false;
+    }
+    // Its colliders find a new home at the next sync (they may be in the middle of teardown
+    // now, so nothing here touches their objects).
+    std::vector<ColliderEntry*> members = b->solids;
+    members.insert(members.end(), b->triggers.begin(), b->triggers.end());
+    for (ColliderEntry* e : members) {
+        detach(*e);
+        e->needsHome = true;
+    }
+    rb.body_ = nullptr;
+    removeIndexed(bodies_, b);
+}
+
+void PhysicsWorld::bodyChanged(Rigidbody& rb) {
+    if (rb.body_) rb.body_->rebuild = true;
+}
+
+void PhysicsWorld::detach(ColliderEntry& e) {
+    if (e.object) {
+        world_->removeCollisionObject(e.object.get());
+        e.object.reset();
+    }
+    if (BodyEntry* b = e.owner) {
+        auto drop = [&](std::vector<ColliderEntry*>& v) { v.erase(std::remove(v.begin(), v.end(), &e), v.end()); };
+        drop(b->solids);
+        drop(b->triggers);
+        b->rebuild = true;
+    }
+    e.owner = nullptr;
+    e.placed = false;
+}
+
+void PhysicsWorld::refreshShape(ColliderEntry& e, const ColliderGeometry& g) {
+    if (e.shape && sameDims(e.shapeDims, g)) return;
+    auto shape = makeShape(g);
+    if (e.object) e.object->setCollisionShape(shape.get());
+    if (e.owner && !e.trigger) e.owner->rebuild = true;
+    e.shape = std::move(shape);
+    e.shapeDims = g;
+}
+
+void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner) {
+    ColliderGeometry g = e.collider->geometry();
+    refreshShape(e, g);
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setCollisionShape(e.shape.get());
+    e.object->setUserPointer(&e.tag);
+    int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e.object->setCollisionFlags(flags);
+    if (owner) e.object->setActivationState(DISABLE_DEACTIVATION);
+    if (finite(g.center) && finite(g.rotation)) e.object->setWorldTransform(poseOf(g.center, g.rotation));
+    world_->addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::rehome(ColliderEntry& e) {
+    e.needsHome = false;
+    Collider& c = *e.collider;
+    Rigidbody* rb = nullptr;
+    for (GameObject* o = &c.gameObject(); o && !rb; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
+        for (Rigidbody* r : o->getComponents<Rigidbody>())
+            if (r->body_) {
+                rb = r;
+                break;
+            }
+    BodyEntry* owner = rb ? rb->body_ : nullptr;
+    bool trigger = c.isTrigger();
+    if (e.placed && e.owner == owner && e.trigger == trigger) return;
+    detach(e);
+    e.trigger = trigger;
+    e.owner = owner;
+    e.placed = true;
+    if (!owner) {
+        placeStatic(e, trigger, nullptr);
+    } else if (trigger) {
+        owner->triggers.push_back(&e);
+        placeStatic(e, true, owner);
+    } else {
+        owner->solids.push_back(&e);
+        owner->rebuild = true;
+    }
+}
+
+// --- sync ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::syncCollider(ColliderEntry& e) {
+    uint64_t v = e.collider->transform().version();
+    if (v == e.syncedVersion && !e.needsHome) return;
+    if (v != e.syncedVersion) e.needsHome = true; // it may have a new parent
+    if (e.needsHome) rehome(e);
+    e.syncedVersion = v;
+    ColliderGeometry g = e.collider->geometry();
+    if (!finite(g.center) || !finite(g.rotation)) {
+        // A body's collider goes back with its body, which reports it.
+        if (e.owner) return;
+        if (!e.badPoseLogged) Log::error(e.collider->gameObject().path() + ": the collider's position is not a finite number; the physics world keeps its last pose");
+        e.badPoseLogged = true;
+        return;
+    }
+    e.badPoseLogged = false;
+    refreshShape(e, g);
+    if (e.object) {
+        e.object->setWorldTransform(poseOf(g.center, g.rotation));
+        e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
+        world_->updateSingleAabb(e.object.get());
+    } else if (e.owner && !e.trigger) {
+        glm::vec3 bp = e.owner->rb->transform().position();
+        glm::quat bq = e.owner->rb->transform().rotation();
+        btTransform local = poseOf(bp, bq).inverse() * poseOf(g.center, g.rotation);
+        if (!samePose(local, e.localPose)) {
+            e.localPose = local;
+            e.owner->rebuild = true;
+        }
+    }
+}
+
+void PhysicsWorld::rebuildBody(BodyEntry& b) {
+    b.rebuild = false;
+    Rigidbody& rb = *b.rb;
+    glm::vec3 velocity = rb.velocity_;
+    glm::vec3 angular = rb.angularVelocity_;
+    if (b.inWorld) {
+        velocity = toGlm(b.body->getLinearVelocity());
+        angular = toGlm(b.body->getAngularVelocity());
+        world_->removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+    glm::vec3 p = rb.transform().position();
+    glm::quat q = rb.transform().rotation();
+    if (!finite(p) || !finite(q)) {
+        p = glm::vec3(0.0f);
+        q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    btCollisionShape* shape = nullptr;
+    b.compound.reset();
+    bool single = b.solids.size() == 1 && samePose(b.solids[0]->localPose, btTransform::getIdentity());
+    if (b.solids.empty()) {
+        if (!b.empty) b.empty = std::make_unique<btSphereShape>(0.05f); // a point mass that collides with nothing
+        shape = b.empty.get();
+    } else if (single && b.solids[0]->shape) {
+        shape = b.solids[0]->shape.get();
+    } else {
+        b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);
+        for (ColliderEntry* e : b.solids) {
+            if (!e->shape) refreshShape(*e, e->collider->geometry());
+            b.compound->addChildShape(e->localPose, e->shape.get());
+        }
+        shape = b.compound.get();
+    }
+    float mass = rb.isKinematic_ ? 0.0f : rb.mass_;
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = poseOf(p, q);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b.tag);
+    } else {
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(mass, inertia);
+        b.body->setWorldTransform(poseOf(p, q));
+    }
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    b.body->setDamping(0.0f, 0.0f); // drag is ours (see applyPending)
+    int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (rb.isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (!rb.useGravity_) b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    else b.body->setFlags(b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    b.body->setCollisionFlags(flags);
+    b.body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    b.body->updateInertiaTensor();
+    world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+    b.body->setGravity(rb.useGravity_ && !rb.isKinematic_ ? toBt(gravity_) : btVector3(0, 0, 0));
+    int c = rb.constraints_;
+    b.body->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+    b.body->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+    if (!rb.isKinematic_) {
+        b.body->setLinearVelocity(toBt(velocity) * b.body->getLinearFactor());
+        b.body->setAngularVelocity(toBt(angular) * b.body->getAngularFactor());
+    }
+    if (rb.collisionDetection_ == CollisionDetectionMode::Continuous) {
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 ext = (hi - lo) * 0.5f;
+        float smallest = std::max(0.001f, std::min({ext.x(), ext.y(), ext.z()}));
+        b.body->setCcdMotionThreshold(smallest * 0.5f);
+        b.body->setCcdSweptSphereRadius(smallest * 0.8f);
+    } else {
+        b.body->setCcdMotionThreshold(0.0f);
+    }
+    b.syncedVersion = rb.transform().version();
+}
+
+void PhysicsWorld::syncBody(BodyEntry& b) {
+    Transform& t = b.rb->transform();
+    if (t.version() == b.syncedVersion) return;
+    glm::vec3 p = t.position();
+    glm::quat q = t.rotation();
+    if (!finite(p) || !finite(q)) {
+        if (!b.badPoseLogged) Log::error(b.rb->gameObject().path() + ": the rigid body's position is not a finite number; it stays where it was");
+        b.badPoseLogged = true;
+        writeBack(b); // the transform goes back to the last good pose
+        return;
+    }
+    b.badPoseLogged = false;
+    // Moved through its transform: a teleport.
+    b.body->setWorldTransform(poseOf(p, q));
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    world_->updateSingleAabb(b.body.get());
+    if (!b.rb->isKinematic_) b.body->activate(true);
+    b.syncedVersion = t.version();
+}
+
+void PhysicsWorld::sync() {
+    // Bodies first so their colliders can find them; then colliders (which may ask bodies to
+    // rebuild); then the rebuilds and teleports.
+    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
+    for (auto& b : bodies_)
+        if (b->rebuild) rebuildBody(*b);
+    for (auto& b : bodies_) syncBody(*b);
+}
+
+// --- step ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    if (rb.isKinematic_) {
+        if (rb.movePosition_ || rb.moveRotation_) {
+            btTransform pose = body.getWorldTransform();
+            if (rb.movePosition_) pose.setOrigin(toBt(*rb.movePosition_));
+            if (rb.moveRotation_) pose.setRotation(toBt(*rb.moveRotation_));
+            // Only the current pose moves: Bullet derives the pushing velocity from the step.
+            body.setWorldTransform(pose);
+        }
+        rb.movePosition_.reset();
+        rb.moveRotation_.reset();
+        rb.pendingDeltaV_ = rb.pendingDeltaW_ = rb.pendingTorqueImpulse_ = glm::vec3(0.0f);
+        b.preStepVelocity = glm::vec3(0.0f);
+        return;
+    }
+    btVector3 v = body.getLinearVelocity();
+    btVector3 w = body.getAngularVelocity();
+    bool pushed = rb.pendingDeltaV_ != glm::vec3(0.0f) || rb.pendingDeltaW_ != glm::vec3(0.0f) || rb.pendingTorqueImpulse_ != glm::vec3(0.0f);
+    v += toBt(rb.pendingDeltaV_) * body.getLinearFactor();
+    w += toBt(rb.pendingDeltaW_) * body.getAngularFactor();
+    w += (body.getInvInertiaTensorWorld() * toBt(rb.pendingTorqueImpulse_)) * body.getAngularFactor();
+    rb.pendingDeltaV_ = rb.pendingDeltaW_ = rb.pendingTorqueImpulse_ = glm::vec3(0.0f);
+    v *= std::max(0.0f, 1.0f - rb.drag_ * dt);
+    w *= std::max(0.0f, 1.0f - rb.angularDrag_ * dt);
+    float wl = w.length();
+    if (wl > rb.maxAngularVelocity_ && wl > 0.0f) w *= rb.maxAngularVelocity_ / wl;
+    body.setLinearVelocity(v);
+    body.setAngularVelocity(w);
+    if (pushed) body.activate(true);
+    b.preStepVelocity = toGlm(v);
+}
+
+void PhysicsWorld::writeBack(BodyEntry& b) {
+    const btTransform& pose = b.body->getWorldTransform();
+    Transform& t = b.rb->transform();
+    t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
+    b.syncedVersion = t.version();
+    for (ColliderEntry* e : b.solids) e->syncedVersion = e->collider->transform().version();
+    for (ColliderEntry* e : b.triggers) {
+        ColliderGeometry g = e->collider->geometry();
+        if (e->object && finite(g.center) && finite(g.rotation)) {
+            e->object->setWorldTransform(poseOf(g.center, g.rotation));
+            world_->updateSingleAabb(e->object.get());
+        }
+        e->syncedVersion = e->collider->transform().version();
+    }
+}
+
+void PhysicsWorld::fixedStep(float dt) {
+    sync();
+    for (auto& b : bodies_)
+        if (b->inWorld) applyPending(*b, dt);
+    world_->stepSimulation(dt, 0);
+    for (auto& b : bodies_) {
+        if (!b->inWorld) continue;
+        if (!b->rb->isKinematic_) {
+            btVector3 w = b->body->getAngularVelocity();
+            float wl = w.length();
+            if (wl > b->rb->maxAngularVelocity_ && wl > 0.0f) b->body->setAngularVelocity(w * (b->rb->maxAngularVelocity_ / wl));
+            if (b->body->isActive() || b->body->getWorldTransform().getOrigin() != toBt(b->rb->transform().position())) writeBack(*b);
+        } else {
+            writeBack(*b);
+        }
+    }
+    updateContacts();
+}
+
+// --- contacts -----------------------------------------------------------------------------------
+
+void PhysicsWorld::purgePairs(ObjectId id) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        if (it->first.a == id || it->first.b == id) it = pairs_.erase(it);
+        else ++it;
+    }
+}
+
+namespace {
+
+bool stillThere(const Ref<Collider>& c) {
+    Collider* p = c.get();
+    return p && p->gameObject().activeInHierarchy() && p->isEnabled();
+}
+
+// The objects that hear about a contact of collider c: its own and its rigid body's.
+std::vector<Ref<Component>> listeners(Collider& c) {
+    std::vector<Ref<Component>> out;
+    auto add = [&](GameObject& o) {
+        for (const auto& comp : o.components()) out.emplace_back(comp.get());
+    };
+    add(c.gameObject());
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) add(rb->gameObject());
+    return out;
+}
+
+enum class Phase { Enter, Stay, Exit };
+
+void deliverTrigger(Collider& receiver, Collider& other, Phase phase) {
+    for (auto& ref : listeners(receiver)) {
+        Component* comp = ref.get();
+        if (!comp) continue;
+        switch (phase) {
+        case Phase::Enter: comp->onTriggerEnter(other); break;
+        case Phase::Stay: comp->onTriggerStay(other); break;
+        case Phase::Exit: comp->onTriggerExit(other); break;
+        }
+    }
+}
+
+void deliverCollision(Collider& receiver, Collider& other, const std::vector<ContactPoint>& contacts, bool flip, Phase phase,
+                      glm::vec3 relative) {
+    Collision col;
+    col.collider = &other;
+    col.rigidbody = other.attachedRigidbody();
+    col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
+    col.contacts = contacts;
+    if (flip)
+        for (auto& cp : col.contacts) cp.normal = -cp.normal;
+    col.relativeVelocity = relative;
+    for (auto& ref : listeners(receiver)) {
+        Component* comp = ref.get();
+        if (!comp) continue;
+        switch (phase) {
+        case Phase::Enter: comp->onCollisionEnter(col); break;
+        case Phase::Stay: comp->onCollisionStay(col); break;
+        case Phase::Exit: comp->onCollisionExit(col); break;
+        }
+    }
+}
+
+} // namespace
+
+void PhysicsWorld::updateContacts() {
+    std::map<PairKey, Pair> now;
+    int manifolds = dispatcher_->getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        btPersistentManifold* man = dispatcher_->getManifoldByIndexInternal(m);
+        int n = man->getNumContacts();
+        if (n == 0) continue;
+        const btCollisionObject* o0 = man->getBody0();
+        const btCollisionObject* o1 = man->getBody1();
+        if (!canPair(o0, o1)) continue; // the pair's rules changed since Bullet made the manifold
+        for (int i = 0; i < n; ++i) {
+            const btManifoldPoint& pt = man->getContactPoint(i);
+            Collider* c0 = resolve(o0, pt.m_index0);
+            Collider* c1 = resolve(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool trigger = c0->isTrigger() || c1->isTrigger();
+            if (pt.getDistance() > (trigger ? 0.0f : 0.01f)) continue;
+            if (ignored(c0->gameObject().layer(), c1->gameObject().layer())) continue;
+            bool swap = c1->id().index < c0->id().index || (c1->id().index == c0->id().index && c1->id().generation < c0->id().generation);
+            Collider* a = swap ? c1 : c0;
+            Collider* b = swap ? c0 : c1;
+            Pair& p = now[PairKey{a->id(), b->id()}];
+            if (!p.a) {
+                p.a = a;
+                p.b = b;
+                p.trigger = trigger;
+            }
+            if (!trigger) {
+                // normalWorldOnB points from body 1 toward body 0.
+                glm::vec3 normal = toGlm(pt.m_normalWorldOnB);
+                ContactPoint cp{toGlm(pt.getPositionWorldOnB()), swap ? -normal : normal, pt.getDistance()};
+                p.contacts.push_back(cp);
+            }
+        }
+    }
+    struct Event {
+        Pair pair;
+        Phase phase;
+    };
+    std::vector<Event> events;
+    for (auto& [key, pair] : now) {
+        auto it = pairs_.find(key);
+        events.push_back(Event{pair, it == pairs_.end() ? Phase::Enter : Phase::Stay});
+    }
+    for (auto& [key, pair] : pairs_)
+        if (!now.count(key)) events.push_back(Event{pair, Phase::Exit});
+    pairs_ = std::move(now);
+
+    for (auto& ev : events) {
+        Pair& p = ev.pair;
+        if (!stillThere(p.a) || !stillThere(p.b)) continue;
+        if (ev.phase == Phase::Exit) {
+            // The last contacts are gone; an exit carries none.
+            p.contacts.clear();
+        }
+        if (p.trigger) {
+            deliverTrigger(*p.a, *p.b, ev.phase);
+            if (stillThere(p.a) && stillThere(p.b)) deliverTrigger(*p.b, *p.a, ev.phase);
+        } else {
+            Rigidbody* ra = p.a->attachedRigidbody();
+            Rigidbody* rb = p.b->attachedRigidbody();
+            glm::vec3 va = ra && ra->body_ ? ra->body_->preStepVelocity : glm::vec3(0.0f);
+            glm::vec3 vb = rb && rb->body_ ? rb->body_->preStepVelocity : glm::vec3(0.0f);
+            deliverCollision(*p.a, *p.b, p.contacts, false, ev.phase, vb - va);
+            if (stillThere(p.a) && stillThere(p.b)) deliverCollision(*p.b, *p.a, p.contacts, true, ev.phase, va - vb);
+        }
+    }
+}
+
+} // namespace eng::detail

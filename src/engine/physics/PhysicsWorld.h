@@ -1,0 +1,149 @@
+#pragma once
+// The physics world of one World (an extension): the Bullet objects behind the colliders and
+// rigid bodies, the collision matrix, the transform sync, the step and the contact callbacks.
+// Internal to the physics layer; game code uses Rigidbody, the colliders and Physics.
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng::detail {
+
+struct BodyEntry;
+struct ColliderEntry;
+
+// The user pointer of every Bullet object we make.
+struct ObjectTag {
+    BodyEntry* body = nullptr;         // a rigid body's object
+    ColliderEntry* collider = nullptr; // a static collider's or an attached trigger's object
+};
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    BodyEntry* owner = nullptr; // the rigid body it belongs to, null when static
+    bool placed = false;        // sits in a body or has its own object
+    bool trigger = false;       // as placed
+    bool needsHome = true;      // owner must be looked up again
+    std::unique_ptr<btCollisionShape> shape;
+    ColliderGeometry shapeDims; // what `shape` was made for
+    btTransform localPose = btTransform::getIdentity(); // inside the owner's body
+    std::unique_ptr<btCollisionObject> object;           // static or attached trigger
+    ObjectTag tag;
+    uint64_t syncedVersion = 0;
+    bool badPoseLogged = false;
+    size_t index = 0;
+};
+
+struct BodyEntry {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> empty;
+    std::vector<ColliderEntry*> solids; // compound children, in order
+    std::vector<ColliderEntry*> triggers;
+    ObjectTag tag;
+    bool rebuild = true;
+    bool inWorld = false;
+    uint64_t syncedVersion = 0;
+    bool badPoseLogged = false;
+    glm::vec3 preStepVelocity{0.0f};
+    size_t index = 0;
+};
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld& of(); // of the current World
+    static PhysicsWorld* find();
+
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void colliderChanged(Collider& c); // shape or trigger flag
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void bodyChanged(Rigidbody& rb); // kinematic, mass, constraints, ...
+
+    void sync();
+    void fixedStep(float dt);
+
+    // Collision matrix.
+    void ignore(int a, int b, bool ignore);
+    bool ignored(int a, int b) const { return ignore_[static_cast<size_t>(a)] & (1u << b); }
+    void applySettings(const nlohmann::ordered_json& section);
+
+    bool canPair(const btCollisionObject* a, const btCollisionObject* b) const;
+    Collider* resolve(const btCollisionObject* o, int childIndex) const;
+    Rigidbody* ownerOf(const btCollisionObject* o) const;
+
+    btDiscreteDynamicsWorld& dynamics() { return *world_; }
+    glm::vec3 gravity() const { return gravity_; }
+    void setGravity(const glm::vec3& g);
+    bool queriesHitTriggers = true;
+
+    // Bodies counted for tests and benchmarks.
+    size_t bodyCount() const { return bodies_.size(); }
+    size_t colliderCount() const { return colliders_.size(); }
+
+private:
+    void rehome(ColliderEntry& e);
+    void detach(ColliderEntry& e);
+    void placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner);
+    void rebuildBody(BodyEntry& b);
+    void refreshShape(ColliderEntry& e, const ColliderGeometry& g);
+    void syncCollider(ColliderEntry& e);
+    void syncBody(BodyEntry& b);
+    void applyPending(BodyEntry& b, float dt);
+    void writeBack(BodyEntry& b);
+    void updateContacts();
+    void purgePairs(ObjectId id);
+    int layerOf(const btCollisionObject* o) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::array<uint32_t, 32> ignore_{};
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+
+    struct PairKey {
+        ObjectId a, b; // a sorts first
+        bool operator<(const PairKey& o) const {
+            if (a.index != o.a.index) return a.index < o.a.index;
+            if (a.generation != o.a.generation) return a.generation < o.a.generation;
+            if (b.index != o.b.index) return b.index < o.b.index;
+            return b.generation < o.b.generation;
+        }
+    };
+    struct Pair {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        std::vector<ContactPoint> contacts; // normals toward a
+    };
+    std::map<PairKey, Pair> pairs_;
+    bool inContacts_ = false;
+};
+
+glm::vec3 toGlm(const btVector3& v);
+btVector3 toBt(const glm::vec3& v);
+glm::quat toGlm(const btQuaternion& q);
+btQuaternion toBt(const glm::quat& q);
+bool finite(const glm::vec3& v);
+bool finite(const glm::quat& q);
+
+} // namespace eng::detail

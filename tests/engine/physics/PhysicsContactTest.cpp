@@ -1,0 +1,148 @@
+#include "engine/core/Log.h"
+#include "engine/core/Project.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsFixture.h"
+
+using namespace eng;
+using namespace physics_test;
+
+namespace physics_test {
+RS_REGISTER_COMPONENT(ContactLog)
+}
+
+TEST(PhysicsTrigger, EnterStayExitOncePerEventOnBothSides) {
+    World w;
+    GameObject* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* zoneLog = zone->addComponent<ContactLog>();
+    GameObject* b = ball("Ball", {-3, 0, 0}, 0.5f, false);
+    auto* ballLog = b->addComponent<ContactLog>();
+    ballLog->setEnabled(false); // disabled components hear contacts too
+    b->getComponent<Rigidbody>()->setVelocity({5, 0, 0});
+    steps(w, 100); // 10 m: in, through and out
+    for (ContactLog* log : {zoneLog, ballLog}) {
+        EXPECT_EQ(log->count("triggerEnter"), 1);
+        EXPECT_EQ(log->count("triggerExit"), 1);
+        EXPECT_GE(log->count("triggerStay"), 5);
+        EXPECT_EQ(log->count("collisionEnter"), 0);
+        ASSERT_FALSE(log->entries.empty());
+        EXPECT_EQ(log->entries.front().what, "triggerEnter");
+        EXPECT_EQ(log->entries.back().what, "triggerExit");
+    }
+    EXPECT_EQ(zoneLog->first("triggerEnter")->other, "Ball");
+    EXPECT_EQ(ballLog->first("triggerEnter")->other, "Zone");
+    EXPECT_GT(b->transform().position().x, 3.0f); // a trigger does not stop anything
+}
+
+TEST(PhysicsTrigger, NeedsARigidBodyOnOneSideAndKinematicCounts) {
+    World w;
+    GameObject* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* zoneLog = zone->addComponent<ContactLog>();
+    GameObject* wall = box("StaticBox", {0.5f, 0, 0}, {1, 1, 1});
+    steps(w, 3);
+    EXPECT_EQ(zoneLog->count("triggerEnter"), 0) << "two static colliders never meet";
+
+    GameObject* mover = box("Kinematic", {5, 0, 0}, {1, 1, 1});
+    mover->addComponent<Rigidbody>()->setIsKinematic(true);
+    steps(w, 2);
+    mover->transform().setPosition({0, 0, 0});
+    steps(w, 2);
+    EXPECT_EQ(zoneLog->count("triggerEnter"), 1);
+    EXPECT_EQ(zoneLog->first("triggerEnter")->other, "Kinematic");
+    (void)wall;
+}
+
+TEST(PhysicsTrigger, DeactivatingOrDestroyingOneSideSendsNoExit) {
+    for (bool destroyIt : {false, true}) {
+        World w;
+        GameObject* zone = box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+        auto* zoneLog = zone->addComponent<ContactLog>();
+        GameObject* b = ball("Ball", {0, 0, 0}, 0.5f, false);
+        steps(w, 3);
+        ASSERT_EQ(zoneLog->count("triggerEnter"), 1);
+        if (destroyIt) eng::destroy(b);
+        else b->setActive(false);
+        steps(w, 3);
+        EXPECT_EQ(zoneLog->count("triggerExit"), 0) << (destroyIt ? "destroyed" : "deactivated");
+        if (!destroyIt) {
+            // Coming back is a new overlap.
+            b->setActive(true);
+            steps(w, 2);
+            EXPECT_EQ(zoneLog->count("triggerEnter"), 2);
+        }
+    }
+}
+
+TEST(PhysicsCollision, NormalPointsFromTheOtherBodyTowardTheReceiver) {
+    World w;
+    GameObject* ground = box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    auto* groundLog = ground->addComponent<ContactLog>();
+    GameObject* b = ball("Ball", {0, 1.0f, 0});
+    auto* ballLog = b->addComponent<ContactLog>();
+    steps(w, 60);
+    ASSERT_EQ(ballLog->count("collisionEnter"), 1);
+    ASSERT_EQ(groundLog->count("collisionEnter"), 1);
+    const auto* onBall = ballLog->first("collisionEnter");
+    const auto* onGround = groundLog->first("collisionEnter");
+    EXPECT_GT(onBall->normal.y, 0.99f);   // ground toward ball: up
+    EXPECT_LT(onGround->normal.y, -0.99f); // ball toward ground: down
+    EXPECT_GE(onBall->contacts, 1);
+    EXPECT_EQ(onBall->other, "Ground");
+    EXPECT_EQ(onBall->otherBody, nullptr);
+    EXPECT_EQ(onGround->otherBody, b->getComponent<Rigidbody>());
+    EXPECT_EQ(onGround->otherObject, b);
+    EXPECT_GE(ballLog->count("collisionStay"), 10); // resting on it
+    EXPECT_EQ(ballLog->count("collisionExit"), 0);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+
+    // Lifted away: one exit on each side.
+    b->getComponent<Rigidbody>()->setUseGravity(false);
+    b->getComponent<Rigidbody>()->setVelocity({0, 5, 0});
+    steps(w, 10);
+    EXPECT_EQ(ballLog->count("collisionExit"), 1);
+    EXPECT_EQ(groundLog->count("collisionExit"), 1);
+    EXPECT_EQ(ballLog->count("collisionEnter"), 1);
+}
+
+TEST(PhysicsCollision, ChildCollidersBelongToTheBodyAboveAndBothObjectsHear) {
+    World w;
+    GameObject* ground = box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    (void)ground;
+    GameObject* robot = GameObject::create("Robot");
+    robot->transform().setPosition({0, 2, 0});
+    auto* rb = robot->addComponent<Rigidbody>();
+    auto* robotLog = robot->addComponent<ContactLog>();
+    GameObject* foot = GameObject::create("Foot", robot);
+    foot->transform().setLocalPosition({0, -0.5f, 0});
+    auto* footCollider = foot->addComponent<BoxCollider>();
+    footCollider->setSize({1, 0.2f, 1});
+    auto* footLog = foot->addComponent<ContactLog>();
+    steps(w, 1);
+    EXPECT_EQ(footCollider->attachedRigidbody(), rb);
+    steps(w, 80);
+    EXPECT_EQ(robotLog->count("collisionEnter"), 1);
+    EXPECT_EQ(footLog->count("collisionEnter"), 1);
+    // The foot (child) rests on the ground; the robot stays above it.
+    EXPECT_NEAR(foot->transform().position().y, 0.1f, 0.05f);
+    EXPECT_NEAR(robot->transform().position().y, 0.6f, 0.05f);
+    // The root of what touched is reachable from the collider.
+    ASSERT_NE(footLog->first("collisionEnter"), nullptr);
+    EXPECT_EQ(&footCollider->transform().root()->gameObject(), robot);
+}
+
+TEST(PhysicsCollision, LayerMatrixFromProjectSettings) {
+    World w;
+    Project::setLayerName(8, "Player");
+    Project::setLayerName(4, "Water");
+    detail::PhysicsWorld::of().applySettings(json::parse(R"({"ignore": [["Player", "Water"], ["Nope", "Water"]]})"));
+    EXPECT_TRUE(Physics::getIgnoreLayerCollision(8, 4));
+    EXPECT_TRUE(Physics::getIgnoreLayerCollision(4, 8));
+    EXPECT_FALSE(Physics::getIgnoreLayerCollision(8, 8));
+    GameObject* water = box("Water", {0, -0.5f, 0}, {10, 1, 10});
+    water->setLayer(4);
+    GameObject* player = ball("Player", {0, 1, 0});
+    player->setLayer(8);
+    GameObject* other = ball("Other", {3, 1, 0});
+    steps(w, 50);
+    EXPECT_LT(player->transform().position().y, -1.0f) << "the player falls through water";
+    EXPECT_NEAR(other->transform().position().y, 0.5f, 0.05f);
+}

@@ -1,0 +1,154 @@
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsFixture.h"
+
+using namespace eng;
+using namespace physics_test;
+
+namespace {
+
+// A row of walls along +x: a solid one on layer 0 at x=2, a trigger at x=4, one on "Ignore
+// Raycast" at x=6 and one on layer 9 at x=8.
+struct Row {
+    GameObject* solid = box("Solid", {2, 0, 0}, {0.5f, 2, 2});
+    GameObject* trigger = box("Trigger", {4, 0, 0}, {0.5f, 2, 2}, true);
+    GameObject* ignored = box("IgnoreRaycast", {6, 0, 0}, {0.5f, 2, 2});
+    GameObject* enemy = box("Enemy", {8, 0, 0}, {0.5f, 2, 2});
+    Row() {
+        ignored->setLayer(Physics::IgnoreRaycastLayer);
+        enemy->setLayer(9);
+    }
+};
+
+std::vector<std::string> names(const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (const auto& h : hits) out.push_back(h.gameObject()->name());
+    return out;
+}
+
+} // namespace
+
+TEST(PhysicsQuery, RaycastMasksAndTriggerRules) {
+    World w;
+    Row row;
+    struct Case {
+        const char* what;
+        glm::vec3 origin;
+        int mask;
+        QueryTriggerInteraction triggers;
+        std::vector<std::string> all;
+    };
+    const auto Use = QueryTriggerInteraction::UseGlobal, Ignore = QueryTriggerInteraction::Ignore;
+    const Case cases[] = {
+        {"default mask skips Ignore Raycast, hits triggers", {0, 0, 0}, Physics::DefaultRaycastLayers, Use, {"Solid", "Trigger", "Enemy"}},
+        {"triggers ignored when asked", {0, 0, 0}, Physics::DefaultRaycastLayers, Ignore, {"Solid", "Enemy"}},
+        {"a mask that names Ignore Raycast hits it", {0, 0, 0}, 1 << 2, Use, {"IgnoreRaycast"}},
+        {"all layers", {0, 0, 0}, Physics::AllLayers, Use, {"Solid", "Trigger", "IgnoreRaycast", "Enemy"}},
+        {"one layer", {0, 0, 0}, 1 << 9, Use, {"Enemy"}},
+        {"starting inside a collider does not hit it", {2, 0, 0}, Physics::DefaultRaycastLayers, Use, {"Trigger", "Enemy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hits = Physics::raycastAll(c.origin, {1, 0, 0}, 100.0f, c.mask, c.triggers);
+        EXPECT_EQ(names(hits), c.all);
+        RaycastHit nearest;
+        ASSERT_TRUE(Physics::raycast(c.origin, {1, 0, 0}, &nearest, 100.0f, c.mask, c.triggers));
+        EXPECT_EQ(nearest.gameObject()->name(), c.all.front());
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {2, 0, 0}, &hit));
+    EXPECT_NEAR(hit.distance, 1.75f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 1.75f, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {1, 0, 0}, &hit, 1.7f)) << "beyond max distance";
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {-1, 0, 0}, &hit));
+    Physics::setQueriesHitTriggers(false);
+    EXPECT_EQ(names(Physics::raycastAll({3, 0, 0}, {1, 0, 0})), std::vector<std::string>{"Enemy"});
+    EXPECT_EQ(names(Physics::raycastAll({3, 0, 0}, {1, 0, 0}, 100.0f, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide)),
+              (std::vector<std::string>{"Trigger", "Enemy"}));
+}
+
+TEST(PhysicsQuery, SphereCastAndOverlapRules) {
+    World w;
+    Row row;
+    RaycastHit hit;
+    // A sphere of radius 0.5 from the origin touches the solid wall (face at 1.75) after 1.25.
+    ASSERT_TRUE(Physics::sphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.gameObject()->name(), "Solid");
+    EXPECT_NEAR(hit.distance, 1.25f, 0.02f);
+    EXPECT_NEAR(hit.point.x, 1.75f, 0.02f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 0.02f);
+    // Passing beside the wall: a ray misses, a fat sphere grazes it.
+    EXPECT_FALSE(Physics::raycast({0, 1.3f, 0}, {1, 0, 0}, &hit, 3.0f));
+    EXPECT_TRUE(Physics::sphereCast({0, 1.3f, 0}, 0.5f, {1, 0, 0}, &hit, 3.0f));
+    // Starting while touching a collider ignores it.
+    ASSERT_TRUE(Physics::sphereCast({1.5f, 0, 0}, 0.5f, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.gameObject()->name(), "Trigger");
+    ASSERT_TRUE(Physics::sphereCast({1.5f, 0, 0}, 0.5f, {1, 0, 0}, &hit, 100.0f, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.gameObject()->name(), "Enemy");
+    EXPECT_EQ(names(Physics::sphereCastAll({0, 0, 0}, 0.25f, {1, 0, 0}, 100.0f, Physics::AllLayers)),
+              (std::vector<std::string>{"Solid", "Trigger", "IgnoreRaycast", "Enemy"}));
+
+    auto overlapNames = [](std::vector<Collider*> cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs) out.push_back(c->gameObject().name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Overlaps hit every layer unless masked, Ignore Raycast included; inside counts as touching.
+    EXPECT_EQ(overlapNames(Physics::overlapSphere({5, 0, 0}, 1.3f)), (std::vector<std::string>{"IgnoreRaycast", "Trigger"}));
+    EXPECT_EQ(overlapNames(Physics::overlapSphere({5, 0, 0}, 1.3f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
+              (std::vector<std::string>{"IgnoreRaycast"}));
+    EXPECT_EQ(overlapNames(Physics::overlapSphere({5, 0, 0}, 1.3f, 1 << 0)), (std::vector<std::string>{"Trigger"}));
+    EXPECT_EQ(overlapNames(Physics::overlapSphere({8, 0, 0}, 0.01f)), (std::vector<std::string>{"Enemy"}));
+    EXPECT_TRUE(Physics::overlapSphere({5, 0, 0}, 0.7f).empty()) << "0.75 from either face";
+    EXPECT_TRUE(Physics::checkSphere({5, 0, 0}, 0.76f));
+}
+
+TEST(PhysicsQuery, SeesBodiesCollidersOfChildrenAndMovedObjectsAtOnce) {
+    World w;
+    GameObject* robot = GameObject::create("Robot");
+    robot->addComponent<Rigidbody>()->setUseGravity(false);
+    GameObject* head = GameObject::create("Head", robot);
+    head->transform().setLocalPosition({0, 2, 0});
+    head->addComponent<SphereCollider>();
+    GameObject* bodyPart = GameObject::create("Torso", robot);
+    bodyPart->addComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({-5, 2, 0}, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.gameObject(), head);
+    EXPECT_EQ(hit.rigidbody, robot->getComponent<Rigidbody>());
+    EXPECT_EQ(&hit.transform()->gameObject(), robot);
+    ASSERT_TRUE(Physics::raycast({-5, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.gameObject(), bodyPart);
+    robot->transform().setPosition({0, 0, 10});
+    EXPECT_FALSE(Physics::raycast({-5, 2, 0}, {1, 0, 0}, &hit)) << "moved away through its transform";
+    ASSERT_TRUE(Physics::raycast({-5, 2, 10}, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.gameObject(), head);
+    Bounds b = head->getComponent<SphereCollider>()->bounds();
+    EXPECT_NEAR(b.center.z, 10.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 0.5f, 1e-4f);
+}
+
+TEST(PhysicsQuery, ColliderBoundsFollowScaleAndRotation) {
+    World w;
+    GameObject* o = box("Box", {1, 2, 3}, {2, 1, 1});
+    o->transform().setLocalScale({1, 2, 1});
+    o->transform().setEulerAngles({0, 90, 0});
+    Bounds b = o->getComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(b.extents.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(b.extents.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.z, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.center.y, 2.0f, 1e-4f);
+    GameObject* cap = GameObject::create("Capsule");
+    auto* cc = cap->addComponent<CapsuleCollider>();
+    cc->setDirection(2);
+    cc->setHeight(3);
+    cc->setRadius(0.5f);
+    Bounds cb = cc->bounds();
+    EXPECT_NEAR(cb.extents.z, 1.5f, 1e-4f);
+    EXPECT_NEAR(cb.extents.x, 0.5f, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, -5}, {0, 0, 1}, &hit));
+    EXPECT_NEAR(hit.point.z, -1.5f, 0.01f);
+}
