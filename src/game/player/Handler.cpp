@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -316,6 +317,12 @@ eng::Routine Handler::CompleteAfter(double seconds, Step completion) {
 
 void Handler::playTransformation(eng::GameObject& effect, bool forward, double wait, Step completion) {
     effect.setActive(true);
+    // An authored animation plays the change one way or the other by its "Forward" flag; the
+    // procedural effect does the same for rigs without one.
+    if (auto* animator = effect.getComponent<eng::Animator>()) {
+        animator->setBool("Forward", forward);
+        animator->speed = kTransformationSpeed;
+    }
     if (auto* fx = effect.getComponent<TransformationEffect>()) fx->Play(forward, kTransformationSpeed);
     if (Transformation_Sound) Transformation_Sound->play();
     startRoutine(CompleteAfter(wait, completion));

@@ -4,6 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/player/BikePickupTrigger.h"
 
 namespace game::test {
 namespace {
@@ -219,6 +222,29 @@ TEST_F(HandlerBike, ARideLengthWithAFractionStillEnds) {
     EXPECT_FALSE(active(handler->BikeRobot));
     EXPECT_FALSE(handler->isInvoking("BikeTimer"));
     EXPECT_EQ(handler->Timer_txt->text, "00:00");
+}
+
+// The offer opens when the robot on foot walks in, not when another form drives through.
+TEST_F(HandlerBike, ThePickUpOpensTheOfferForTheRobotOnFootOnly) {
+    startWithCoins(150);
+    eng::GameObject* pickup = handler->BikePickups.get();
+    pickup->transform().setPosition({0, 0, 0});
+    pickup->addComponent<eng::BoxCollider>()->setIsTrigger(true);
+    pickup->addComponent<BikePickupTrigger>();
+    auto enter = [&](eng::GameObject* who) {
+        who->setTag("Player");
+        who->addComponent<eng::Rigidbody>()->setIsKinematic(true);
+        who->addComponent<eng::BoxCollider>();
+        who->transform().setPosition({0, 0, 0});
+        frames(3);
+    };
+    car->setActive(true);
+    enter(car);
+    EXPECT_FALSE(active(handler->BikePanel));
+    car->setActive(false);
+    enter(robot);
+    EXPECT_TRUE(active(handler->BikePanel));
+    EXPECT_EQ(handler->totalCoins->text, "150");
 }
 
 TEST_F(HandlerBike, ASkippedVideoIsLogged) {

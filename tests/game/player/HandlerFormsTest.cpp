@@ -2,6 +2,8 @@
 // starting form of each mode, rewarded unlocks and the spaceship swap.
 #include "PlayerRig.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -175,6 +177,26 @@ INSTANTIATE_TEST_SUITE_P(
                  &Handler::CrocodileCamera, &Handler::CrocodileControl, &Handler::RobotToCrocodile_Transformation,
                  &Handler::Transform_CrocodileToRobotButton, 2.0, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
+// A transformation object with an authored animation plays it one way or the other.
+TEST_F(HandlerForms, AnAnimatedTransformationPlaysForwardAndBackAtTheChangeSpeed) {
+    startIn(ModeType::WarMode);
+    auto controller = eng::AnimatorController::fromJson(
+        eng::json::parse(R"({"parameters": [{"name": "Forward", "type": "bool"}],
+                             "layers": [{"name": "Base", "defaultState": "Change", "states": [{"name": "Change", "length": 2}]}]})"),
+        "Transformation");
+    ASSERT_TRUE(controller);
+    auto* animator = handler->RobotToCar_Transformation->addComponent<eng::Animator>();
+    animator->setController(controller);
+    handler->OnChangeToCar();
+    EXPECT_TRUE(animator->getBool("Forward"));
+    EXPECT_FLOAT_EQ(animator->speed, 0.8f);
+    seconds(1.05);
+    animator->speed = 1.0f;
+    handler->OnChangeCarToRobot();
+    EXPECT_FALSE(animator->getBool("Forward"));
+    EXPECT_FLOAT_EQ(animator->speed, 0.8f);
+}
 
 TEST_F(HandlerForms, TheCrocodileKeepsTheCameraOfTheFormBeingLeftUntilTheChangeCompletes) {
     startIn(ModeType::WarMode);
