@@ -1,0 +1,300 @@
+// The level controller in a small level scene built in code: set-up, objectives one after
+// another, the count-down, the decision after each check, the result sequence, the counters
+// and the pause and navigation actions.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/ads/Cobalt_AdsManager.h"
+#include "game/core/Cobalt_GameController.h"
+#include "game/core/Cobalt_SaveLoad.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/player/Handler.h"
+#include "SaveFolderFixture.h"
+
+namespace game {
+namespace {
+
+class LevelScene : public test::SaveFolderTest {
+protected:
+    void SetUp() override {
+        test::SaveFolderTest::SetUp();
+        Cobalt_AdsManager::ResetForTests();
+        SaveData::Instance = std::make_shared<SaveData>();
+        Cobalt_SaveLoad::SaveProgress();
+        GameManager::Instance().Initialized = true;
+    }
+    void TearDown() override {
+        eng::Time::setTimeScale(1.0f);
+        test::SaveFolderTest::TearDown();
+    }
+
+    eng::GameObject* object(const std::string& name, eng::GameObject* parent = nullptr, bool active = true) {
+        eng::GameObject* o = eng::GameObject::create(name, parent);
+        o->setActive(active);
+        return o;
+    }
+
+    // Builds the scene: one player with a control panel, `levels` levels with `objectives`
+    // markers each, panels, a timer label and the sound holder; nothing is awake yet.
+    Cobalt_GameController& build(int levels, int objectives, int minutes = 0, int seconds = 0) {
+        object("SFXController");
+        root = object("GameController");
+        root->setTag("GameController");
+        root->setActive(false);
+        controller = root->addComponent<Cobalt_GameController>();
+        handler = object("Handler")->addComponent<Handler>();
+        Player_Attributes p;
+        p.PlayerObject = object("Robot");
+        p.isGameObject = true;
+        p._PlayerControlsObject = object("RobotControls");
+        controller->Players.push_back(p);
+        for (int l = 0; l < levels; ++l) {
+            Level_Data d;
+            d.LevelObject = object("Level" + std::to_string(l + 1), nullptr, false);
+            d.PrimaryPlayer.SpawnPoint = object("Spawn" + std::to_string(l + 1));
+            d.PrimaryPlayer.SpawnPoint->transform().setPosition({float(l), 0.0f, 5.0f});
+            for (int o = 0; o < objectives; ++o)
+                d.Objectives.push_back({object("Marker" + std::to_string(l + 1) + "_" + std::to_string(o + 1)), "Reach the marker"});
+            d.isTimeBased = minutes * 60 + seconds > 0;
+            d.Minutes = minutes;
+            d.Seconds = seconds;
+            controller->Levels.push_back(d);
+        }
+        auto& e = controller->Game_Elements;
+        e.LevelComplete = object("LevelComplete");
+        e.FinalComplete = object("FinalComplete");
+        e.LevelFailed = object("LevelFailed");
+        e.PauseMenu = object("PauseMenu");
+        e.LoadingScreen = object("LoadingScreen");
+        e.Timer = object("Timer", nullptr, false);
+        e.Timer_txt = object("TimerText")->addComponent<eng::Text>();
+        controller->SFX_Elements.CountDown = object("CountDown", nullptr, false);
+        controller->SFX_Elements.BGMusicLoops.emplace_back(object("Music"));
+        controller->SFX_Elements.LevelCompleteSFX = "coin";
+        controller->GameWinDelay = 1.0f;
+        controller->GameLooseDelay = 1.0f;
+        return *controller;
+    }
+
+    void begin() {
+        root->setActive(true);
+        frames(1);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.step(1.0f / 60.0f);
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+    bool active(const std::string& path) {
+        eng::GameObject* o = eng::GameObject::findByPath(path, true);
+        return o && o->activeInHierarchy();
+    }
+    int savedCoins() {
+        SaveData::Instance = std::make_shared<SaveData>();
+        Cobalt_SaveLoad::LoadProgress();
+        return SaveData::Instance->Coins;
+    }
+
+    eng::World world;
+    eng::GameObject* root = nullptr;
+    Cobalt_GameController* controller = nullptr;
+    Handler* handler = nullptr;
+};
+
+TEST_F(LevelScene, SetUpPlacesThePlayerKeepsOnlyTheCurrentLevelAndShowsTheFirstMarker) {
+    GameManager::Instance().CurrentLevel = 2;
+    build(3, 2);
+    eng::LogCapture log;
+    begin();
+    frames(1); // the other levels go at the end of the set-up frame
+    EXPECT_TRUE(active("Level2"));
+    EXPECT_EQ(eng::GameObject::findByPath("Level1", true), nullptr);
+    EXPECT_EQ(eng::GameObject::findByPath("Spawn3", true), nullptr);
+    EXPECT_TRUE(active("Robot"));
+    EXPECT_TRUE(active("RobotControls"));
+    EXPECT_EQ(eng::GameObject::find("Robot")->transform().position(), glm::vec3(1.0f, 0.0f, 5.0f));
+    EXPECT_TRUE(active("Marker2_1"));
+    EXPECT_FALSE(active("Marker2_2"));
+    for (const char* panel : {"LevelComplete", "FinalComplete", "LevelFailed", "PauseMenu", "LoadingScreen"}) EXPECT_FALSE(active(panel)) << panel;
+    EXPECT_EQ(GameManager::Instance().Objectives, 2);
+    EXPECT_TRUE(active("SFXController/FX_AudioSource"));
+    EXPECT_EQ(Cobalt_GameController::instance.get(), controller);
+}
+
+TEST_F(LevelScene, ObjectivesShowOneAfterAnotherAndTheLastWinsTheLevel) {
+    GameManager::Instance().TransformMode = ModeType::WarMode;
+    build(6, 2);
+    begin();
+    GameManager::Instance().TaskComplete();
+    EXPECT_FALSE(active("Marker1_1"));
+    EXPECT_TRUE(active("Marker1_2"));
+    EXPECT_FALSE(active("LevelComplete"));
+    GameManager::Instance().TaskComplete();
+    EXPECT_FALSE(active("Marker1_2"));
+    EXPECT_FALSE(active("Music")) << "the music stops on the win";
+    EXPECT_EQ(SaveData::Instance->WarModeLevel, 2) << "the counter moves on at once";
+    seconds(0.9);
+    EXPECT_FALSE(active("LevelComplete"));
+    seconds(0.2);
+    EXPECT_TRUE(active("LevelComplete")) << "after GameWinDelay";
+    EXPECT_FALSE(active("FinalComplete"));
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+    seconds(2.1);
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f) << "the game freezes behind the panel";
+    SaveData::Instance = std::make_shared<SaveData>();
+    Cobalt_SaveLoad::LoadProgress();
+    EXPECT_EQ(SaveData::Instance->WarModeLevel, 2) << "and it was saved";
+
+    // A second win report replays nothing of the result.
+    GameManager::Instance().TaskComplete();
+    frames(10);
+    EXPECT_TRUE(active("LevelComplete"));
+}
+
+TEST_F(LevelScene, TheLastLevelShowsTheFinalPanel) {
+    GameManager::Instance().CurrentLevel = 6;
+    build(6, 1);
+    begin();
+    GameManager::Instance().TaskComplete();
+    seconds(1.2);
+    EXPECT_TRUE(active("FinalComplete"));
+    EXPECT_FALSE(active("LevelComplete"));
+    controller->NextLevel();
+    EXPECT_FALSE(active("LoadingScreen")) << "no next level after the last";
+    EXPECT_EQ(GameManager::Instance().CurrentLevel, 6);
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+}
+
+TEST_F(LevelScene, TheCountDownTurnsRedInTheLastFifteenSecondsAndLosesTheLevelAtZero) {
+    build(1, 1, 0, 20);
+    begin();
+    EXPECT_TRUE(active("Timer"));
+    eng::Text* label = controller->Game_Elements.Timer_txt.get();
+    frames(1);
+    EXPECT_EQ(label->text, "00:19") << "the first tick comes at once (on the next frame)";
+    seconds(3.0);
+    EXPECT_EQ(label->text, "00:16");
+    EXPECT_NE(label->color, glm::vec4(1, 0, 0, 1));
+    seconds(1.0);
+    EXPECT_EQ(label->text, "00:15");
+    EXPECT_EQ(label->color, glm::vec4(1, 0, 0, 1));
+    EXPECT_TRUE(active("CountDown"));
+
+    GameManager::Instance().PauseTimer();
+    seconds(5.0);
+    EXPECT_EQ(label->text, "00:15") << "a paused timer keeps its value";
+    GameManager::Instance().ResumeTimer();
+    seconds(15.0);
+    EXPECT_EQ(label->text, "00:00");
+    EXPECT_EQ(GameManager::Instance().GameStatus, std::optional<std::string>("Loose"));
+    EXPECT_FALSE(active("CountDown"));
+    seconds(1.1);
+    EXPECT_TRUE(active("LevelFailed"));
+    seconds(1.5 + 2.1);
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(eng::AudioListener::pause());
+}
+
+TEST_F(LevelScene, WinningBeforeTheEndStopsTheCountDown) {
+    build(1, 1, 0, 20);
+    begin();
+    seconds(2.0);
+    GameManager::Instance().TaskComplete();
+    std::string shown = controller->Game_Elements.Timer_txt->text;
+    seconds(5.0);
+    EXPECT_EQ(controller->Game_Elements.Timer_txt->text, shown);
+}
+
+TEST_F(LevelScene, TheModesCounterMovesOnlyWhenTheNewestLevelIsWon) {
+    const struct {
+        ModeType mode;
+        int level;
+        int counterBefore;
+        int counterAfter;
+    } cases[] = {
+        {ModeType::CarMode, 3, 3, 4},
+        {ModeType::CarMode, 2, 4, 4},
+        {ModeType::FlyMode, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        eng::World w;
+        GameManager::Instance().TransformMode = c.mode;
+        SaveData::Instance->CarModeLevel = c.counterBefore;
+        auto* ctrl = eng::GameObject::create("C")->addComponent<Cobalt_GameController>();
+        ctrl->currentLevel = c.level;
+        ctrl->UpdateLevel();
+        EXPECT_EQ(SaveData::Instance->CarModeLevel, c.mode == ModeType::CarMode ? c.counterAfter : c.counterBefore);
+        EXPECT_EQ(SaveData::Instance->Level + SaveData::Instance->WarModeLevel, 2) << "no other counter moves";
+    }
+}
+
+TEST_F(LevelScene, RewardBandsMatchTheShareOfTimeLeft) {
+    build(1, 1, 2, 0);
+    Level_Data& l = controller->Levels[0];
+    l.GiveReward = true;
+    l.RewardLevels = {{50, 75, {{RewardTypes::Coins, 100}}}, {76, 100, {{RewardTypes::Other, 7}}}};
+    begin();
+    controller->LevelTime = 90.0f;
+    eng::LogCapture log;
+    int coinsBefore = SaveData::Instance->Coins;
+    controller->GiveRewards();
+    EXPECT_FLOAT_EQ(controller->TimePerct, 75.0f);
+    EXPECT_TRUE(log.contains("Reward # 0-> 100 Coins"));
+    EXPECT_FALSE(log.mentions("Other"));
+    EXPECT_EQ(SaveData::Instance->Coins, coinsBefore) << "the table grants nothing by itself";
+}
+
+TEST_F(LevelScene, SwitchingToAPlayerThatDoesNotExistChangesNothing) {
+    build(1, 1);
+    Player_Attributes second;
+    second.PlayerObject = object("Robot2");
+    second.isGameObject = true;
+    second._PlayerControlsObject = object("Robot2Controls");
+    controller->Players.push_back(second);
+    begin();
+    eng::LogCapture log;
+    controller->SwitchPlayer(2, true);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Player at index-> 2 does not exist !"));
+    EXPECT_EQ(controller->currentPlayer, 0);
+    EXPECT_TRUE(active("Robot"));
+    controller->SwitchPlayer(1, true);
+    EXPECT_FALSE(active("Robot"));
+    EXPECT_TRUE(active("Robot2"));
+    EXPECT_TRUE(active("Robot2Controls"));
+    EXPECT_FALSE(active("RobotControls"));
+}
+
+TEST_F(LevelScene, EachRingCoinIsCreditedOnceHoweverOftenTheLevelIsPausedOrChecked) {
+    build(1, 2);
+    begin();
+    int start = savedCoins();
+    Handler::Instance->Coins = 10;
+    controller->PauseGame();
+    controller->ResumeGame();
+    controller->PauseGame();
+    controller->ResumeGame();
+    EXPECT_EQ(savedCoins(), start + 10) << "pausing twice with 10 ring coins adds 10";
+    Handler::Instance->Coins = 15;
+    GameManager::Instance().TaskComplete();
+    GameManager::Instance().TaskComplete();
+    EXPECT_EQ(savedCoins(), start + 15) << "two objectives pay the rings once";
+    EXPECT_EQ(Handler::Instance->Coins, 15) << "the level still shows its total";
+}
+
+TEST_F(LevelScene, TheSpaceshipModeKeepsEveryLevelObjectAndPlacesNoPlayer) {
+    GameManager::Instance().CurrentMode = ModeType::SpaceShipMode;
+    build(3, 1);
+    begin();
+    frames(1);
+    EXPECT_NE(eng::GameObject::findByPath("Level2", true), nullptr);
+    EXPECT_FALSE(active("Robot"));
+    EXPECT_TRUE(active("Marker1_1"));
+}
+
+} // namespace
+} // namespace game
