@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
 #else
     if (!headless) std::cout << "roboshift: this build has no desktop front-end; running headless on the start scene.\n";
     if (!screenshot.empty()) {
+        // The same code as a machine where no OpenGL context can be made: nothing can draw here.
         std::cerr << "roboshift: --screenshot needs the desktop build\n";
-        return 2;
+        return 3;
     }
 #endif
 
