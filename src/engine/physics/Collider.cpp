@@ -63,6 +63,9 @@ void Collider::onDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // Known since the last sync unless something moved it since.
+    if (entry_ && entry_->placed && !entry_->needsHome && entry_->syncedVersion == transform().version())
+        return entry_->owner ? entry_->owner->rb : nullptr;
     for (const GameObject* o = &gameObject(); o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
         for (Rigidbody* r : o->getComponents<Rigidbody>())
             if (r->body_) return r;

@@ -573,29 +573,29 @@ bool stillThere(const Ref<Collider>& c) {
     return p && p->gameObject().activeInHierarchy() && p->isEnabled();
 }
 
-// The objects that hear about a contact of collider c: its own and its rigid body's.
-std::vector<Ref<Component>> listeners(Collider& c) {
-    std::vector<Ref<Component>> out;
-    auto add = [&](GameObject& o) {
-        for (const auto& comp : o.components()) out.emplace_back(comp.get());
-    };
-    add(c.gameObject());
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) add(rb->gameObject());
-    return out;
+// Calls fn on every component of the objects that hear about a contact of collider c: its
+// own and its rigid body's. Indexes, not iterators: a callback may add components.
+template <class Fn>
+void forListeners(Collider& c, Fn&& fn) {
+    Rigidbody* rb = c.attachedRigidbody();
+    GameObject* objects[2] = {&c.gameObject(), rb && &rb->gameObject() != &c.gameObject() ? &rb->gameObject() : nullptr};
+    for (GameObject* o : objects) {
+        if (!o) continue;
+        Ref<GameObject> alive(o);
+        for (size_t i = 0; alive && i < o->components().size(); ++i) fn(o->components()[i].get());
+    }
 }
 
 enum class Phase { Enter, Stay, Exit };
 
 void deliverTrigger(Collider& receiver, Collider& other, Phase phase) {
-    for (auto& ref : listeners(receiver)) {
-        Component* comp = ref.get();
-        if (!comp) continue;
+    forListeners(receiver, [&](Component* comp) {
         switch (phase) {
         case Phase::Enter: comp->onTriggerEnter(other); break;
         case Phase::Stay: comp->onTriggerStay(other); break;
         case Phase::Exit: comp->onTriggerExit(other); break;
         }
-    }
+    });
 }
 
 void deliverCollision(Collider& receiver, Collider& other, const std::vector<ContactPoint>& contacts, bool flip, Phase phase,
@@ -608,15 +608,13 @@ void deliverCollision(Collider& receiver, Collider& other, const std::vector<Con
     if (flip)
         for (auto& cp : col.contacts) cp.normal = -cp.normal;
     col.relativeVelocity = relative;
-    for (auto& ref : listeners(receiver)) {
-        Component* comp = ref.get();
-        if (!comp) continue;
+    forListeners(receiver, [&](Component* comp) {
         switch (phase) {
         case Phase::Enter: comp->onCollisionEnter(col); break;
         case Phase::Stay: comp->onCollisionStay(col); break;
         case Phase::Exit: comp->onCollisionExit(col); break;
         }
-    }
+    });
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+// A physics step of 500 dynamic bodies dropped on 1,000 static colliders, through our layer
+// and with the same world built in Bullet directly, measured in one run so the two compare.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+constexpr int kStatics = 1000; // a 40 x 25 floor of 2 m tiles, each a little higher or lower
+constexpr int kBodies = 500;   // a 20 x 25 grid of balls and crates above it
+
+glm::vec3 staticPos(int i) { return {(i % 40) * 2.0f - 40.0f, -0.5f + 0.05f * static_cast<float>(i % 7), (i / 40) * 2.0f - 25.0f}; }
+glm::vec3 bodyPos(int i) { return {(i % 20) * 4.0f - 40.0f + 0.3f * (i % 3), 2.0f + (i % 5), (i / 20) * 2.0f - 25.0f}; }
+bool isBall(int i) { return i % 2 == 0; }
+
+// Steps first so bodies are mid-fall and landing while measured: the busy part of a level.
+constexpr int kWarmSteps = 20;
+
+void BM_PhysicsStepOurLayer(benchmark::State& state) {
+    eng::World w;
+    for (int i = 0; i < kStatics; ++i) {
+        auto* o = eng::GameObject::create("Tile");
+        o->transform().setPosition(staticPos(i));
+        o->addComponent<eng::BoxCollider>()->setSize({2, 1, 2});
+    }
+    for (int i = 0; i < kBodies; ++i) {
+        auto* o = eng::GameObject::create("Body");
+        o->transform().setPosition(bodyPos(i));
+        if (isBall(i)) o->addComponent<eng::SphereCollider>()->setRadius(0.5f);
+        else o->addComponent<eng::BoxCollider>()->setSize({1, 1, 1});
+        o->addComponent<eng::Rigidbody>()->setAngularDrag(0.0f);
+    }
+    auto& pw = eng::detail::PhysicsWorld::of();
+    for (int i = 0; i < kWarmSteps; ++i) pw.fixedStep(0.02f);
+    for (auto _ : state) pw.fixedStep(0.02f);
+}
+BENCHMARK(BM_PhysicsStepOurLayer)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStepRawBullet(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    btBoxShape tile(btVector3(1, 0.5f, 1));
+    btBoxShape crate(btVector3(0.5f, 0.5f, 0.5f));
+    btSphereShape ball(0.5f);
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    for (int i = 0; i < kStatics; ++i) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&tile);
+        glm::vec3 p = staticPos(i);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        statics.push_back(std::move(o));
+    }
+    for (int i = 0; i < kBodies; ++i) {
+        btCollisionShape* shape = isBall(i) ? static_cast<btCollisionShape*>(&ball) : &crate;
+        btVector3 inertia;
+        shape->calculateLocalInertia(1.0f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape, inertia);
+        glm::vec3 p = bodyPos(i);
+        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+        auto b = std::make_unique<btRigidBody>(info);
+        world.addRigidBody(b.get());
+        bodies.push_back(std::move(b));
+    }
+    for (int i = 0; i < kWarmSteps; ++i) world.stepSimulation(0.02f, 0);
+    for (auto _ : state) world.stepSimulation(0.02f, 0);
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : statics) world.removeCollisionObject(o.get());
+}
+BENCHMARK(BM_PhysicsStepRawBullet)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+} // namespace
