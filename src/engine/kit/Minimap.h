@@ -26,6 +26,9 @@ public:
     Ref<GameObject> target;
     float range = 50.0f; // metres from the target to the map's edge
     bool rotateWithTarget = false;
+    // A camera on the same object (a corner view) is kept straight above the target, high
+    // enough that its view reaches `range` from the target: the drawn map and the marks agree.
+    void lateUpdate() override;
 
     void setTarget(GameObject* t) { target = t; }
     // Active, shown items within range.

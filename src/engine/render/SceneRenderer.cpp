@@ -268,6 +268,8 @@ void SceneRenderer::drawView(const Camera* camera, glm::ivec4 vp, bool clearColo
         eye = camera->transform().position();
     }
     const glm::mat4 viewProj = proj * view;
+    // Fog is the player's atmosphere; corner views (the minimap) show the layout clearly.
+    viewFog_ = Environment::current().fog && (!camera || camera->coversScreen());
     if (clearColour || !sky) {
         glClearColor(background.r, background.g, background.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -302,7 +304,7 @@ void SceneRenderer::drawSky(const glm::mat4& viewProj, const glm::mat4&) {
     setVec3(skyProgram_, "uTop", glm::vec3(env.skyTop));
     setVec3(skyProgram_, "uHorizon", glm::vec3(env.skyHorizon));
     setVec3(skyProgram_, "uBottom", glm::vec3(env.skyBottom));
-    glUniform1i(glGetUniformLocation(skyProgram_, "uFog"), env.fog ? 1 : 0);
+    glUniform1i(glGetUniformLocation(skyProgram_, "uFog"), viewFog_ ? 1 : 0);
     setVec3(skyProgram_, "uFogColor", glm::vec3(env.fogColor));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -321,7 +323,7 @@ void SceneRenderer::drawBatches(const glm::mat4& viewProj, const glm::vec3& eye,
     setVec3(meshProgram_, "uSunColor", sunColor);
     setVec3(meshProgram_, "uAmbient", glm::vec3(env.ambient));
     setVec3(meshProgram_, "uEye", eye);
-    glUniform1i(glGetUniformLocation(meshProgram_, "uFog"), env.fog ? 1 : 0);
+    glUniform1i(glGetUniformLocation(meshProgram_, "uFog"), viewFog_ ? 1 : 0);
     setVec3(meshProgram_, "uFogColor", glm::vec3(env.fogColor));
     glUniform1f(glGetUniformLocation(meshProgram_, "uFogDensity"), env.fogDensity);
     auto& lists = transparent ? transparent_ : opaque_;

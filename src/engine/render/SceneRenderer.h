@@ -52,6 +52,7 @@ private:
     void drawView(const Camera* camera, glm::ivec4 viewport, bool clearColour);
     void drawSky(const glm::mat4& viewProj, const glm::mat4& view);
     void drawBatches(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent);
+    bool viewFog_ = true; // fog in the view being drawn
     void drawParticles(const glm::mat4& viewProj, const glm::mat4& view);
     void gather();
 

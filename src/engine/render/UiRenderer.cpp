@@ -1,5 +1,8 @@
 #include "engine/render/UiRenderer.h"
 
+#include "engine/kit/Minimap.h"
+#include "engine/scene3d/Camera.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -283,7 +286,31 @@ void UiRenderer::buildWidgets(ImDrawList& dl, ImDrawList& overlay, glm::vec2 scr
             }
         }
     }
+    drawMinimaps(dl, screen);
     if (fx.fade.a > 0.0f && fx.fadeCoversUi) overlay.AddRectFilled({0, 0}, {screen.x, screen.y}, fade);
+}
+
+// The marks of each minimap whose camera draws a corner view: dots at their map positions
+// over that view, a frame around it and the target as a white arrow in the middle.
+void UiRenderer::drawMinimaps(ImDrawList& dl, glm::vec2 screen) {
+    for (const Minimap* map : GameObject::findObjectsOfType<Minimap>()) {
+        const Camera* cam = map->getComponent<Camera>();
+        if (!map->isEnabled() || !cam || !cam->isActiveAndEnabled() || cam->coversScreen() || !map->target) continue;
+        const glm::vec4 r = cam->viewportRect;
+        // Viewports count from the lower left, the UI from the top left.
+        const glm::vec2 min(r.x * screen.x, (1.0f - r.y - r.w) * screen.y);
+        const glm::vec2 size(r.z * screen.x, r.w * screen.y);
+        const glm::vec2 centre = min + size * 0.5f;
+        const float half = 0.5f * std::min(size.x, size.y);
+        dl.AddRect({min.x, min.y}, {min.x + size.x, min.y + size.y}, IM_COL32(255, 255, 255, 200), 6.0f, 0, 3.0f);
+        for (const MinimapMark& m : map->marks()) {
+            const glm::vec2 p = centre + glm::vec2(m.position.x, -m.position.y) / map->range * half;
+            dl.AddCircleFilled({p.x, p.y}, std::max(3.0f, half * 0.05f), toColor(m.colour));
+        }
+        const float a = std::max(5.0f, half * 0.08f);
+        dl.AddTriangleFilled({centre.x, centre.y - a}, {centre.x - a * 0.7f, centre.y + a * 0.7f}, {centre.x + a * 0.7f, centre.y + a * 0.7f},
+                             IM_COL32(255, 255, 255, 255));
+    }
 }
 
 void UiRenderer::render(const ImDrawData& data, glm::ivec2 fb) {

@@ -24,6 +24,7 @@ public:
     // Adds every widget, laid out for a screen of this size in points, to the draw list; the
     // screen fade goes under or over it as the kit asks.
     void buildWidgets(ImDrawList& list, ImDrawList& overlay, glm::vec2 screenPoints);
+    void drawMinimaps(ImDrawList& list, glm::vec2 screenPoints);
     // Draws ImGui's draw data into the bound framebuffer.
     void render(const ImDrawData& data, glm::ivec2 framebufferSize);
     int drawCalls() const { return drawCalls_; }

@@ -9,6 +9,7 @@
 #include "engine/kit/PathMover.h"
 #include "engine/kit/ScreenFade.h"
 #include "engine/kit/Tween.h"
+#include "engine/scene3d/Camera.h"
 #include "engine/scene3d/ScreenEffects.h"
 
 using namespace eng;
@@ -217,4 +218,29 @@ TEST(KitCamera, FollowShakeFadeAndMinimap) {
     EXPECT_NEAR(marks[0].position.x, -5.0f, 1e-3f);
     secret->getComponent<MinimapItem>()->Show();
     EXPECT_EQ(map->marks().size(), 2u);
+}
+
+// The minimap's own corner view stays straight above its target, high enough that the view
+// reaches the map's range, so the drawn map and the marks agree.
+TEST(KitCamera, AMinimapCameraLooksDownOnItsTargetAcrossTheMapsRange) {
+    World w;
+    GameObject* player = GameObject::create("Player");
+    player->transform().setPosition({12, 0, -4});
+    player->transform().setEulerAngles({0, 90, 0});
+    GameObject* mapObject = GameObject::create("Minimap");
+    auto* camera = mapObject->addComponent<Camera>();
+    camera->fieldOfView = 90.0f;
+    camera->viewportRect = {0.8f, 0.6f, 0.15f, 0.25f};
+    auto* map = mapObject->addComponent<Minimap>();
+    map->setTarget(player);
+    map->range = 40.0f;
+    frames(w, 2);
+    EXPECT_NEAR(glm::distance(mapObject->transform().position(), glm::vec3(12, 40, -4)), 0.0f, 1e-3f) << "tan(45°) = 1: 40 m up";
+    EXPECT_NEAR(glm::distance(mapObject->transform().forward(), glm::vec3(0, -1, 0)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(mapObject->transform().up(), glm::vec3(0, 0, 1)), 0.0f, 1e-4f) << "north is up the map";
+
+    map->rotateWithTarget = true;
+    frames(w, 1);
+    EXPECT_NEAR(glm::distance(mapObject->transform().up(), player->transform().forward()), 0.0f, 1e-4f)
+        << "the target's heading is up the map";
 }
