@@ -120,6 +120,7 @@ void Handler::reflect(eng::Reflector<Handler>& r) {
         .field("TransformBtnsParent", &Handler::TransformBtnsParent)
         .field("AllPlayers", &Handler::AllPlayers)
         .field("PlayerTarget", &Handler::PlayerTarget)
+        .field("Map", &Handler::Map)
         .field("TransformCompleteTime", &Handler::TransformCompleteTime)
         .field("WaterTransformPoint", &Handler::WaterTransformPoint)
         .field("WaterBoundary", &Handler::WaterBoundary)
@@ -305,8 +306,9 @@ void Handler::showRobotButtons() {
 }
 
 void Handler::setTarget(const eng::Ref<eng::GameObject>& form, eng::GameObject* target) {
-    // The minimap follows `form` once the kit's minimap is in the scene; enemies follow
-    // PlayerTarget, which is the form itself unless a part of it (the bike's rider) is given.
+    // The minimap follows the form; enemies follow PlayerTarget, which is the form itself
+    // unless a part of it (the bike's rider) is given.
+    if (Map) Map->setTarget(form.get());
     PlayerTarget = target ? eng::Ref<eng::GameObject>(target) : form;
 }
 

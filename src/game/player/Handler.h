@@ -15,6 +15,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/kit/Minimap.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -54,6 +55,7 @@ public:
     eng::Ref<eng::GameObject> AllPlayers;
     // What enemies chase and aim at: always the active form.
     eng::Ref<eng::GameObject> PlayerTarget;
+    eng::Ref<eng::Minimap> Map; // optional: its target follows the active form
     float TransformCompleteTime = 2.0f; // game seconds; the crocodile always takes 2 s
     eng::Ref<eng::GameObject> WaterTransformPoint; // where the robot comes ashore
     eng::Ref<eng::GameObject> WaterBoundary;       // keeps the robot out of the water; optional

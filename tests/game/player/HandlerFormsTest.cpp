@@ -73,6 +73,7 @@ TEST_F(HandlerForms, RobotToCarAndBackRunTheirTwoPhasesOverTheTransformTime) {
     EXPECT_TRUE(active(h.CarControl));
     EXPECT_TRUE(active(h.Transform_CarToRobotButton));
     EXPECT_EQ(h.PlayerTarget.get(), car);
+    EXPECT_EQ(h.Map->target.get(), car) << "the minimap follows the active form";
     EXPECT_TRUE(active(h.DroneEnemySpawner));
     EXPECT_TRUE(active(h.RobotEnemySpawner));
     EXPECT_FALSE(active(h.WaterEnemySpawner));
@@ -103,6 +104,7 @@ TEST_F(HandlerForms, RobotToCarAndBackRunTheirTwoPhasesOverTheTransformTime) {
                     &h.Transform_to_Crocodilebutton, &h.Transform_RobotToFlyingButton, &h.BikePickups})
         EXPECT_TRUE(active(*b));
     EXPECT_EQ(h.PlayerTarget.get(), robot);
+    EXPECT_EQ(h.Map->target.get(), robot);
 }
 
 struct PairCase {

@@ -157,6 +157,7 @@ protected:
         h.FlyingEnemySpawner = make("FlyingEnemySpawner", nullptr, false);
         h.CrocodileEnemySpawner = make("CrocodileEnemySpawner", nullptr, false);
         h.BikePickups = make("BikePickups");
+        h.Map = make("Minimap")->addComponent<eng::Minimap>();
         h.Transformation_Sound = sound("TransformationSound");
         h.Source = sound("Ambient");
         h.groundSound = "coin";
