@@ -174,21 +174,41 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
 
 // --- pairing ----------------------------------------------------------------------------------
 
-Rigidbody* PhysicsWorld::ownerOf(const btCollisionObject* o) const {
-    const ObjectTag* t = tagOf(o);
-    return t ? t->owner : nullptr;
+// What the pair rules read lives on the Bullet object itself, in its three user numbers: the
+// broadphase filter and the dispatcher ask about every overlapping pair every step, and this way
+// they read only an object Bullet has just loaded, not our entries, components and game objects.
+namespace {
+constexpr int kRuleTrigger = 1; // user number 2: flags
+constexpr int kRuleDynamic = 2; // a body's own object, not kinematic
+int layerRule(const btCollisionObject* o) { return o->getUserIndex(); }
+int flagRules(const btCollisionObject* o) { return o->getUserIndex2(); }
+int ownerRule(const btCollisionObject* o) { return o->getUserIndex3(); } // 0: static
+} // namespace
+
+void PhysicsWorld::setPairRules(btCollisionObject& o, const GameObject& layerSource, const Rigidbody* owner, bool trigger, bool dynamic) {
+    o.setUserIndex(layerSource.layer());
+    o.setUserIndex2((trigger ? kRuleTrigger : 0) | (dynamic ? kRuleDynamic : 0));
+    // Object indexes are unique among live objects; one more leaves 0 for "no owner".
+    o.setUserIndex3(owner ? static_cast<int>(owner->id().index) + 1 : 0);
+}
+
+void PhysicsWorld::refreshLayers() {
+    if (GameObject::layerChanges() == layerChanges_) return;
+    layerChanges_ = GameObject::layerChanges();
+    for (auto& b : bodies_)
+        if (b->body) b->body->setUserIndex(b->rb->gameObject().layer());
+    for (auto& c : colliders_)
+        if (c->object) c->object->setUserIndex(c->collider->gameObject().layer());
 }
 
 bool PhysicsWorld::canPair(const btCollisionObject* a, const btCollisionObject* b) const {
-    const ObjectTag* ta = tagOf(a);
-    const ObjectTag* tb = tagOf(b);
-    if (!ta || !tb) return false;
+    if (!tagOf(a) || !tagOf(b)) return false;
     // Two static objects, or a body's own trigger against the body.
-    if (ta->owner == tb->owner) return false;
-    if (ignored(ta->layerSource->layer(), tb->layerSource->layer())) return false;
-    if (ta->trigger || tb->trigger) return true;
-    // Solid contact needs a dynamic side (a body's own object, not kinematic).
-    return (ta->body && !ta->owner->isKinematic_) || (tb->body && !tb->owner->isKinematic_);
+    if (ownerRule(a) == ownerRule(b)) return false;
+    if (ignored(layerRule(a), layerRule(b))) return false;
+    int flags = flagRules(a) | flagRules(b);
+    if (flags & kRuleTrigger) return true;
+    return flags & kRuleDynamic; // solid contact needs a dynamic side
 }
 
 Collider* PhysicsWorld::resolve(const btCollisionObject* o, int childIndex) const {
@@ -209,7 +229,6 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->collider = &c;
     e->index = colliders_.size();
     e->tag.collider = e.get();
-    e->tag.layerSource = &c.gameObject();
     c.entry_ = e.get();
     colliders_.push_back(std::move(e));
 }
@@ -236,8 +255,6 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     b->rb = &rb;
     b->index = bodies_.size();
     b->tag.body = b.get();
-    b->tag.owner = &rb;
-    b->tag.layerSource = &rb.gameObject();
     rb.body_ = b.get();
     bodies_.push_back(std::move(b));
     // Colliders below may belong to this body now.
@@ -282,7 +299,6 @@ void PhysicsWorld::detach(ColliderEntry& e) {
         b->rebuild = true;
     }
     e.owner = nullptr;
-    e.tag.owner = nullptr;
     e.placed = false;
 }
 
@@ -301,6 +317,7 @@ void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner)
     e.object = std::make_unique<btCollisionObject>();
     e.object->setCollisionShape(e.shape.get());
     e.object->setUserPointer(&e.tag);
+    setPairRules(*e.object, e.collider->gameObject(), owner ? owner->rb : nullptr, trigger, false);
     int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object->setCollisionFlags(flags);
@@ -325,8 +342,6 @@ void PhysicsWorld::rehome(ColliderEntry& e) {
     detach(e);
     e.trigger = trigger;
     e.owner = owner;
-    e.tag.trigger = trigger;
-    e.tag.owner = owner ? owner->rb : nullptr;
     e.placed = true;
     if (!owner) {
         placeStatic(e, trigger, nullptr);
@@ -425,6 +440,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     if (!rb.useGravity_) b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     else b.body->setFlags(b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     b.body->setCollisionFlags(flags);
+    setPairRules(*b.body, rb.gameObject(), &rb, false, !rb.isKinematic_);
     b.body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->updateInertiaTensor();
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -471,6 +487,7 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 }
 
 void PhysicsWorld::sync() {
+    refreshLayers();
     // Bodies first so their colliders can find them; then colliders (which may ask bodies to
     // rebuild); then the rebuilds and teleports.
     for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
@@ -553,17 +570,14 @@ void PhysicsWorld::fixedStep(float dt) {
 // --- contacts -----------------------------------------------------------------------------------
 
 void PhysicsWorld::purgePairs(ObjectId id) {
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.a != id && it->first.b != id) {
-            ++it;
-        } else if (inContacts_) {
-            // The step's events point at the pairs; they go in the sweep after delivery.
-            it->second.purged = true;
-            ++it;
-        } else {
-            it = pairs_.erase(it);
-        }
+    auto& pairs = current_.pairs;
+    if (inContacts_) {
+        // The step's events point into the set; the marked pairs go after delivery.
+        for (Pair& p : pairs)
+            if (p.key.a == id || p.key.b == id) p.purged = true;
+        return;
     }
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.key.a == id || p.key.b == id; }), pairs.end());
 }
 
 namespace {
@@ -596,7 +610,7 @@ void forListeners(Collider& c, Fn&& fn) {
 
 } // namespace
 
-void PhysicsWorld::deliver(Pair& p, Phase phase) {
+void PhysicsWorld::deliver(const Pair& p, const PairSet& set, Phase phase) {
     const uint8_t hooks = p.trigger ? TypeInfo::kTriggerHooks : TypeInfo::kCollisionHooks;
     Collider* a = p.a.get();
     Collider* b = p.b.get();
@@ -632,7 +646,7 @@ void PhysicsWorld::deliver(Pair& p, Phase phase) {
         col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
         // An exit carries no contacts: the last ones are gone.
         if (phase == Phase::Exit) col.contacts.clear();
-        else col.contacts.assign(p.contacts.begin(), p.contacts.end());
+        else col.contacts.assign(set.contacts.begin() + p.first, set.contacts.begin() + p.first + p.count);
         if (flip)
             for (auto& cp : col.contacts) cp.normal = -cp.normal;
         col.relativeVelocity = relative;
@@ -648,8 +662,9 @@ void PhysicsWorld::deliver(Pair& p, Phase phase) {
     if (stillThere(p.a) && stillThere(p.b)) send(*b, *a, true, va - vb);
 }
 
-void PhysicsWorld::updateContacts() {
-    ++step_;
+void PhysicsWorld::gatherTouches() {
+    touches_.clear();
+    touchContacts_.clear();
     int manifolds = dispatcher_->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* man = dispatcher_->getManifoldByIndexInternal(m);
@@ -659,19 +674,19 @@ void PhysicsWorld::updateContacts() {
         const btCollisionObject* o1 = man->getBody1();
         if (!canPair(o0, o1)) continue; // the pair's rules changed since Bullet made the manifold
         // The points of a manifold nearly always join the same two colliders (a compound's
-        // points may not): what is known about the last pair is kept for the next point.
+        // points may not): what is known about the last two is kept for the next point.
         Collider* last0 = nullptr;
         Collider* last1 = nullptr;
         bool usable = false, trigger = false, swap = false;
-        Pair* pair = nullptr;
+        Touch* touch = nullptr;
         for (int i = 0; i < n; ++i) {
             const btManifoldPoint& pt = man->getContactPoint(i);
             Collider* c0 = resolve(o0, pt.m_index0);
             Collider* c1 = resolve(o1, pt.m_index1);
-            if (c0 != last0 || c1 != last1 || i == 0) {
+            if (i == 0 || c0 != last0 || c1 != last1) {
                 last0 = c0;
                 last1 = c1;
-                pair = nullptr;
+                touch = nullptr;
                 usable = c0 && c1 && c0 != c1 && !ignored(c0->gameObject().layer(), c1->gameObject().layer());
                 if (usable) {
                     trigger = c0->isTrigger() || c1->isTrigger();
@@ -679,42 +694,64 @@ void PhysicsWorld::updateContacts() {
                 }
             }
             if (!usable || pt.getDistance() > (trigger ? 0.0f : 0.01f)) continue;
-            if (!pair) {
+            if (!touch) {
                 Collider* a = swap ? c1 : c0;
                 Collider* b = swap ? c0 : c1;
-                auto [it, added] = pairs_.try_emplace(PairKey{a->id(), b->id()});
-                pair = &it->second;
-                if (added) pair->since = step_;
-                if (pair->seen != step_) {
-                    pair->seen = step_;
-                    pair->a = a;
-                    pair->b = b;
-                    pair->trigger = trigger;
-                    pair->contacts.clear();
-                }
+                touch = &touches_.emplace_back(Touch{PairKey{a->id(), b->id()}, a, b, trigger, static_cast<uint32_t>(touchContacts_.size()), 0});
             }
             if (!trigger) {
                 // normalWorldOnB points from body 1 toward body 0.
                 glm::vec3 normal = toGlm(pt.m_normalWorldOnB);
-                pair->contacts.push_back(ContactPoint{toGlm(pt.getPositionWorldOnB()), swap ? -normal : normal, pt.getDistance()});
+                touchContacts_.push_back(ContactPoint{toGlm(pt.getPositionWorldOnB()), swap ? -normal : normal, pt.getDistance()});
+                ++touch->count;
             }
         }
     }
+}
+
+void PhysicsWorld::updateContacts() {
+    gatherTouches();
+    // The same two colliders may come from more than one manifold: after a stable sort their
+    // touches sit together in the order found, and become one pair with all their contacts.
+    std::stable_sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    std::swap(previous_, current_);
+    current_.pairs.clear();
+    current_.contacts.clear();
+    for (const Touch& t : touches_) {
+        if (current_.pairs.empty() || !(current_.pairs.back().key == t.key)) {
+            Pair p;
+            p.key = t.key;
+            p.a = t.a;
+            p.b = t.b;
+            p.trigger = t.trigger;
+            p.first = static_cast<uint32_t>(current_.contacts.size());
+            current_.pairs.push_back(p);
+        }
+        current_.contacts.insert(current_.contacts.end(), touchContacts_.begin() + t.first, touchContacts_.begin() + t.first + t.count);
+        current_.pairs.back().count += t.count;
+    }
     // Enters and stays in pair order, then the exits in pair order.
     events_.clear();
-    for (auto& [key, pair] : pairs_)
-        if (pair.seen == step_) events_.push_back(Event{&pair, pair.since == step_ ? Phase::Enter : Phase::Stay});
-    for (auto& [key, pair] : pairs_)
-        if (pair.seen != step_) events_.push_back(Event{&pair, Phase::Exit});
+    const auto& was = previous_.pairs;
+    size_t j = 0;
+    for (const Pair& p : current_.pairs) {
+        while (j < was.size() && was[j].key < p.key) ++j;
+        bool stays = j < was.size() && was[j].key == p.key;
+        events_.push_back(Event{&p, &current_, stays ? Phase::Stay : Phase::Enter});
+    }
+    j = 0;
+    for (const Pair& p : was) {
+        const auto& now = current_.pairs;
+        while (j < now.size() && now[j].key < p.key) ++j;
+        if (j == now.size() || !(now[j].key == p.key)) events_.push_back(Event{&p, &previous_, Phase::Exit});
+    }
 
     inContacts_ = true;
-    for (const Event& ev : events_) deliver(*ev.pair, ev.phase);
+    for (const Event& ev : events_) deliver(*ev.pair, *ev.set, ev.phase);
     inContacts_ = false;
     events_.clear();
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->second.seen != step_ || it->second.purged) it = pairs_.erase(it);
-        else ++it;
-    }
+    auto& pairs = current_.pairs;
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const Pair& p) { return p.purged; }), pairs.end());
 }
 
 } // namespace eng::detail

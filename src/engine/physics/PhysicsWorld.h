@@ -3,7 +3,6 @@
 // rigid bodies, the collision matrix, the transform sync, the step and the contact callbacks.
 // Internal to the physics layer; game code uses Rigidbody, the colliders and Physics.
 #include <array>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,15 +18,10 @@ namespace eng::detail {
 struct BodyEntry;
 struct ColliderEntry;
 
-// The user pointer of every Bullet object we make. It also keeps what the pair rules read, set
-// when the object is placed: the broadphase filter runs for every overlapping pair every step
-// and should not walk components to find the owner or the trigger flag.
+// The user pointer of every Bullet object we make.
 struct ObjectTag {
     BodyEntry* body = nullptr;         // a rigid body's object
     ColliderEntry* collider = nullptr; // a static collider's or an attached trigger's object
-    Rigidbody* owner = nullptr;        // the rigid body it moves with; null when static
-    const GameObject* layerSource = nullptr; // whose layer counts (read when asked: layers change freely)
-    bool trigger = false;
 };
 
 struct ColliderEntry {
@@ -89,7 +83,6 @@ public:
 
     bool canPair(const btCollisionObject* a, const btCollisionObject* b) const;
     Collider* resolve(const btCollisionObject* o, int childIndex) const;
-    Rigidbody* ownerOf(const btCollisionObject* o) const;
 
     btDiscreteDynamicsWorld& dynamics() { return *world_; }
     glm::vec3 gravity() const { return gravity_; }
@@ -112,6 +105,8 @@ private:
     void writeBack(BodyEntry& b);
     void updateContacts();
     void purgePairs(ObjectId id);
+    void setPairRules(btCollisionObject& o, const GameObject& layerSource, const Rigidbody* owner, bool trigger, bool dynamic);
+    void refreshLayers();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -123,6 +118,7 @@ private:
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::array<uint32_t, 32> ignore_{};
+    uint64_t layerChanges_ = 0; // GameObject::layerChanges() when the pair rules last took the layers
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
 
     struct PairKey {
@@ -133,29 +129,46 @@ private:
             if (b.index != o.b.index) return b.index < o.b.index;
             return b.generation < o.b.generation;
         }
+        bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
     };
-    // The touching pairs live across steps: each step marks the pairs it finds (a new one is an
-    // enter, a marked old one a stay) and the unmarked ones are exits, swept after delivery. A
-    // pair in the steady state costs no allocation: its contact list keeps its capacity.
+    // The touching pairs of a step, sorted by key, with their contacts in one list. Each step
+    // gathers its pairs into the spare set and merges it with the last one (a pair only in the
+    // new set is an enter, in both a stay, only in the old one an exit); then the two swap.
+    // Flat lists that keep their capacity: a steady step allocates nothing and sorts a few
+    // hundred entries instead of searching a tree once per contact point.
     struct Pair {
+        PairKey key;
         Ref<Collider> a, b;
         bool trigger = false;
         bool purged = false; // a collider left while the events were being delivered
-        uint64_t since = 0;  // the step that found it first
-        uint64_t seen = 0;   // the last step that found it
-        std::vector<ContactPoint> contacts; // normals toward a
+        uint32_t first = 0, count = 0; // its contacts, normals toward a
+    };
+    struct PairSet {
+        std::vector<Pair> pairs;
+        std::vector<ContactPoint> contacts;
+    };
+    // The points of one manifold that join the same two colliders, as gathered.
+    struct Touch {
+        PairKey key;
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        uint32_t first, count; // in touchContacts_
     };
     enum class Phase { Enter, Stay, Exit };
     struct Event {
-        Pair* pair;
+        const Pair* pair;
+        const PairSet* set;
         Phase phase;
     };
-    void deliver(Pair& p, Phase phase);
-    std::map<PairKey, Pair> pairs_;
-    uint64_t step_ = 0;
-    std::vector<Event> events_;  // this step's, in pair order; kept for its capacity
-    Collision collision_;        // the one handed to the callbacks, likewise
-    bool inContacts_ = false;    // delivering: pairs are marked purged, not erased
+    void gatherTouches();
+    void deliver(const Pair& p, const PairSet& set, Phase phase);
+    PairSet current_, previous_;
+    std::vector<Touch> touches_;
+    std::vector<ContactPoint> touchContacts_;
+    std::vector<Event> events_;
+    Collision collision_;     // the one handed to the callbacks, refilled for each
+    bool inContacts_ = false; // delivering: pairs are marked purged, not erased
 };
 
 glm::vec3 toGlm(const btVector3& v);
