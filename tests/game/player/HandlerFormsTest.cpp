@@ -393,28 +393,36 @@ TEST_F(HandlerForms, ALockedFormIsUnlockedForOneChangeByARewardedVideo) {
     EXPECT_FALSE(active(h.TransformRewardedPanel));
 }
 
-TEST_F(HandlerForms, RewardedVideosUnlockTheirOwnForm) {
-    struct Case {
-        void (Handler::*ask)();
-        eng::Ref<eng::GameObject> Handler::*effect;
-    };
-    const Case cases[] = {{&Handler::RewardedOnChangeRobotToWater, &Handler::RobotToWater_Transformation},
-                          {&Handler::RewardedOnChangeRobotToDrone, &Handler::RobotToDrone_Transformation},
-                          {&Handler::RewardedOnChangeRobotToFly, &Handler::RobotToFlying_Transformation},
-                          {&Handler::RewardedOnChangeRobotToCrocodile, &Handler::RobotToCrocodile_Transformation}};
+struct UnlockCase {
+    const char* name;
+    void (Handler::*ask)();
+    eng::Ref<eng::GameObject> Handler::*effect;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnlockCase& c) { return os << c.name; }
+
+class HandlerUnlocks : public HandlerForms, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(HandlerUnlocks, RewardedVideosUnlockTheirOwnForm) {
     startIn(ModeType::WarMode);
     videoAvailable = true;
-    for (const Case& c : cases) {
-        (handler->*c.ask)();
-        payReward();
-        seconds(0.1);
-        EXPECT_TRUE(active(handler->*c.effect));
-        // Put the rig back on foot for the next case.
-        (handler->*c.effect)->setActive(false);
-        handler->stopAllRoutines();
-        robot->setActive(true);
-    }
+    const UnlockCase& c = GetParam();
+    Handler& h = *handler;
+    (h.*c.ask)();
+    payReward();
+    EXPECT_FALSE(active(h.*c.effect));
+    seconds(0.1);
+    EXPECT_TRUE(active(h.*c.effect));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, HandlerUnlocks,
+    ::testing::Values(UnlockCase{"water", &Handler::RewardedOnChangeRobotToWater, &Handler::RobotToWater_Transformation},
+                      UnlockCase{"drone", &Handler::RewardedOnChangeRobotToDrone, &Handler::RobotToDrone_Transformation},
+                      UnlockCase{"flying", &Handler::RewardedOnChangeRobotToFly, &Handler::RobotToFlying_Transformation},
+                      UnlockCase{"crocodile", &Handler::RewardedOnChangeRobotToCrocodile,
+                                 &Handler::RobotToCrocodile_Transformation}),
+    [](const ::testing::TestParamInfo<UnlockCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HandlerForms, TheSpaceshipSceneSwapsTheRobotForTheSpaceship) {
     startIn(ModeType::SpaceShipMode);
