@@ -639,19 +639,23 @@ def marker(name, x, z):
 
 
 def ring(name, x, y, z, heading, reward_type, amount):
-    """A reward ring: its own mesh is the glowing disc; child 0 is the coin (or star) inside."""
+    """A reward ring: a rim of glowing segments round a soft orb (the ring's own mesh) with the
+    coin (or the star of a score ring) inside as child 0. It stands upright across the way."""
     gold = reward_type == 1
-    colour = [1.0, 0.8, 0.2, 0.35] if gold else [0.3, 0.9, 1.0, 0.35]
+    orb = [1.0, 0.85, 0.3, 0.25] if gold else [0.4, 0.9, 1.0, 0.25]
     rim = "#ffcc33" if gold else "#5fe3ff"
-    inner = [shape("Coin", "Cylinder", "#ffd34d", (0, 0, 0), (1.0, 0.08, 1.0), emission=[0.6, 0.45, 0.05, 1]) if gold else
-             shape("Star", "Sphere", "#bff4ff", (0, 0, 0), (0.8, 0.8, 0.8), emission=[0.4, 0.9, 1.0, 1])]
+    glow = [0.5, 0.4, 0.1, 1] if gold else [0.1, 0.5, 0.6, 1]
+    inner = [shape("Coin", "Cylinder", "#ffd34d", (0, 0, 0), (1.2, 0.06, 1.2), emission=[0.6, 0.45, 0.05, 1]) if gold else
+             shape("Star", "Sphere", "#bff4ff", (0, 0, 0), (0.7, 0.7, 0.7), emission=[0.4, 0.9, 1.0, 1])]
     segments = []
-    for i in range(12):
-        a = math.radians(i * 30)
-        segments.append(box("Rim%d" % i, rim, (1.7 * math.sin(a), 0, 1.7 * math.cos(a)), (0.9, 0.25, 0.3),
-                            rotation=(0, i * 30 + 90, 0), emission=[0.5, 0.4, 0.1, 1] if gold else [0.1, 0.5, 0.6, 1]))
+    for i in range(16):
+        a = i * 360 / 16
+        # Each segment lies along the rim (its length on the circle's tangent).
+        segments.append(box("Rim%d" % i, rim, (1.7 * math.sin(math.radians(a)), 0, 1.7 * math.cos(math.radians(a))), (0.7, 0.22, 0.22),
+                            rotation=(0, a, 0), emission=glow))
+    # Turned 90 degrees about x, the local xz-plane of the rim stands upright facing `heading`.
     return obj(name, (x, y, z), (90, heading, 0), components=[
-        mesh("Cylinder", colour), {"type": "SphereCollider", "isTrigger": True, "radius": 1.8},
+        mesh("Sphere", orb, glow), {"type": "SphereCollider", "isTrigger": True, "radius": 1.8},
         {"type": "Ring", "RewardType": reward_type, "amount": amount},
         {"type": "AudioSource", "clip": "coin", "playOnAwake": False},
         {"type": "MinimapItem", "icon": "Circle", "colour": rim},
