@@ -25,6 +25,15 @@ inline constexpr int kGroundLayer = 10;
 inline constexpr int kEnemyLayer = 9;
 inline constexpr int kPlayerLayer = 8;
 
+// A static box (no rigid body) on a layer.
+inline eng::GameObject* makeBox(const std::string& name, glm::vec3 pos, glm::vec3 size, int layer) {
+    eng::GameObject* o = eng::GameObject::create(name);
+    o->setLayer(layer);
+    o->transform().setPosition(pos);
+    o->addComponent<eng::BoxCollider>()->setSize(size);
+    return o;
+}
+
 class RobotRig : public ::testing::Test {
 protected:
     eng::World world;
@@ -48,14 +57,6 @@ protected:
         setTutorialControllerFinder({});
         setAimingProvider({});
         eng::Input::reset();
-    }
-
-    static eng::GameObject* makeBox(const std::string& name, glm::vec3 pos, glm::vec3 size, int layer) {
-        eng::GameObject* o = eng::GameObject::create(name);
-        o->setLayer(layer);
-        o->transform().setPosition(pos);
-        o->addComponent<eng::BoxCollider>()->setSize(size);
-        return o;
     }
 
     // Builds the robot at pos; with control, the touch controller drives it from the input layer.
