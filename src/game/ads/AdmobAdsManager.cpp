@@ -34,6 +34,8 @@ void AdmobAdsManager::reflect(eng::Reflector<AdmobAdsManager>& r) {
         .field("simpleBanner", &AdmobAdsManager::simpleBanner)
         .field("timerPanel", &AdmobAdsManager::timerPanel)
         .field("rewardedGrantedPanel", &AdmobAdsManager::rewardedGrantedPanel)
+        .field("bannerPosition", &AdmobAdsManager::bannerPosition)
+        .field("adaptiveBannerPosition", &AdmobAdsManager::adaptiveBannerPosition)
 ;
     r.method("PressSkip", &AdmobAdsManager::PressSkip).method("PressClaim", &AdmobAdsManager::PressClaim);
 }

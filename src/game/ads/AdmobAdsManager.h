@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/ads/AdNetworkAdapter.h"
+#include "game/ads/BannerPositions.h"
 #include "game/ads/MaxMediationManager.h"
 
 namespace game {
@@ -28,6 +29,8 @@ public:
     std::string bannerId, adaptiveId, openAppAdsId, rewardedInterstitialId;
     bool useBannerAd = true, useAdaptiveAd = true, useAppOpenAd = true, useRewardedInterstitialAd = true;
     bool useAppOpenOnResume = false;
+    BannerPositions bannerPosition = BannerPositions::BottomLeft;
+    BannerPositions adaptiveBannerPosition = BannerPositions::BottomLeft;
     bool isAdmobInitialized = false;
     eng::Ref<eng::GameObject> simpleBanner;
     bool showAdaptiveBannerAfterRewardedInter = false;

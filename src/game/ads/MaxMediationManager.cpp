@@ -45,6 +45,8 @@ void MaxMediationManager::reflect(eng::Reflector<MaxMediationManager>& r) {
         .field("useAppOpenAd", &MaxMediationManager::useAppOpenAd)
         .field("useInterstitialAd", &MaxMediationManager::useInterstitialAd)
         .field("useRewardedVideoAd", &MaxMediationManager::useRewardedVideoAd)
+        .field("bannerPos", &MaxMediationManager::bannerPos)
+        .field("mRecPos", &MaxMediationManager::mRecPos)
 ;
 }
 

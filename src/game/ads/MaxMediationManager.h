@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/ads/AdNetworkAdapter.h"
+#include "game/ads/BannerPositions.h"
 
 namespace game {
 
@@ -36,6 +37,8 @@ public:
     eng::Ref<eng::GameObject> simpleBannerBG;
     bool useBannerAd = true, useAdaptiveAd = true, useAppOpenAd = true, useInterstitialAd = true, useRewardedVideoAd = true;
     bool useAppOpenOnResume = false;
+    BannerPositions bannerPos = BannerPositions::TopCenter;
+    BannerPositions mRecPos = BannerPositions::BottomLeft;
     bool isInterstitialShow = true; // false while the cap time runs
     int CappingTime = 0;
     bool appOpenFlagMax = false;

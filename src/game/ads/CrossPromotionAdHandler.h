@@ -1,0 +1,32 @@
+#pragma once
+// The rotating promotion tile of the menus: every 6 s of real time it shows a promotion drawn
+// at random (the same one may come again), and its button opens the promotion on show.
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ads/CrossPromotionAd.h"
+
+namespace game {
+
+class CrossPromotionAdHandler : public eng::Behaviour {
+    RS_COMPONENT(CrossPromotionAdHandler, eng::Behaviour)
+public:
+    static void reflect(eng::Reflector<CrossPromotionAdHandler>& r);
+
+    std::vector<CrossPromotionAd> ads;
+    int adIndexToShow = 0;
+    eng::Ref<eng::Image> iconHolder;
+    eng::Ref<eng::Text> titleText;
+    eng::Ref<eng::Button> urlOpenerBtn;
+
+    void start() override;
+
+private:
+    eng::Routine Display();
+    void Show(const CrossPromotionAd& ad);
+};
+
+} // namespace game

@@ -1,0 +1,23 @@
+#include "game/ads/SafeAreaLayout.h"
+
+#include "engine/ui/RectTransform.h"
+
+namespace game {
+
+RS_REGISTER_COMPONENT(SafeAreaLayout)
+
+void SafeAreaLayout::reflect(eng::Reflector<SafeAreaLayout>& r) { r.field("adSpace", &SafeAreaLayout::adSpace); }
+
+void SafeAreaLayout::Apply() {
+    auto* rt = getComponent<eng::RectTransform>();
+    if (!rt) return;
+    rt->anchorMin = {0.0f, 0.0f};
+    rt->anchorMax = {1.0f, 1.0f};
+    rt->pivot = {0.5f, 0.5f};
+    const float space = Sim == SafeAreaProfile::None ? 0.0f : adSpace;
+    rt->sizeDelta = {0.0f, -space};
+    const float shift = Sim == SafeAreaProfile::AdSpace_Top ? -space * 0.5f : (Sim == SafeAreaProfile::AdSpace_Bottom ? space * 0.5f : 0.0f);
+    rt->anchoredPosition = {0.0f, shift};
+}
+
+} // namespace game

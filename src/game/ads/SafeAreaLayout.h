@@ -1,0 +1,24 @@
+#pragma once
+// Fits a screen panel into the part of the screen the current safe-area profile leaves free:
+// with AdSpace_Top (or AdSpace_Bottom) a strip as tall as a banner is kept clear at the top
+// (or the bottom). The profile is shared by every panel of the run.
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+enum class SafeAreaProfile : int { None = 0, AdSpace_Bottom = 1, AdSpace_Top = 2 };
+
+class SafeAreaLayout : public eng::Behaviour {
+    RS_COMPONENT(SafeAreaLayout, eng::Behaviour)
+public:
+    static void reflect(eng::Reflector<SafeAreaLayout>& r);
+
+    static inline SafeAreaProfile Sim = SafeAreaProfile::None;
+    float adSpace = 150.0f; // canvas units: the banner's height
+
+    void awake() override { Apply(); }
+    void lateUpdate() override { Apply(); }
+    void Apply();
+};
+
+} // namespace game

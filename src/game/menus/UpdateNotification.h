@@ -1,0 +1,33 @@
+#pragma once
+// Shows the update panel once per run when the remote configuration announces a newer
+// version than the running one.
+#include <optional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+class UpdateNotification : public eng::Behaviour {
+    RS_COMPONENT(UpdateNotification, eng::Behaviour)
+public:
+    static void reflect(eng::Reflector<UpdateNotification>& r);
+
+    static inline bool isShown = false;
+
+    eng::Ref<eng::GameObject> updatePanel;
+    // Configuration: the store's details page, followed by the app's package identifier.
+    std::string StorePagePrefix = "https://play.google.com/store/apps/details?id=";
+    // The running version; empty reads the app's own version string.
+    std::string appVersion;
+
+    void start() override;
+    void UpdateNow();
+    // The panel's "later" button.
+    void Dismiss();
+
+    // "1.4" -> 1.4; anything else (two dots, letters, empty) -> none.
+    static std::optional<double> ParseVersion(const std::string& text);
+};
+
+} // namespace game

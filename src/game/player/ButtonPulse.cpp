@@ -1,0 +1,39 @@
+#include "game/player/ButtonPulse.h"
+
+namespace game {
+
+RS_REGISTER_COMPONENT(ButtonPulse)
+
+void ButtonPulse::reflect(eng::Reflector<ButtonPulse>& r) {
+    r.field("scale", &ButtonPulse::scale).field("duration", &ButtonPulse::duration).field("playOnEnable", &ButtonPulse::playOnEnable);
+    r.method("Play", &ButtonPulse::Play).method("Pause", &ButtonPulse::Pause);
+}
+
+void ButtonPulse::awake() { rest_ = transform().localScale(); }
+
+void ButtonPulse::onEnable() {
+    if (playOnEnable) Play();
+}
+
+void ButtonPulse::onDisable() {
+    // Tweens of an inactive object would be dropped by the kit; start again on the next Play.
+    if (tween_) tween_->kill();
+    tween_.reset();
+    transform().setLocalScale(rest_);
+}
+
+void ButtonPulse::Play() {
+    if (isPlaying()) return;
+    if (tween_ && tween_->isAlive()) {
+        tween_->play();
+        return;
+    }
+    tween_ = eng::Tweens::scale(transform(), rest_ * scale, duration);
+    tween_->setLoops(-1, eng::LoopType::Yoyo).setEase(eng::Ease::InOutSine);
+}
+
+void ButtonPulse::Pause() {
+    if (tween_) tween_->pause();
+}
+
+} // namespace game

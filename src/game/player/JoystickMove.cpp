@@ -1,0 +1,84 @@
+#include "game/player/JoystickMove.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace game {
+
+RS_REGISTER_COMPONENT(JoystickMove)
+
+void JoystickMove::reflect(eng::Reflector<JoystickMove>& r) {
+    r.field("R", &JoystickMove::R).field("_speed", &JoystickMove::_speed)
+        .field("axisX", &JoystickMove::axisX).field("axisY", &JoystickMove::axisY);
+    r.method("OnEndDrag", &JoystickMove::OnEndDrag);
+}
+
+void JoystickMove::onEnable() { instance = eng::Ref<JoystickMove>(this); }
+
+void JoystickMove::onDisable() {
+    if (instance.get() == this) instance = {};
+    eng::Input::releaseSource(source());
+}
+
+void JoystickMove::start() { firstFrame(); }
+
+void JoystickMove::firstFrame() {
+    if (started_) return;
+    started_ = true;
+    eng::UiSystem& ui = eng::UiSystem::get();
+    _r = R * (ui.screenSize().x / 960.0f);
+    ui.computeScreenRects();
+    if (auto* rt = getComponent<eng::RectTransform>()) {
+        restAnchored_ = rt->anchoredPosition;
+        const glm::vec2 c = rt->screenRect().center();
+        centerPos = {c.x, ui.screenSize().y - c.y};
+    }
+}
+
+void JoystickMove::onDrag(const eng::PointerEvent& e) {
+    firstFrame();
+    const glm::vec2 pointer{e.position.x, eng::UiSystem::get().screenSize().y - e.position.y};
+    glm::vec2 offset = pointer - glm::vec2(2.0f, 2.0f) - centerPos;
+    const float len = glm::length(offset);
+    if (len > _r) offset = len > 0.0f ? offset * (_r / len) : glm::vec2(0.0f);
+    placeKnob(offset);
+    _h = std::clamp(offset.x, -100.0f, 100.0f);
+    _v = std::clamp(offset.y, -100.0f, 100.0f);
+    publish();
+}
+
+// A finger lifted ends the drag.
+void JoystickMove::onPointerUp(const eng::PointerEvent&) { OnEndDrag(); }
+
+void JoystickMove::OnEndDrag() {
+    placeKnob(glm::vec2(0.0f));
+    _h = _v = 0.0f;
+    publish();
+}
+
+void JoystickMove::placeKnob(glm::vec2 offset) {
+    auto* rt = getComponent<eng::RectTransform>();
+    if (!rt) return;
+    const float ppu = pixelsPerUnit();
+    rt->anchoredPosition = restAnchored_ + (ppu > 0.0f ? offset / ppu : glm::vec2(0.0f));
+}
+
+float JoystickMove::pixelsPerUnit() const {
+    const eng::Canvas* canvas = getComponentInParent<eng::Canvas>();
+    return canvas ? canvas->scaleFactor(eng::UiSystem::get().screenSize()) : 1.0f;
+}
+
+void JoystickMove::publish() {
+    if (!axisX.empty()) eng::Input::setAxis(axisX, _h / 100.0f, source());
+    if (!axisY.empty()) eng::Input::setAxis(axisY, _v / 100.0f, source());
+}
+
+std::string JoystickMove::source() const {
+    return "joystick:" + std::to_string(id().index) + "." + std::to_string(id().generation);
+}
+
+} // namespace game
