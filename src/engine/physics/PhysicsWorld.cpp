@@ -197,8 +197,10 @@ void PhysicsWorld::refreshLayers() {
     layerChanges_ = GameObject::layerChanges();
     for (auto& b : bodies_)
         if (b->body) b->body->setUserIndex(b->rb->gameObject().layer());
-    for (auto& c : colliders_)
-        if (c->object) c->object->setUserIndex(c->collider->gameObject().layer());
+    for (auto& c : colliders_) {
+        c->layer = c->collider->gameObject().layer();
+        if (c->object) c->object->setUserIndex(c->layer);
+    }
 }
 
 bool PhysicsWorld::canPair(const btCollisionObject* a, const btCollisionObject* b) const {
@@ -211,14 +213,19 @@ bool PhysicsWorld::canPair(const btCollisionObject* a, const btCollisionObject* 
     return flags & kRuleDynamic; // solid contact needs a dynamic side
 }
 
-Collider* PhysicsWorld::resolve(const btCollisionObject* o, int childIndex) const {
+const ColliderEntry* PhysicsWorld::entryOf(const btCollisionObject* o, int childIndex) const {
     const ObjectTag* t = tagOf(o);
     if (!t) return nullptr;
-    if (t->collider) return t->collider->collider;
+    if (t->collider) return t->collider;
     const BodyEntry* b = t->body;
     if (b->solids.empty()) return nullptr;
-    if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->solids.size() && b->compound) return b->solids[static_cast<size_t>(childIndex)]->collider;
-    return b->solids.front()->collider;
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->solids.size() && b->compound) return b->solids[static_cast<size_t>(childIndex)];
+    return b->solids.front();
+}
+
+Collider* PhysicsWorld::resolve(const btCollisionObject* o, int childIndex) const {
+    const ColliderEntry* e = entryOf(o, childIndex);
+    return e ? e->collider : nullptr;
 }
 
 // --- membership ---------------------------------------------------------------------------------
@@ -229,6 +236,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->collider = &c;
     e->index = colliders_.size();
     e->tag.collider = e.get();
+    e->id = c.id();
+    e->layer = c.gameObject().layer();
     c.entry_ = e.get();
     colliders_.push_back(std::move(e));
 }
@@ -517,19 +526,30 @@ void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
     }
     btVector3 v = body.getLinearVelocity();
     btVector3 w = body.getAngularVelocity();
-    bool pushed = rb.pendingDeltaV_ != glm::vec3(0.0f) || rb.pendingDeltaW_ != glm::vec3(0.0f) || rb.pendingTorqueImpulse_ != glm::vec3(0.0f);
-    v += toBt(rb.pendingDeltaV_) * body.getLinearFactor();
-    w += toBt(rb.pendingDeltaW_) * body.getAngularFactor();
-    w += (body.getInvInertiaTensorWorld() * toBt(rb.pendingTorqueImpulse_)) * body.getAngularFactor();
-    rb.pendingDeltaV_ = rb.pendingDeltaW_ = rb.pendingTorqueImpulse_ = glm::vec3(0.0f);
-    v *= std::max(0.0f, 1.0f - rb.drag_ * dt);
-    w *= std::max(0.0f, 1.0f - rb.angularDrag_ * dt);
-    float wl = w.length();
-    if (wl > rb.maxAngularVelocity_ && wl > 0.0f) w *= rb.maxAngularVelocity_ / wl;
-    body.setLinearVelocity(v);
-    body.setAngularVelocity(w);
-    if (pushed) body.activate(true);
     b.preStepVelocity = toGlm(v);
+    // Most bodies, most steps, have nothing pending and no drag: their velocities stay as
+    // Bullet left them (the sums and products below would not change them).
+    bool pushed = rb.pendingDeltaV_ != glm::vec3(0.0f) || rb.pendingDeltaW_ != glm::vec3(0.0f) || rb.pendingTorqueImpulse_ != glm::vec3(0.0f);
+    bool changed = pushed || rb.drag_ != 0.0f || rb.angularDrag_ != 0.0f;
+    if (pushed) {
+        v += toBt(rb.pendingDeltaV_) * body.getLinearFactor();
+        w += toBt(rb.pendingDeltaW_) * body.getAngularFactor();
+        w += (body.getInvInertiaTensorWorld() * toBt(rb.pendingTorqueImpulse_)) * body.getAngularFactor();
+        rb.pendingDeltaV_ = rb.pendingDeltaW_ = rb.pendingTorqueImpulse_ = glm::vec3(0.0f);
+    }
+    if (rb.drag_ != 0.0f) v *= std::max(0.0f, 1.0f - rb.drag_ * dt);
+    if (rb.angularDrag_ != 0.0f) w *= std::max(0.0f, 1.0f - rb.angularDrag_ * dt);
+    float wl = w.length();
+    if (wl > rb.maxAngularVelocity_ && wl > 0.0f) {
+        w *= rb.maxAngularVelocity_ / wl;
+        changed = true;
+    }
+    if (changed) {
+        body.setLinearVelocity(v);
+        body.setAngularVelocity(w);
+        b.preStepVelocity = toGlm(v);
+    }
+    if (pushed) body.activate(true);
 }
 
 void PhysicsWorld::writeBack(BodyEntry& b) {
@@ -674,30 +694,32 @@ void PhysicsWorld::gatherTouches() {
         const btCollisionObject* o1 = man->getBody1();
         if (!canPair(o0, o1)) continue; // the pair's rules changed since Bullet made the manifold
         // The points of a manifold nearly always join the same two colliders (a compound's
-        // points may not): what is known about the last two is kept for the next point.
-        Collider* last0 = nullptr;
-        Collider* last1 = nullptr;
+        // points may not): what is known about the last two is kept for the next point. Only
+        // the entries are read (ids, layers and trigger flags as of this step's sync), not the
+        // colliders and their objects.
+        const ColliderEntry* last0 = nullptr;
+        const ColliderEntry* last1 = nullptr;
         bool usable = false, trigger = false, swap = false;
         Touch* touch = nullptr;
         for (int i = 0; i < n; ++i) {
             const btManifoldPoint& pt = man->getContactPoint(i);
-            Collider* c0 = resolve(o0, pt.m_index0);
-            Collider* c1 = resolve(o1, pt.m_index1);
+            const ColliderEntry* c0 = entryOf(o0, pt.m_index0);
+            const ColliderEntry* c1 = entryOf(o1, pt.m_index1);
             if (i == 0 || c0 != last0 || c1 != last1) {
                 last0 = c0;
                 last1 = c1;
                 touch = nullptr;
-                usable = c0 && c1 && c0 != c1 && !ignored(c0->gameObject().layer(), c1->gameObject().layer());
+                usable = c0 && c1 && c0 != c1 && !ignored(c0->layer, c1->layer);
                 if (usable) {
-                    trigger = c0->isTrigger() || c1->isTrigger();
-                    swap = c1->id().index < c0->id().index || (c1->id().index == c0->id().index && c1->id().generation < c0->id().generation);
+                    trigger = c0->trigger || c1->trigger;
+                    swap = c1->id.index < c0->id.index || (c1->id.index == c0->id.index && c1->id.generation < c0->id.generation);
                 }
             }
             if (!usable || pt.getDistance() > (trigger ? 0.0f : 0.01f)) continue;
             if (!touch) {
-                Collider* a = swap ? c1 : c0;
-                Collider* b = swap ? c0 : c1;
-                touch = &touches_.emplace_back(Touch{PairKey{a->id(), b->id()}, a, b, trigger, static_cast<uint32_t>(touchContacts_.size()), 0});
+                const ColliderEntry* a = swap ? c1 : c0;
+                const ColliderEntry* b = swap ? c0 : c1;
+                touch = &touches_.emplace_back(Touch{PairKey{a->id, b->id}, trigger, static_cast<uint32_t>(touchContacts_.size()), 0});
             }
             if (!trigger) {
                 // normalWorldOnB points from body 1 toward body 0.
@@ -721,8 +743,8 @@ void PhysicsWorld::updateContacts() {
         if (current_.pairs.empty() || !(current_.pairs.back().key == t.key)) {
             Pair p;
             p.key = t.key;
-            p.a = t.a;
-            p.b = t.b;
+            p.a = Ref<Collider>::fromId(t.key.a);
+            p.b = Ref<Collider>::fromId(t.key.b);
             p.trigger = t.trigger;
             p.first = static_cast<uint32_t>(current_.contacts.size());
             current_.pairs.push_back(p);

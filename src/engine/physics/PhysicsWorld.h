@@ -26,6 +26,8 @@ struct ObjectTag {
 
 struct ColliderEntry {
     Collider* collider = nullptr;
+    ObjectId id;   // the collider's
+    int layer = 0; // its object's, kept like the pair rules (see PhysicsWorld::refreshLayers)
     BodyEntry* owner = nullptr; // the rigid body it belongs to, null when static
     bool placed = false;        // sits in a body or has its own object
     bool trigger = false;       // as placed
@@ -83,6 +85,7 @@ public:
 
     bool canPair(const btCollisionObject* a, const btCollisionObject* b) const;
     Collider* resolve(const btCollisionObject* o, int childIndex) const;
+    const ColliderEntry* entryOf(const btCollisionObject* o, int childIndex) const;
 
     btDiscreteDynamicsWorld& dynamics() { return *world_; }
     glm::vec3 gravity() const { return gravity_; }
@@ -150,8 +153,6 @@ private:
     // The points of one manifold that join the same two colliders, as gathered.
     struct Touch {
         PairKey key;
-        Collider* a;
-        Collider* b;
         bool trigger;
         uint32_t first, count; // in touchContacts_
     };
