@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/Platform.h"
+#include "game/core/GameManager.h"
 
 namespace runner {
 
@@ -41,11 +42,42 @@ const std::vector<Spec>& specs() {
         {"expectActive", {"path", "value"}, {}},
         {"expectLog", {"text"}, {}},
         {"expectField", {"path", "component", "field", "value"}, {}},
+        {"setSession", {"field", "value"}, {}},
+        {"sendMessage", {"path", "message"}, {"value"}},
     };
     return s;
 }
 
 std::string describe(const std::string& file, size_t index) { return file + ": action " + std::to_string(index + 1); }
+
+// The menu choices a level scene reads when it loads. The menus set them in a real run; a
+// script sets them before loading the level, so that any mode and level can be started.
+struct SessionField {
+    const char* name;
+    int min, max;
+    // One of the two is set: a plain number, or a mode stored by its number.
+    int game::GameManager::*value;
+    game::ModeType game::GameManager::*mode;
+};
+
+const std::vector<SessionField>& sessionFields() {
+    using G = game::GameManager;
+    constexpr int lastMode = static_cast<int>(game::ModeType::Endless);
+    static const std::vector<SessionField> f = {
+        {"CurrentLevel", 1, 1000, &G::CurrentLevel, nullptr},
+        {"CurrentPlayer", 0, 3, &G::CurrentPlayer, nullptr},
+        {"CurrentEnvironment", 1, 5, &G::CurrentEnvironment, nullptr},
+        {"CurrentMode", 0, lastMode, nullptr, &G::CurrentMode},
+        {"TransformMode", 0, lastMode, nullptr, &G::TransformMode},
+    };
+    return f;
+}
+
+const SessionField* sessionField(const std::string& name) {
+    for (const auto& f : sessionFields())
+        if (name == f.name) return &f;
+    return nullptr;
+}
 
 } // namespace
 
@@ -111,7 +143,7 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
         if (!number("at", at)) return false;
         double dur = 0.0;
         if (!number("for", dur) || !number("seconds", dur)) return false;
-        for (const char* key : {"button", "axis", "path", "component", "method", "scene", "text", "field"})
+        for (const char* key : {"button", "axis", "path", "component", "method", "scene", "text", "field", "message"})
             if (e.contains(key) && !e[key].is_string()) {
                 error = where + " (" + name + "): \"" + key + "\" must be a string";
                 return false;
@@ -122,6 +154,24 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
         }
         if ((name == "offline" || name == "expectActive") && !e["value"].is_boolean()) {
             error = where + " (" + name + "): \"value\" must be true or false";
+            return false;
+        }
+        if (name == "setSession") {
+            if (!e["field"].is_string() || !sessionField(e["field"].get<std::string>())) {
+                std::string names;
+                for (const auto& f : sessionFields()) names += std::string(names.empty() ? "" : ", ") + f.name;
+                error = where + " (setSession): \"field\" must be one of " + names;
+                return false;
+            }
+            const SessionField& f = *sessionField(e["field"].get<std::string>());
+            if (!e["value"].is_number_integer() || e["value"].get<long long>() < f.min || e["value"].get<long long>() > f.max) {
+                error = where + " (setSession): \"value\" of " + f.name + " must be a whole number from " + std::to_string(f.min) +
+                        " to " + std::to_string(f.max);
+                return false;
+            }
+        }
+        if (name == "sendMessage" && e.contains("value") && !e["value"].is_number()) {
+            error = where + " (sendMessage): \"value\" must be a number";
             return false;
         }
         if (name == "call" && e.contains("args") && !e["args"].is_array()) {
@@ -193,6 +243,14 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
         eng::SceneManager::loadScene(e["scene"].get<std::string>());
         return true;
     }
+    if (name == "setSession") {
+        const SessionField& f = *sessionField(e["field"].get<std::string>());
+        game::GameManager& g = game::GameManager::Instance();
+        const int v = e["value"].get<int>();
+        if (f.value) g.*f.value = v;
+        else g.*f.mode = static_cast<game::ModeType>(v);
+        return true;
+    }
     if (name == "expectLog") {
         std::string text = e["text"].get<std::string>();
         for (const auto& line : eng::Log::history())
@@ -205,6 +263,17 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
     if (!target) {
         error = "no object at '" + path + "'";
         return false;
+    }
+    if (name == "sendMessage") {
+        // As a hit, a pickup or a trigger of the game sends it: a whole number arrives as an
+        // int amount (a damage pack's damage), any other number as a float, none as nothing.
+        eng::Payload payload;
+        if (e.contains("value")) {
+            if (e["value"].is_number_integer()) payload = eng::Payload(e["value"].get<int>());
+            else payload = eng::Payload(e["value"].get<float>());
+        }
+        target->sendMessage(e["message"].get<std::string>(), payload);
+        return true;
     }
     if (name == "expectActive") {
         bool want = e["value"].get<bool>();

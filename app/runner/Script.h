@@ -13,10 +13,16 @@
 //    {"action": "offline", "value": true},
 //    {"action": "loadScene", "scene": "MainMenu"},
 //    {"action": "expectActive", "path": "Canvas/Pause", "value": true},
-//    {"action": "expectLog", "text": "Game Load Successful --> ..."}]
+//    {"action": "expectLog", "text": "Game Load Successful --> ..."},
+//    {"action": "setSession", "field": "CurrentLevel", "value": 2},
+//    {"action": "sendMessage", "path": "Handler", "message": "TakeDamage", "value": 25}]
 //
 // "at" is seconds of unscaled run time; without it an action follows the previous one (a
-// "wait" moves the cursor on). Times are checked before each frame.
+// "wait" moves the cursor on). Times are checked before each frame. "setSession" sets a menu
+// choice of the session (CurrentLevel, CurrentPlayer, CurrentEnvironment, CurrentMode,
+// TransformMode; modes by number); a level reads them when it loads, so follow it with a
+// "loadScene". "sendMessage" sends a message by name to an object's components, as a hit or
+// a trigger of the game does (a whole "value" as an int amount, another number as a float).
 #include <string>
 #include <vector>
 

@@ -2,36 +2,21 @@
 // the session state and the values of the save file it wrote.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
+
+#include "app/GameBinary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
-
-struct GameRun {
-    int status;
-    std::string output;
-};
-
-GameRun runGame(const std::string& args) {
-    std::string cmd = std::string(RS_ROBOSHIFT_BIN) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = p ? ::pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using test::GameRun;
+using test::runGame;
 
 class RunnerEndToEnd : public ::testing::Test {
 protected:
@@ -44,12 +29,7 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    json readJson(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return json::parse(s.str());
-    }
+    json readJson(const fs::path& p) { return test::readJsonFile(p); }
     fs::path dir_;
 };
 

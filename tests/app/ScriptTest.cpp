@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/core/GameManager.h"
 #include "runner/Script.h"
 
 namespace {
@@ -30,6 +31,11 @@ TEST(RunnerScript, MalformedScriptsAreRefusedWithTheActionNamed) {
         {R"([{"action": "offline", "value": 1}])", "\"value\" must be true or false"},
         {R"([{"action": "press", "button": "Jump", "extra": 1}])", "unknown member \"extra\""},
         {R"([{"action": "call", "path": "A", "component": "B", "method": "C", "args": 5}])", "\"args\" must be an array"},
+        {R"([{"action": "setSession", "field": "Coins", "value": 5}])", "\"field\" must be one of CurrentLevel, CurrentPlayer"},
+        {R"([{"action": "setSession", "field": "CurrentLevel", "value": 0}])", "CurrentLevel must be a whole number from 1"},
+        {R"([{"action": "setSession", "field": "TransformMode", "value": 14}])", "TransformMode must be a whole number from 0 to 13"},
+        {R"([{"action": "setSession", "field": "CurrentMode", "value": 1.5}])", "CurrentMode must be a whole number"},
+        {R"([{"action": "sendMessage", "path": "Handler", "message": "TakeDamage", "value": "lots"}])", "\"value\" must be a number"},
     };
     for (const auto& c : cases) {
         runner::Script script;
@@ -45,7 +51,14 @@ class ScriptClickTarget : public eng::Behaviour, public eng::Clickable {
 public:
     static void reflect(eng::Reflector<ScriptClickTarget>& r) {
         r.field("clicks", &ScriptClickTarget::clicks).method("Add", &ScriptClickTarget::Add);
+        r.handler("Hit", &ScriptClickTarget::Hit).handler("Heal", &ScriptClickTarget::Heal).handler("Ping", &ScriptClickTarget::Ping);
     }
+    void Hit(int amount) { hits += amount; }
+    void Heal(float amount) { healed += amount; }
+    void Ping() { ++pings; }
+    int hits = 0;
+    float healed = 0.0f;
+    int pings = 0;
     void onPointerClick() override { ++clicks; }
     void Add(int n) { clicks += n; }
     int clicks = 0;
@@ -85,6 +98,26 @@ TEST(RunnerScript, ActionsRunAtTheirTimesThroughTheInputLayer) {
     EXPECT_TRUE(script.finished());
 }
 
+TEST(RunnerScript, SendMessageDeliversTheAmountByItsKind) {
+    eng::World world;
+    eng::GameObject* player = eng::GameObject::create("Player");
+    auto* target = player->addComponent<ScriptClickTarget>();
+    runner::Script script;
+    std::string error;
+    ASSERT_TRUE(script.parse(json::parse(R"([
+        {"action": "sendMessage", "path": "Player", "message": "Hit", "value": 25},
+        {"action": "sendMessage", "path": "Player", "message": "Heal", "value": 2.5},
+        {"action": "sendMessage", "path": "Player", "message": "Ping"},
+        {"action": "sendMessage", "path": "Nobody", "message": "Ping"}
+    ])"), "s.json", error)) << error;
+    eng::LogCapture log;
+    EXPECT_FALSE(script.runDue(0.0, error));
+    EXPECT_NE(error.find("action 4 (sendMessage): no object at 'Nobody'"), std::string::npos) << error;
+    EXPECT_EQ(target->hits, 25);
+    EXPECT_FLOAT_EQ(target->healed, 2.5f);
+    EXPECT_EQ(target->pings, 1);
+}
+
 TEST(RunnerScript, FailedExpectationsAndMissingTargetsAreReported) {
     eng::World world;
     eng::GameObject::create("Panel")->setActive(false);
@@ -103,6 +136,29 @@ TEST(RunnerScript, FailedExpectationsAndMissingTargetsAreReported) {
     EXPECT_TRUE(log.mentions(eng::LogLevel::Error, "action 2 (click): no object at 'Nowhere'"));
     EXPECT_TRUE(log.mentions(eng::LogLevel::Error, "action 3 (click): 'Panel' is inactive and cannot be clicked"));
     EXPECT_TRUE(log.mentions(eng::LogLevel::Error, "action 4 (expectLog): no log line \"never written\""));
+}
+
+TEST(RunnerScript, SetSessionChangesTheMenuChoicesAtItsTime) {
+    eng::World world;
+    game::GameManager::ResetForTests();
+    runner::Script script;
+    std::string error;
+    ASSERT_TRUE(script.parse(json::parse(R"([
+        {"at": 0.5, "action": "setSession", "field": "CurrentLevel", "value": 4},
+        {"action": "setSession", "field": "CurrentMode", "value": 1},
+        {"action": "setSession", "field": "TransformMode", "value": 4},
+        {"action": "setSession", "field": "CurrentPlayer", "value": 2}
+    ])"), "s.json", error)) << error;
+    ASSERT_TRUE(script.runDue(0.25, error)) << error;
+    game::GameManager& g = game::GameManager::Instance();
+    EXPECT_EQ(g.CurrentLevel, 1) << "not before its time";
+    ASSERT_TRUE(script.runDue(0.5, error)) << error;
+    EXPECT_EQ(g.CurrentLevel, 4);
+    EXPECT_EQ(g.CurrentMode, game::ModeType::WarMode);
+    EXPECT_EQ(g.TransformMode, game::ModeType::CarMode);
+    EXPECT_EQ(g.CurrentPlayer, 2);
+    EXPECT_EQ(g.CurrentEnvironment, 1) << "fields not named keep their values";
+    game::GameManager::ResetForTests();
 }
 
 } // namespace

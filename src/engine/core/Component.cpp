@@ -13,6 +13,7 @@ const TypeInfo& Component::staticType() {
     static const TypeInfo info = [] {
         TypeInfo t;
         t.name = "Component";
+        t.cppType = &typeid(Component);
         return t;
     }();
     return info;

@@ -40,9 +40,25 @@ std::string GameObject::path() const {
     return p;
 }
 
+namespace {
+uint8_t contactHooksOf(const Component& c) {
+    const TypeInfo& t = c.typeInfo();
+    // A class derived from a registered one without declaring itself reports its base's type
+    // info, which cannot speak for its overrides: such a component counts as listening.
+    if (!t.cppType || typeid(c) != *t.cppType) return TypeInfo::kAllContactHooks;
+    return t.contactHooks;
+}
+} // namespace
+
+void GameObject::refreshContactHooks() {
+    contactHooks_ = 0;
+    for (const auto& c : components_) contactHooks_ |= contactHooksOf(*c);
+}
+
 void GameObject::attach(Component* c) {
     c->owner_ = this;
     components_.emplace_back(c);
+    contactHooks_ |= contactHooksOf(*c);
     World::current().registerComponent(c);
     if (activeInHierarchy_) World::current().activateComponent(c);
 }

@@ -83,6 +83,9 @@ public:
     }
     Component* getComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // TypeInfo::kTriggerHooks / kCollisionHooks when some component here overrides such a hook:
+    // the physics layer skips building contact events nobody on this object would hear.
+    uint8_t contactHooks() const { return contactHooks_; }
 
     // Sends a message by name to every component of this object that handles it. An inactive
     // object receives nothing; no handler means nothing happens.
@@ -110,6 +113,7 @@ private:
     friend class SceneLoader;
 
     void attach(Component* c);
+    void refreshContactHooks(); // after a component left
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -128,6 +132,7 @@ private:
     bool destroyRequested_ = false;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    uint8_t contactHooks_ = 0;
     Scene* scene_ = nullptr;
     size_t worldIndex_ = static_cast<size_t>(-1);
 };

@@ -4,6 +4,7 @@
 // calls) and its message handlers. The document loader, event lists, delayed calls by name,
 // the content validator, the inspector and the runner's dump all read this one declaration.
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,6 +28,8 @@ namespace eng {
 using json = nlohmann::ordered_json;
 
 class Component;
+class Collider;
+struct Collision;
 class GameObject;
 struct TypeInfo;
 
@@ -105,6 +109,12 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<HandlerInfo> handlers;
+    // The contact hooks of Component (onTrigger*, onCollision*) that the class overrides, worked
+    // out when the type is built: the physics layer builds and delivers contact events only for
+    // objects where some component listens, without asking every component every step.
+    static constexpr uint8_t kTriggerHooks = 1, kCollisionHooks = 2, kAllContactHooks = 3;
+    uint8_t contactHooks = 0;
+    const std::type_info* cppType = nullptr; // the class this was built for
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
@@ -533,6 +543,26 @@ private:
     TypeInfo& info_;
 };
 
+namespace detail {
+// True unless T (or a base between it and Component) overrides the hook: naming the member
+// through T then gives a pointer to a member of that class instead of Component. A hook that
+// cannot be named from here (declared private) counts as overridden.
+#define RS_HOOK_INHERITED(hook, Arg) \
+    requires { requires std::is_same_v<decltype(&T::hook), void (Component::*)(Arg)>; }
+template <class T>
+constexpr uint8_t contactHooksOf() {
+    uint8_t hooks = 0;
+    if (!(RS_HOOK_INHERITED(onTriggerEnter, Collider&) && RS_HOOK_INHERITED(onTriggerStay, Collider&) &&
+          RS_HOOK_INHERITED(onTriggerExit, Collider&)))
+        hooks |= TypeInfo::kTriggerHooks;
+    if (!(RS_HOOK_INHERITED(onCollisionEnter, const Collision&) && RS_HOOK_INHERITED(onCollisionStay, const Collision&) &&
+          RS_HOOK_INHERITED(onCollisionExit, const Collision&)))
+        hooks |= TypeInfo::kCollisionHooks;
+    return hooks;
+}
+#undef RS_HOOK_INHERITED
+} // namespace detail
+
 template <class T>
 TypeInfo buildTypeInfo(const char* name) {
     TypeInfo info;
@@ -542,6 +572,8 @@ TypeInfo buildTypeInfo(const char* name) {
         info.base = &base;
     }
     info.name = name;
+    info.contactHooks = detail::contactHooksOf<T>();
+    info.cppType = &typeid(T);
     info.create = nullptr;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) info.create = [] { return static_cast<Component*>(new T()); };
     Reflector<T> r(info);

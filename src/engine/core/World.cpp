@@ -216,6 +216,7 @@ void World::destroyComponentNow(Component* c) {
     auto& list = o->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    o->refreshContactHooks();
 }
 
 void World::destroyNow(GameObject* root) {

@@ -174,34 +174,21 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
 
 // --- pairing ----------------------------------------------------------------------------------
 
-int PhysicsWorld::layerOf(const btCollisionObject* o) const {
-    const ObjectTag* t = tagOf(o);
-    if (!t) return 0;
-    if (t->body) return t->body->rb->gameObject().layer();
-    return t->collider->collider->gameObject().layer();
-}
-
 Rigidbody* PhysicsWorld::ownerOf(const btCollisionObject* o) const {
     const ObjectTag* t = tagOf(o);
-    if (!t) return nullptr;
-    if (t->body) return t->body->rb;
-    return t->collider && t->collider->owner ? t->collider->owner->rb : nullptr;
+    return t ? t->owner : nullptr;
 }
 
 bool PhysicsWorld::canPair(const btCollisionObject* a, const btCollisionObject* b) const {
     const ObjectTag* ta = tagOf(a);
     const ObjectTag* tb = tagOf(b);
     if (!ta || !tb) return false;
-    Rigidbody* ra = ownerOf(a);
-    Rigidbody* rb = ownerOf(b);
-    if (!ra && !rb) return false;
-    if (ra == rb) return false; // a body's own trigger against the body
-    if (ignored(layerOf(a), layerOf(b))) return false;
-    bool trigger = (ta->collider && ta->collider->trigger) || (tb->collider && tb->collider->trigger);
-    if (trigger) return true;
-    bool dynA = ta->body && !ta->body->rb->isKinematic();
-    bool dynB = tb->body && !tb->body->rb->isKinematic();
-    return dynA || dynB;
+    // Two static objects, or a body's own trigger against the body.
+    if (ta->owner == tb->owner) return false;
+    if (ignored(ta->layerSource->layer(), tb->layerSource->layer())) return false;
+    if (ta->trigger || tb->trigger) return true;
+    // Solid contact needs a dynamic side (a body's own object, not kinematic).
+    return (ta->body && !ta->owner->isKinematic_) || (tb->body && !tb->owner->isKinematic_);
 }
 
 Collider* PhysicsWorld::resolve(const btCollisionObject* o, int childIndex) const {
@@ -222,6 +209,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->collider = &c;
     e->index = colliders_.size();
     e->tag.collider = e.get();
+    e->tag.layerSource = &c.gameObject();
     c.entry_ = e.get();
     colliders_.push_back(std::move(e));
 }
@@ -248,6 +236,8 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     b->rb = &rb;
     b->index = bodies_.size();
     b->tag.body = b.get();
+    b->tag.owner = &rb;
+    b->tag.layerSource = &rb.gameObject();
     rb.body_ = b.get();
     bodies_.push_back(std::move(b));
     // Colliders below may belong to this body now.
@@ -292,6 +282,7 @@ void PhysicsWorld::detach(ColliderEntry& e) {
         b->rebuild = true;
     }
     e.owner = nullptr;
+    e.tag.owner = nullptr;
     e.placed = false;
 }
 
@@ -334,6 +325,8 @@ void PhysicsWorld::rehome(ColliderEntry& e) {
     detach(e);
     e.trigger = trigger;
     e.owner = owner;
+    e.tag.trigger = trigger;
+    e.tag.owner = owner ? owner->rb : nullptr;
     e.placed = true;
     if (!owner) {
         placeStatic(e, trigger, nullptr);
@@ -561,8 +554,15 @@ void PhysicsWorld::fixedStep(float dt) {
 
 void PhysicsWorld::purgePairs(ObjectId id) {
     for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.a == id || it->first.b == id) it = pairs_.erase(it);
-        else ++it;
+        if (it->first.a != id && it->first.b != id) {
+            ++it;
+        } else if (inContacts_) {
+            // The step's events point at the pairs; they go in the sweep after delivery.
+            it->second.purged = true;
+            ++it;
+        } else {
+            it = pairs_.erase(it);
+        }
     }
 }
 
@@ -571,6 +571,14 @@ namespace {
 bool stillThere(const Ref<Collider>& c) {
     Collider* p = c.get();
     return p && p->gameObject().activeInHierarchy() && p->isEnabled();
+}
+
+// Whether a component of the objects that hear about a contact of collider c (its own and its
+// rigid body's) overrides one of the hooks asked for.
+bool heard(const Collider& c, uint8_t hooks) {
+    if (c.gameObject().contactHooks() & hooks) return true;
+    Rigidbody* rb = c.attachedRigidbody();
+    return rb && (rb->gameObject().contactHooks() & hooks);
 }
 
 // Calls fn on every component of the objects that hear about a contact of collider c: its
@@ -586,41 +594,62 @@ void forListeners(Collider& c, Fn&& fn) {
     }
 }
 
-enum class Phase { Enter, Stay, Exit };
-
-void deliverTrigger(Collider& receiver, Collider& other, Phase phase) {
-    forListeners(receiver, [&](Component* comp) {
-        switch (phase) {
-        case Phase::Enter: comp->onTriggerEnter(other); break;
-        case Phase::Stay: comp->onTriggerStay(other); break;
-        case Phase::Exit: comp->onTriggerExit(other); break;
-        }
-    });
-}
-
-void deliverCollision(Collider& receiver, Collider& other, const std::vector<ContactPoint>& contacts, bool flip, Phase phase,
-                      glm::vec3 relative) {
-    Collision col;
-    col.collider = &other;
-    col.rigidbody = other.attachedRigidbody();
-    col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
-    col.contacts = contacts;
-    if (flip)
-        for (auto& cp : col.contacts) cp.normal = -cp.normal;
-    col.relativeVelocity = relative;
-    forListeners(receiver, [&](Component* comp) {
-        switch (phase) {
-        case Phase::Enter: comp->onCollisionEnter(col); break;
-        case Phase::Stay: comp->onCollisionStay(col); break;
-        case Phase::Exit: comp->onCollisionExit(col); break;
-        }
-    });
-}
-
 } // namespace
 
+void PhysicsWorld::deliver(Pair& p, Phase phase) {
+    const uint8_t hooks = p.trigger ? TypeInfo::kTriggerHooks : TypeInfo::kCollisionHooks;
+    Collider* a = p.a.get();
+    Collider* b = p.b.get();
+    // Most contacts (bodies resting on the floor) have nobody listening on either side: they
+    // cost no Collision and no calls.
+    if (!a || !b || (!heard(*a, hooks) && !heard(*b, hooks))) return;
+    if (!stillThere(p.a) || !stillThere(p.b)) return;
+    if (p.trigger) {
+        auto send = [phase](Collider& receiver, Collider& other) {
+            if (!heard(receiver, TypeInfo::kTriggerHooks)) return;
+            forListeners(receiver, [&](Component* comp) {
+                switch (phase) {
+                case Phase::Enter: comp->onTriggerEnter(other); break;
+                case Phase::Stay: comp->onTriggerStay(other); break;
+                case Phase::Exit: comp->onTriggerExit(other); break;
+                }
+            });
+        };
+        send(*a, *b);
+        if (stillThere(p.a) && stillThere(p.b)) send(*b, *a);
+        return;
+    }
+    Rigidbody* ra = a->attachedRigidbody();
+    Rigidbody* rb = b->attachedRigidbody();
+    const glm::vec3 va = ra && ra->body_ ? ra->body_->preStepVelocity : glm::vec3(0.0f);
+    const glm::vec3 vb = rb && rb->body_ ? rb->body_->preStepVelocity : glm::vec3(0.0f);
+    // One Collision, refilled for each receiver: its contact list keeps its capacity.
+    auto send = [&](Collider& receiver, Collider& other, bool flip, glm::vec3 relative) {
+        if (!heard(receiver, TypeInfo::kCollisionHooks)) return;
+        Collision& col = collision_;
+        col.collider = &other;
+        col.rigidbody = other.attachedRigidbody();
+        col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
+        // An exit carries no contacts: the last ones are gone.
+        if (phase == Phase::Exit) col.contacts.clear();
+        else col.contacts.assign(p.contacts.begin(), p.contacts.end());
+        if (flip)
+            for (auto& cp : col.contacts) cp.normal = -cp.normal;
+        col.relativeVelocity = relative;
+        forListeners(receiver, [&](Component* comp) {
+            switch (phase) {
+            case Phase::Enter: comp->onCollisionEnter(col); break;
+            case Phase::Stay: comp->onCollisionStay(col); break;
+            case Phase::Exit: comp->onCollisionExit(col); break;
+            }
+        });
+    };
+    send(*a, *b, false, vb - va);
+    if (stillThere(p.a) && stillThere(p.b)) send(*b, *a, true, va - vb);
+}
+
 void PhysicsWorld::updateContacts() {
-    std::map<PairKey, Pair> now;
+    ++step_;
     int manifolds = dispatcher_->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* man = dispatcher_->getManifoldByIndexInternal(m);
@@ -629,62 +658,62 @@ void PhysicsWorld::updateContacts() {
         const btCollisionObject* o0 = man->getBody0();
         const btCollisionObject* o1 = man->getBody1();
         if (!canPair(o0, o1)) continue; // the pair's rules changed since Bullet made the manifold
+        // The points of a manifold nearly always join the same two colliders (a compound's
+        // points may not): what is known about the last pair is kept for the next point.
+        Collider* last0 = nullptr;
+        Collider* last1 = nullptr;
+        bool usable = false, trigger = false, swap = false;
+        Pair* pair = nullptr;
         for (int i = 0; i < n; ++i) {
             const btManifoldPoint& pt = man->getContactPoint(i);
             Collider* c0 = resolve(o0, pt.m_index0);
             Collider* c1 = resolve(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            bool trigger = c0->isTrigger() || c1->isTrigger();
-            if (pt.getDistance() > (trigger ? 0.0f : 0.01f)) continue;
-            if (ignored(c0->gameObject().layer(), c1->gameObject().layer())) continue;
-            bool swap = c1->id().index < c0->id().index || (c1->id().index == c0->id().index && c1->id().generation < c0->id().generation);
-            Collider* a = swap ? c1 : c0;
-            Collider* b = swap ? c0 : c1;
-            Pair& p = now[PairKey{a->id(), b->id()}];
-            if (!p.a) {
-                p.a = a;
-                p.b = b;
-                p.trigger = trigger;
+            if (c0 != last0 || c1 != last1 || i == 0) {
+                last0 = c0;
+                last1 = c1;
+                pair = nullptr;
+                usable = c0 && c1 && c0 != c1 && !ignored(c0->gameObject().layer(), c1->gameObject().layer());
+                if (usable) {
+                    trigger = c0->isTrigger() || c1->isTrigger();
+                    swap = c1->id().index < c0->id().index || (c1->id().index == c0->id().index && c1->id().generation < c0->id().generation);
+                }
+            }
+            if (!usable || pt.getDistance() > (trigger ? 0.0f : 0.01f)) continue;
+            if (!pair) {
+                Collider* a = swap ? c1 : c0;
+                Collider* b = swap ? c0 : c1;
+                auto [it, added] = pairs_.try_emplace(PairKey{a->id(), b->id()});
+                pair = &it->second;
+                if (added) pair->since = step_;
+                if (pair->seen != step_) {
+                    pair->seen = step_;
+                    pair->a = a;
+                    pair->b = b;
+                    pair->trigger = trigger;
+                    pair->contacts.clear();
+                }
             }
             if (!trigger) {
                 // normalWorldOnB points from body 1 toward body 0.
                 glm::vec3 normal = toGlm(pt.m_normalWorldOnB);
-                ContactPoint cp{toGlm(pt.getPositionWorldOnB()), swap ? -normal : normal, pt.getDistance()};
-                p.contacts.push_back(cp);
+                pair->contacts.push_back(ContactPoint{toGlm(pt.getPositionWorldOnB()), swap ? -normal : normal, pt.getDistance()});
             }
         }
     }
-    struct Event {
-        Pair pair;
-        Phase phase;
-    };
-    std::vector<Event> events;
-    for (auto& [key, pair] : now) {
-        auto it = pairs_.find(key);
-        events.push_back(Event{pair, it == pairs_.end() ? Phase::Enter : Phase::Stay});
-    }
+    // Enters and stays in pair order, then the exits in pair order.
+    events_.clear();
     for (auto& [key, pair] : pairs_)
-        if (!now.count(key)) events.push_back(Event{pair, Phase::Exit});
-    pairs_ = std::move(now);
+        if (pair.seen == step_) events_.push_back(Event{&pair, pair.since == step_ ? Phase::Enter : Phase::Stay});
+    for (auto& [key, pair] : pairs_)
+        if (pair.seen != step_) events_.push_back(Event{&pair, Phase::Exit});
 
-    for (auto& ev : events) {
-        Pair& p = ev.pair;
-        if (!stillThere(p.a) || !stillThere(p.b)) continue;
-        if (ev.phase == Phase::Exit) {
-            // The last contacts are gone; an exit carries none.
-            p.contacts.clear();
-        }
-        if (p.trigger) {
-            deliverTrigger(*p.a, *p.b, ev.phase);
-            if (stillThere(p.a) && stillThere(p.b)) deliverTrigger(*p.b, *p.a, ev.phase);
-        } else {
-            Rigidbody* ra = p.a->attachedRigidbody();
-            Rigidbody* rb = p.b->attachedRigidbody();
-            glm::vec3 va = ra && ra->body_ ? ra->body_->preStepVelocity : glm::vec3(0.0f);
-            glm::vec3 vb = rb && rb->body_ ? rb->body_->preStepVelocity : glm::vec3(0.0f);
-            deliverCollision(*p.a, *p.b, p.contacts, false, ev.phase, vb - va);
-            if (stillThere(p.a) && stillThere(p.b)) deliverCollision(*p.b, *p.a, p.contacts, true, ev.phase, va - vb);
-        }
+    inContacts_ = true;
+    for (const Event& ev : events_) deliver(*ev.pair, ev.phase);
+    inContacts_ = false;
+    events_.clear();
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        if (it->second.seen != step_ || it->second.purged) it = pairs_.erase(it);
+        else ++it;
     }
 }
 

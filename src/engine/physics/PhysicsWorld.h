@@ -19,10 +19,15 @@ namespace eng::detail {
 struct BodyEntry;
 struct ColliderEntry;
 
-// The user pointer of every Bullet object we make.
+// The user pointer of every Bullet object we make. It also keeps what the pair rules read, set
+// when the object is placed: the broadphase filter runs for every overlapping pair every step
+// and should not walk components to find the owner or the trigger flag.
 struct ObjectTag {
     BodyEntry* body = nullptr;         // a rigid body's object
     ColliderEntry* collider = nullptr; // a static collider's or an attached trigger's object
+    Rigidbody* owner = nullptr;        // the rigid body it moves with; null when static
+    const GameObject* layerSource = nullptr; // whose layer counts (read when asked: layers change freely)
+    bool trigger = false;
 };
 
 struct ColliderEntry {
@@ -107,7 +112,6 @@ private:
     void writeBack(BodyEntry& b);
     void updateContacts();
     void purgePairs(ObjectId id);
-    int layerOf(const btCollisionObject* o) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -130,13 +134,28 @@ private:
             return b.generation < o.b.generation;
         }
     };
+    // The touching pairs live across steps: each step marks the pairs it finds (a new one is an
+    // enter, a marked old one a stay) and the unmarked ones are exits, swept after delivery. A
+    // pair in the steady state costs no allocation: its contact list keeps its capacity.
     struct Pair {
         Ref<Collider> a, b;
         bool trigger = false;
+        bool purged = false; // a collider left while the events were being delivered
+        uint64_t since = 0;  // the step that found it first
+        uint64_t seen = 0;   // the last step that found it
         std::vector<ContactPoint> contacts; // normals toward a
     };
+    enum class Phase { Enter, Stay, Exit };
+    struct Event {
+        Pair* pair;
+        Phase phase;
+    };
+    void deliver(Pair& p, Phase phase);
     std::map<PairKey, Pair> pairs_;
-    bool inContacts_ = false;
+    uint64_t step_ = 0;
+    std::vector<Event> events_;  // this step's, in pair order; kept for its capacity
+    Collision collision_;        // the one handed to the callbacks, likewise
+    bool inContacts_ = false;    // delivering: pairs are marked purged, not erased
 };
 
 glm::vec3 toGlm(const btVector3& v);

@@ -1,0 +1,69 @@
+// The harbour city ("GamePlayDolphin", about 1500 objects): how long the headless load takes
+// (the document read, every object and component made and wired, the colliders registered),
+// and what one frame of play costs once the level is set up, standing and walking.
+#include "engine/core/Log.h"
+#include "engine/core/Project.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/services/DataFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The level's first frame saves the progress: keep that out of the player's data folder.
+void prepare() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char* dir = std::getenv("RS_BENCH_DIR");
+    fs::path data = fs::path(dir ? dir : fs::temp_directory_path().string()) / "roboshift-bench-scene";
+    fs::create_directories(data);
+    eng::DataFolder::setPath(data);
+    eng::Project::load();
+}
+
+void BM_SceneLoad_GamePlayDolphin(benchmark::State& state) {
+    prepare();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<eng::World>();
+        state.ResumeTiming();
+        bool loaded = eng::SceneManager::loadSceneNow("GamePlayDolphin");
+        benchmark::DoNotOptimize(loaded);
+        state.PauseTiming();
+        if (!loaded) state.SkipWithError("GamePlayDolphin did not load");
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SceneLoad_GamePlayDolphin)->Unit(benchmark::kMillisecond);
+
+// One frame at 60 frames per second, the level running; with state.range(0) the robot walks.
+void BM_SceneFrame_GamePlayDolphin(benchmark::State& state) {
+    prepare();
+    eng::World world;
+    if (!eng::SceneManager::loadSceneNow("GamePlayDolphin")) {
+        state.SkipWithError("GamePlayDolphin did not load");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) world.step(1.0f / 60.0f); // set-up and the first second of play
+    const bool walking = state.range(0) != 0;
+    int frame = 0;
+    for (auto _ : state) {
+        // Up and down the harbour apron: east for two seconds, west for two.
+        if (walking) eng::Input::setAxis("Horizontal", (frame++ / 120) % 2 == 0 ? 1.0f : -1.0f, "bench");
+        world.step(1.0f / 60.0f);
+    }
+    eng::Input::reset();
+}
+BENCHMARK(BM_SceneFrame_GamePlayDolphin)->Arg(0)->Arg(1)->ArgName("walking")->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// Runs the game binary as a player or CI would and reads what it wrote.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+namespace test {
+
+struct GameRun {
+    int status;         // the exit code, -1 when the binary did not exit normally
+    std::string output; // standard output and error together
+};
+
+inline GameRun runGame(const std::string& args) {
+    std::string cmd = std::string(RS_ROBOSHIFT_BIN) + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = p ? ::pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+inline nlohmann::ordered_json readJsonFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return nlohmann::ordered_json::parse(s.str(), nullptr, false);
+}
+
+} // namespace test

@@ -1,0 +1,159 @@
+// The harbour city played through by the game binary, headless, from the scripts beside this
+// file: each script sets the menu choices, loads "GamePlayDolphin" and plays a level the way a
+// player and the enemies would (kills are reported through the handler's kill calls, hits as
+// "TakeDamage" messages, coins by walking through the rings). The scripts check the world as
+// they go; the test then reads what the run left behind: the save file, the analytics lines
+// and the final state of the session.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameBinary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+
+struct Played {
+    json dump;                 // the world and session at the end of the run
+    json save;                 // SavedGame.json as the run left it
+    std::vector<json> events;  // analytics.jsonl, one event a line
+};
+
+class HarbourCity : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "roboshift-harbour-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Runs one script; its failed expectations fail the test with the runner's message.
+    Played play(const std::string& script) {
+        Played p;
+        fs::path dump = dir_ / (script + ".dump.json");
+        test::GameRun r = test::runGame("--headless --quiet --scene GamePlayDolphin --data-dir " + data().string() +
+                                        " --script " + (kScripts / (script + ".json")).string() + " --dump " + dump.string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        p.dump = test::readJsonFile(dump);
+        p.save = test::readJsonFile(data() / "SavedGame.json");
+        std::ifstream lines(data() / "analytics.jsonl");
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) p.events.push_back(json::parse(line, nullptr, false));
+        return p;
+    }
+    fs::path data() const { return dir_ / "data"; }
+
+    static std::vector<std::string> eventNames(const Played& p) {
+        std::vector<std::string> names;
+        for (const auto& e : p.events) names.push_back(e.value("name", ""));
+        return names;
+    }
+    static std::vector<std::string> problems(const Played& p) {
+        std::vector<std::string> out;
+        for (const auto& l : p.dump["log"])
+            if (l["level"] != "info") out.push_back(l["level"].get<std::string>() + ": " + l["text"].get<std::string>());
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(HarbourCity, WarLevelOneIsWonByKillsAndPaysForThem) {
+    Played p = play("war_level1_won_by_kills");
+    EXPECT_EQ(p.save["WarModeLevel"], 2) << "the war counter moved on to level 2";
+    EXPECT_EQ(p.save["Coins"], 6 * 15) << "every kill paid at once, nothing else";
+    EXPECT_EQ(p.dump["session"]["SaveData"], p.save) << "the live progress is what was saved";
+    EXPECT_EQ(p.dump["timeScale"], 0.0) << "the game is frozen behind the panel";
+    EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_1_started", "careermode_gameplay_1_completed"}));
+    ASSERT_EQ(p.events.size(), 2u);
+    EXPECT_EQ(p.events[1]["parameters"], (json{{"gameplay_1_completed", "1"}}));
+    EXPECT_EQ(problems(p), Names{}) << "a clean level logs no warning or error";
+}
+
+TEST_F(HarbourCity, WarLevelTwoIsLostWhenTheCountDownRunsOut) {
+    Played p = play("war_level2_lost_on_time");
+    EXPECT_EQ(p.save["WarModeLevel"], 1);
+    EXPECT_EQ(p.dump["timeScale"], 0.0);
+    EXPECT_EQ(p.dump["session"]["GameManager"]["GameStatus"], "Loose");
+    EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_2_started", "careermode_gameplay_2_failed"}));
+}
+
+TEST_F(HarbourCity, ALevelIsLostOnceWhenTheRobotIsDestroyed) {
+    Played p = play("war_level3_lost_by_death");
+    EXPECT_EQ(p.save["WarModeLevel"], 1);
+    EXPECT_EQ(p.dump["session"]["GameManager"]["GameStatus"], "Loose");
+    EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_3_started", "careermode_gameplay_3_failed"}))
+        << "the hit after death reports no second loss";
+}
+
+TEST_F(HarbourCity, RingCoinsReachTheBalanceOnceHoweverOftenThePlayerPauses) {
+    Played p = play("war_pause_twice_with_ring_coins");
+    // 30 ring coins, paused twice, then the level won with 6 kills at 15 coins each: the
+    // pauses and the level's own check pay the rings once.
+    EXPECT_EQ(p.save["Coins"], 30 + 6 * 15);
+    EXPECT_EQ(p.save["WarModeLevel"], 2);
+}
+
+TEST_F(HarbourCity, NextLevelAndRetryReloadTheScene) {
+    Played p = play("war_next_level_and_retry");
+    EXPECT_EQ(p.dump["scene"], "GamePlayDolphin");
+    EXPECT_EQ(p.dump["session"]["GameManager"]["CurrentLevel"], 2);
+    EXPECT_EQ(p.dump["session"]["GameManager"]["OnLevelComplete"], true);
+    EXPECT_EQ(p.dump["timeScale"], 1.0) << "retry unfreezes the game";
+    EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_1_started", "careermode_gameplay_1_completed", "gameplay_to_next_level",
+                                    "careermode_gameplay_2_started", "gameplay_to_replay_level", "careermode_gameplay_2_started"}));
+    int loads = 0;
+    for (const auto& l : p.dump["log"]) loads += l["text"] == "Scene loaded: GamePlayDolphin";
+    EXPECT_EQ(loads, 4) << "the run's own load, the script's, the next level and the retry";
+}
+
+TEST_F(HarbourCity, TheLastLevelShowsTheFinalPanelAndGoesNoFurther) {
+    Played p = play("war_last_level_final_panel");
+    EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_6_started", "careermode_gameplay_completed"}));
+    EXPECT_EQ(p.save["Coins"], 20 * 15);
+    EXPECT_EQ(p.save["WarModeLevel"], 1) << "replaying the last level of an earlier counter does not move it";
+    EXPECT_EQ(p.dump["session"]["GameManager"]["CurrentLevel"], 6);
+}
+
+TEST_F(HarbourCity, TheCarModeStartsInTheCarWithoutATransformation) {
+    Played p = play("car_mode_starts_in_the_car");
+    EXPECT_EQ(p.save["CarModeLevel"], 1);
+    EXPECT_EQ(problems(p), Names{});
+    for (const auto& o : p.dump["objects"])
+        if (o["path"] == "AllPlayers/PlayerCar") {
+            EXPECT_TRUE(o["activeSelf"].get<bool>());
+            EXPECT_NEAR(o["position"][1].get<double>(), -238.2 + 0.08, 0.02) << "the car came down onto the apron";
+        }
+}
+
+TEST_F(HarbourCity, TheBikeBoughtWithCoinsTurnsBackIntoTheRobotWhenItsTimeIsUp) {
+    Played p = play("war_bike_bought_with_coins");
+    EXPECT_EQ(p.save["Coins"], 0) << "100 ring coins paid for the bike at its price of 100";
+    bool timerOff = false;
+    for (const auto& l : p.dump["log"]) timerOff |= l["text"] == "Timer Off";
+    EXPECT_FALSE(timerOff) << "a bought ride has its count-down";
+}
+
+TEST_F(HarbourCity, ANoVideoTapDuringTheWaitAfterTheLastKillStillWinsTheLevel) {
+    Played p = play("war_no_video_tap_keeps_the_won_level");
+    EXPECT_EQ(p.save["WarModeLevel"], 2);
+    EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_1_started", "careermode_gameplay_1_completed"}));
+}
+
+} // namespace
