@@ -23,14 +23,14 @@ namespace {
 
 const char kSource[] = "script";
 
-struct Spec {
+struct ActionShape {
     const char* action;
     std::vector<const char*> required;
     std::vector<const char*> optional;
 };
 
-const std::vector<Spec>& specs() {
-    static const std::vector<Spec> s = {
+const std::vector<ActionShape>& actionShapes() {
+    static const std::vector<ActionShape> s = {
         {"press", {"button"}, {}},
         {"hold", {"button", "for"}, {}},
         {"axis", {"axis", "value"}, {"for"}},
@@ -113,20 +113,20 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
             return false;
         }
         std::string name = e["action"].get<std::string>();
-        auto spec = std::find_if(specs().begin(), specs().end(), [&](const Spec& s) { return name == s.action; });
-        if (spec == specs().end()) {
+        auto shape = std::find_if(actionShapes().begin(), actionShapes().end(), [&](const ActionShape& s) { return name == s.action; });
+        if (shape == actionShapes().end()) {
             error = where + ": unknown action '" + name + "'";
             return false;
         }
         std::set<std::string> allowed{"action", "at"};
-        for (const char* r : spec->required) {
+        for (const char* r : shape->required) {
             allowed.insert(r);
             if (!e.contains(r)) {
                 error = where + " (" + name + "): missing \"" + r + "\"";
                 return false;
             }
         }
-        for (const char* o : spec->optional) allowed.insert(o);
+        for (const char* o : shape->optional) allowed.insert(o);
         for (auto it = e.begin(); it != e.end(); ++it)
             if (!allowed.count(it.key())) {
                 error = where + " (" + name + "): unknown member \"" + it.key() + "\"";
