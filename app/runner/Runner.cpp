@@ -1,7 +1,9 @@
 #include "runner/Runner.h"
 
 #include <filesystem>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -104,12 +106,20 @@ int runHeadless(const RunOptions& options) {
     }
     bool scriptOk = true;
     std::string firstError;
+    auto fail = [&](const std::string& error) {
+        if (scriptOk) firstError = error;
+        scriptOk = false;
+    };
     for (long i = 0; i < frames; ++i) {
         if (haveScript) {
             std::string error;
-            if (!script.runDue(world.clock().unscaledTime, error) && scriptOk) {
-                scriptOk = false;
-                firstError = error;
+            if (!script.runDue(world.clock().unscaledTime, error)) fail(error);
+            // Game time stands still while the script waits for something from outside.
+            while (script.waiting()) {
+                world.step(0.0f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!script.pollWait(error)) fail(error);
+                if (!script.waiting() && !script.runDue(world.clock().unscaledTime, error)) fail(error);
             }
         }
         world.step(static_cast<float>(frameTime));

@@ -1,6 +1,7 @@
 #include "runner/Script.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "engine/core/Component.h"
@@ -22,14 +23,14 @@ namespace {
 
 const char kSource[] = "script";
 
-struct Spec {
+struct ActionShape {
     const char* action;
     std::vector<const char*> required;
     std::vector<const char*> optional;
 };
 
-const std::vector<Spec>& specs() {
-    static const std::vector<Spec> s = {
+const std::vector<ActionShape>& actionShapes() {
+    static const std::vector<ActionShape> s = {
         {"press", {"button"}, {}},
         {"hold", {"button", "for"}, {}},
         {"axis", {"axis", "value"}, {"for"}},
@@ -41,6 +42,7 @@ const std::vector<Spec>& specs() {
         {"loadScene", {"scene"}, {}},
         {"expectActive", {"path", "value"}, {}},
         {"expectLog", {"text"}, {}},
+        {"awaitLog", {"text"}, {"timeout"}},
         {"expectField", {"path", "component", "field", "value"}, {}},
         {"setSession", {"field", "value"}, {}},
         {"sendMessage", {"path", "message"}, {"value"}},
@@ -111,20 +113,20 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
             return false;
         }
         std::string name = e["action"].get<std::string>();
-        auto spec = std::find_if(specs().begin(), specs().end(), [&](const Spec& s) { return name == s.action; });
-        if (spec == specs().end()) {
+        auto shape = std::find_if(actionShapes().begin(), actionShapes().end(), [&](const ActionShape& s) { return name == s.action; });
+        if (shape == actionShapes().end()) {
             error = where + ": unknown action '" + name + "'";
             return false;
         }
         std::set<std::string> allowed{"action", "at"};
-        for (const char* r : spec->required) {
+        for (const char* r : shape->required) {
             allowed.insert(r);
             if (!e.contains(r)) {
                 error = where + " (" + name + "): missing \"" + r + "\"";
                 return false;
             }
         }
-        for (const char* o : spec->optional) allowed.insert(o);
+        for (const char* o : shape->optional) allowed.insert(o);
         for (auto it = e.begin(); it != e.end(); ++it)
             if (!allowed.count(it.key())) {
                 error = where + " (" + name + "): unknown member \"" + it.key() + "\"";
@@ -143,6 +145,8 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
         if (!number("at", at)) return false;
         double dur = 0.0;
         if (!number("for", dur) || !number("seconds", dur)) return false;
+        double timeout = 0.0;
+        if (!number("timeout", timeout)) return false;
         for (const char* key : {"button", "axis", "path", "component", "method", "scene", "text", "field", "message"})
             if (e.contains(key) && !e[key].is_string()) {
                 error = where + " (" + name + "): \"" + key + "\" must be a string";
@@ -199,7 +203,7 @@ bool Script::runDue(double now, std::string& error) {
             ++it;
         }
     }
-    while (next_ < actions_.size() && actions_[next_].at <= now + 1e-9) {
+    while (!waiting_ && next_ < actions_.size() && actions_[next_].at <= now + 1e-9) {
         const ScriptAction& a = actions_[next_++];
         std::string message;
         if (!run(a, now, message)) {
@@ -211,6 +215,22 @@ bool Script::runDue(double now, std::string& error) {
         }
     }
     return ok;
+}
+
+bool Script::pollWait(std::string& error) {
+    if (!waiting_) return true;
+    for (const auto& line : eng::Log::history())
+        if (line.text == waitText_) {
+            waiting_ = false;
+            return true;
+        }
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (now < waitDeadline_) return true;
+    waiting_ = false;
+    ++failures_;
+    error = describe(file_, waitIndex_) + " (awaitLog): no log line \"" + waitText_ + "\" in time";
+    eng::Log::error("Script: " + error);
+    return false;
 }
 
 bool Script::run(const ScriptAction& a, double now, std::string& error) {
@@ -249,6 +269,16 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
         const int v = e["value"].get<int>();
         if (f.value) g.*f.value = v;
         else g.*f.mode = static_cast<game::ModeType>(v);
+        return true;
+    }
+    if (name == "awaitLog") {
+        waitText_ = e["text"].get<std::string>();
+        for (const auto& line : eng::Log::history())
+            if (line.text == waitText_) return true;
+        waiting_ = true;
+        waitIndex_ = a.index;
+        waitDeadline_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() +
+                        e.value("timeout", 10.0);
         return true;
     }
     if (name == "expectLog") {

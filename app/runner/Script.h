@@ -47,7 +47,12 @@ public:
     // Runs every action due at `now` (unscaled seconds). Returns false when an expectation
     // failed or an action could not run; `error` says why.
     bool runDue(double now, std::string& error);
-    bool finished() const { return next_ >= actions_.size() && releases_.empty(); }
+    bool finished() const { return next_ >= actions_.size() && releases_.empty() && !waiting_; }
+    // An "awaitLog" holds the script until its line is written: the runner keeps stepping
+    // frames of zero length (game time stands still) while something outside the game loop,
+    // like an HTTP answer, arrives in real time. Returns false, with `error`, on the timeout.
+    bool waiting() const { return waiting_; }
+    bool pollWait(std::string& error);
     double endTime() const { return end_; }
     size_t failures() const { return failures_; }
 
@@ -61,6 +66,10 @@ private:
     std::vector<ScriptAction> actions_;
     std::vector<Release> releases_;
     size_t next_ = 0;
+    bool waiting_ = false;
+    std::string waitText_;
+    double waitDeadline_ = 0.0; // seconds of the steady clock
+    size_t waitIndex_ = 0;
     double end_ = 0.0;
     size_t failures_ = 0;
     std::string file_;

@@ -162,3 +162,30 @@ TEST(RunnerScript, SetSessionChangesTheMenuChoicesAtItsTime) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RunnerScript, AwaitLogHoldsTheScriptUntilTheLineIsWrittenOrTheTimeRunsOut) {
+    eng::World world;
+    runner::Script script;
+    std::string error;
+    ASSERT_TRUE(script.parse(json::parse(R"([
+        {"action": "awaitLog", "text": "answer arrived", "timeout": 30},
+        {"action": "expectLog", "text": "answer arrived"},
+        {"action": "awaitLog", "text": "never written", "timeout": 0}
+    ])"), "s.json", error)) << error;
+    ASSERT_TRUE(script.runDue(0.0, error)) << error;
+    EXPECT_TRUE(script.waiting());
+    EXPECT_TRUE(script.pollWait(error));
+    EXPECT_TRUE(script.waiting()) << "nothing written yet";
+    eng::Log::info("answer arrived");
+    EXPECT_TRUE(script.pollWait(error));
+    EXPECT_FALSE(script.waiting());
+    ASSERT_TRUE(script.runDue(0.0, error)) << "the actions after the wait run once it is over: " << error;
+    EXPECT_TRUE(script.waiting());
+    EXPECT_FALSE(script.pollWait(error));
+    EXPECT_NE(error.find("action 3 (awaitLog): no log line \"never written\" in time"), std::string::npos) << error;
+    EXPECT_TRUE(script.finished());
+}
+
+} // namespace

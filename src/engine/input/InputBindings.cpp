@@ -42,6 +42,7 @@ InputBindings InputBindings::defaults() {
     b.axes["Mouse Y"] = AxisBinding{{}, {}, {"righty"}, true};
     b.buttons["Jump"] = ButtonBinding{{"Space"}, {"a"}, {}};
     b.buttons["Sprint"] = ButtonBinding{{"Left Shift", "Right Shift"}, {"leftstick"}, {}};
+    b.buttons["Crouch"] = ButtonBinding{{"C", "Left Ctrl"}, {"rightstick"}, {}};
     b.buttons["Fire"] = ButtonBinding{{}, {"righttrigger"}, {"left"}};
     b.buttons["Zoom"] = ButtonBinding{{}, {"lefttrigger"}, {"right"}};
     b.buttons["LEFT"] = ButtonBinding{{"Q"}, {"leftshoulder"}, {}};

@@ -264,6 +264,8 @@ void UiRenderer::buildWidgets(ImDrawList& dl, ImDrawList& overlay, glm::vec2 scr
     const ScreenEffects& fx = ScreenEffects::current();
     const ImU32 fade = toColor(fx.fade);
     if (fx.fade.a > 0.0f && !fx.fadeCoversUi) dl.AddRectFilled({0, 0}, {screen.x, screen.y}, fade);
+    // Map marks belong to the map's corner view, under every widget (a panel's dimming too).
+    drawMinimaps(dl, screen);
     UiSystem& ui = UiSystem::get();
     ui.setScreenSize(screen);
     for (const UiNode& n : ui.computeScreenRects(screen)) {
@@ -286,7 +288,6 @@ void UiRenderer::buildWidgets(ImDrawList& dl, ImDrawList& overlay, glm::vec2 scr
             }
         }
     }
-    drawMinimaps(dl, screen);
     if (fx.fade.a > 0.0f && fx.fadeCoversUi) overlay.AddRectFilled({0, 0}, {screen.x, screen.y}, fade);
 }
 

@@ -85,11 +85,11 @@ void AnalyticsLog::Update(double realtimeNow) {
     for (size_t i = 0; i < n; ++i) batch.push_back(std::move(pending_[i]));
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
     firstPendingAt_ = realtimeNow;
-    HttpRequestSpec spec;
-    spec.method = "POST";
-    spec.url = collectorUrl_;
-    spec.body = batch.dump(-1, ' ', false, eng::json::error_handler_t::replace);
-    upload_.start(std::move(spec));
+    HttpRequest request;
+    request.method = "POST";
+    request.url = collectorUrl_;
+    request.body = batch.dump(-1, ' ', false, eng::json::error_handler_t::replace);
+    upload_.start(std::move(request));
 }
 
 } // namespace game

@@ -23,7 +23,7 @@ BackgroundRequest::~BackgroundRequest() {
     if (worker_.joinable()) worker_.join();
 }
 
-bool BackgroundRequest::start(HttpRequestSpec spec) {
+bool BackgroundRequest::start(HttpRequest request) {
     if (started_) return false;
     if (worker_.joinable()) worker_.join();
     {
@@ -31,8 +31,8 @@ bool BackgroundRequest::start(HttpRequestSpec spec) {
         result_.reset();
     }
     started_ = true;
-    worker_ = std::thread([this, spec = std::move(spec)] {
-        HttpOutcome outcome = perform(spec);
+    worker_ = std::thread([this, request = std::move(request)] {
+        HttpOutcome outcome = perform(request);
         std::lock_guard lock(mutex_);
         result_ = std::move(outcome);
     });
@@ -53,9 +53,9 @@ std::optional<HttpOutcome> BackgroundRequest::poll() {
     return out;
 }
 
-HttpOutcome BackgroundRequest::perform(const HttpRequestSpec& spec) {
+HttpOutcome BackgroundRequest::perform(const HttpRequest& request) {
     HttpOutcome out;
-    const auto url = splitHttpUrl(spec.url);
+    const auto url = splitHttpUrl(request.url);
     if (!url) {
         out.error = "not an http address";
         return out;
@@ -65,7 +65,7 @@ HttpOutcome BackgroundRequest::perform(const HttpRequestSpec& spec) {
         out.error = "not a usable address";
         return out;
     }
-    const double seconds = std::isfinite(spec.timeoutSeconds) && spec.timeoutSeconds > 0 ? spec.timeoutSeconds : 5.0;
+    const double seconds = std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0 ? request.timeoutSeconds : 5.0;
     const auto whole = static_cast<time_t>(seconds);
     const auto micros = static_cast<time_t>((seconds - static_cast<double>(whole)) * 1e6);
     client.set_connection_timeout(whole, micros);
@@ -82,7 +82,7 @@ HttpOutcome BackgroundRequest::perform(const HttpRequestSpec& spec) {
             late = true;
             return false;
         }
-        if (out.body.size() + length > spec.maxBodyBytes) {
+        if (out.body.size() + length > request.maxBodyBytes) {
             tooLarge = true;
             return false;
         }
@@ -91,15 +91,15 @@ HttpOutcome BackgroundRequest::perform(const HttpRequestSpec& spec) {
     };
 
     httplib::Result result{nullptr, httplib::Error::Unknown};
-    if (spec.method == "POST") {
-        result = client.Post(url->path, spec.headers, spec.body, spec.contentType);
-        if (result && result->body.size() > spec.maxBodyBytes) tooLarge = true;
+    if (request.method == "POST") {
+        result = client.Post(url->path, request.headers, request.body, request.contentType);
+        if (result && result->body.size() > request.maxBodyBytes) tooLarge = true;
     } else {
-        result = client.Get(url->path, spec.headers, receive);
+        result = client.Get(url->path, request.headers, receive);
     }
     if (tooLarge) {
         out.body.clear();
-        out.error = "answer larger than " + std::to_string(spec.maxBodyBytes) + " bytes";
+        out.error = "answer larger than " + std::to_string(request.maxBodyBytes) + " bytes";
         return out;
     }
     if (late || (!result && result.error() == httplib::Error::Read) ||

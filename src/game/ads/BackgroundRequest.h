@@ -27,7 +27,7 @@ struct HttpOutcome {
     std::string error; // why it failed, for the log
 };
 
-struct HttpRequestSpec {
+struct HttpRequest {
     std::string method = "GET"; // "GET" or "POST"
     std::string url;
     httplib::Headers headers;
@@ -45,13 +45,13 @@ public:
     BackgroundRequest& operator=(const BackgroundRequest&) = delete;
 
     // Starts the exchange; false when one is still running.
-    bool start(HttpRequestSpec spec);
+    bool start(HttpRequest request);
     bool busy() const { return started_; }
     // The outcome, once, as soon as the worker has finished.
     std::optional<HttpOutcome> poll();
 
     // The exchange itself, blocking (the worker runs this).
-    static HttpOutcome perform(const HttpRequestSpec& spec);
+    static HttpOutcome perform(const HttpRequest& request);
 
 private:
     std::thread worker_;

@@ -32,13 +32,13 @@ void HttpRemoteConfigClient::SignInAnonymously() { installId_ = AnonymousInstall
 
 void HttpRemoteConfigClient::Fetch(FetchDone done) {
     if (request_.busy()) return;
-    HttpRequestSpec spec;
-    spec.url = url_;
-    spec.timeoutSeconds = timeoutSeconds_;
-    if (!installId_.empty()) spec.headers.emplace("X-Install-Id", installId_);
-    spec.headers.emplace("Accept", "application/json");
+    HttpRequest request;
+    request.url = url_;
+    request.timeoutSeconds = timeoutSeconds_;
+    if (!installId_.empty()) request.headers.emplace("X-Install-Id", installId_);
+    request.headers.emplace("Accept", "application/json");
     done_ = std::move(done);
-    request_.start(std::move(spec));
+    request_.start(std::move(request));
 }
 
 void HttpRemoteConfigClient::Update() {
