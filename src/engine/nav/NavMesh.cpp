@@ -1,8 +1,11 @@
 #include "engine/nav/NavMesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -113,6 +116,119 @@ bool NavMesh::isBuilt() {
     return mesh_ != nullptr;
 }
 
+namespace {
+
+// One square tile of the mesh, built on its own: Recast works on the tile's cells plus a border
+// as wide as the agent (so erosion and regions see past the edge) and Detour stitches the tiles.
+// Tiles keep each step's working set small and let the build run on several threads.
+struct TileJob {
+    int tx = 0, tz = 0;
+    unsigned char* data = nullptr; // Detour tile data, or null when the tile has no walkable area
+    int size = 0;
+    std::string error;             // set when Recast failed
+};
+
+struct TileInput {
+    const Geometry& geo;
+    const std::vector<unsigned char>& areas;
+    const rcConfig& base; // the whole mesh's, with the tile and border sizes
+    const NavMeshSettings& settings;
+    float tileWorld;
+};
+
+void buildTile(const TileInput& in, TileJob& job) {
+    rcConfig cfg = in.base;
+    cfg.bmin[0] = in.base.bmin[0] + static_cast<float>(job.tx) * in.tileWorld - static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[2] = in.base.bmin[2] + static_cast<float>(job.tz) * in.tileWorld - static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmax[0] = in.base.bmin[0] + static_cast<float>(job.tx + 1) * in.tileWorld + static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmax[2] = in.base.bmin[2] + static_cast<float>(job.tz + 1) * in.tileWorld + static_cast<float>(cfg.borderSize) * cfg.cs;
+
+    rcContext ctx(false);
+    struct Owned {
+        rcHeightfield* hf = nullptr;
+        rcCompactHeightfield* chf = nullptr;
+        rcContourSet* cset = nullptr;
+        rcPolyMesh* pmesh = nullptr;
+        rcPolyMeshDetail* dmesh = nullptr;
+        ~Owned() {
+            rcFreeHeightField(hf);
+            rcFreeCompactHeightfield(chf);
+            rcFreeContourSet(cset);
+            rcFreePolyMesh(pmesh);
+            rcFreePolyMeshDetail(dmesh);
+        }
+    } o;
+    auto fail = [&](const char* why) { job.error = why; };
+    const Geometry& geo = in.geo;
+    const int nverts = static_cast<int>(geo.verts.size() / 3);
+    const int ntris = static_cast<int>(geo.tris.size() / 3);
+    o.hf = rcAllocHeightfield();
+    if (!o.hf || !rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return fail("out of memory");
+    // Triangles outside the tile are dropped by their bounds at once.
+    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nverts, geo.tris.data(), in.areas.data(), ntris, *o.hf, cfg.walkableClimb))
+        return fail("the colliders could not be rasterised");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
+    o.chf = rcAllocCompactHeightfield();
+    if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf)) return fail("out of memory");
+    rcFreeHeightField(o.hf);
+    o.hf = nullptr;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return fail("erosion failed");
+    // Layer partitioning: made for tiles (no distance field, no long thin polygons at tile
+    // edges the way monotone partitioning leaves them) and much quicker than watershed.
+    if (!rcBuildLayerRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea)) return fail("regions could not be built");
+    o.cset = rcAllocContourSet();
+    if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return fail("contours failed");
+    if (o.cset->nconts == 0) return; // nothing walkable here
+    o.pmesh = rcAllocPolyMesh();
+    if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return fail("polygons failed");
+    o.dmesh = rcAllocPolyMeshDetail();
+    if (!o.dmesh || !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *o.dmesh))
+        return fail("detail mesh failed");
+    if (o.pmesh->npolys == 0) return;
+    if (o.pmesh->nverts >= 0xffff) return fail("a tile has too many vertices");
+    for (int i = 0; i < o.pmesh->npolys; ++i) {
+        if (o.pmesh->areas[i] == RC_WALKABLE_AREA) o.pmesh->areas[i] = 0;
+        o.pmesh->flags[i] = 1;
+    }
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.verts = o.pmesh->verts;
+    params.vertCount = o.pmesh->nverts;
+    params.polys = o.pmesh->polys;
+    params.polyAreas = o.pmesh->areas;
+    params.polyFlags = o.pmesh->flags;
+    params.polyCount = o.pmesh->npolys;
+    params.nvp = o.pmesh->nvp;
+    params.detailMeshes = o.dmesh->meshes;
+    params.detailVerts = o.dmesh->verts;
+    params.detailVertsCount = o.dmesh->nverts;
+    params.detailTris = o.dmesh->tris;
+    params.detailTriCount = o.dmesh->ntris;
+    params.walkableHeight = in.settings.agentHeight;
+    params.walkableRadius = in.settings.agentRadius;
+    params.walkableClimb = in.settings.agentClimb;
+    params.tileX = job.tx;
+    params.tileY = job.tz;
+    params.tileLayer = 0;
+    std::memcpy(params.bmin, o.pmesh->bmin, sizeof(float) * 3);
+    std::memcpy(params.bmax, o.pmesh->bmax, sizeof(float) * 3);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    if (!dtCreateNavMeshData(&params, &job.data, &job.size)) return fail("Detour could not take a tile");
+}
+
+int bitsFor(int n) {
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    return bits;
+}
+
+} // namespace
+
 bool NavMesh::build(const NavMeshSettings& s) {
     settings_ = s;
     pending_ = false;
@@ -143,87 +259,89 @@ bool NavMesh::build(const NavMeshSettings& s) {
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch * 1.0f;
+    // Tiles of 48 m: small enough to spread over threads and stay in cache, large enough
+    // that the border (the agent's radius and a few cells) is a small part of the work.
+    cfg.tileSize = std::max(16, static_cast<int>(48.0f / cfg.cs));
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
     glm::vec3 lo = geo.lo - glm::vec3(1.0f), hi = geo.hi + glm::vec3(1.0f);
     std::memcpy(cfg.bmin, &lo.x, sizeof(float) * 3);
     std::memcpy(cfg.bmax, &hi.x, sizeof(float) * 3);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    int gw = 0, gh = 0;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gw, &gh);
+    const int tilesX = (gw + cfg.tileSize - 1) / cfg.tileSize;
+    const int tilesZ = (gh + cfg.tileSize - 1) / cfg.tileSize;
+    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
 
     rcContext ctx(false);
     const int nverts = static_cast<int>(geo.verts.size() / 3);
     const int ntris = static_cast<int>(geo.tris.size() / 3);
-    struct Owned {
-        rcHeightfield* hf = nullptr;
-        rcCompactHeightfield* chf = nullptr;
-        rcContourSet* cset = nullptr;
-        rcPolyMesh* pmesh = nullptr;
-        rcPolyMeshDetail* dmesh = nullptr;
-        ~Owned() {
-            rcFreeHeightField(hf);
-            rcFreeCompactHeightfield(chf);
-            rcFreeContourSet(cset);
-            rcFreePolyMesh(pmesh);
-            rcFreePolyMeshDetail(dmesh);
-        }
-    } o;
-    o.hf = rcAllocHeightfield();
-    if (!o.hf || !rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return fail("out of memory");
     std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nverts, geo.tris.data(), ntris, areas.data());
-    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nverts, geo.tris.data(), areas.data(), ntris, *o.hf, cfg.walkableClimb))
-        return fail("the colliders could not be rasterised");
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
-    o.chf = rcAllocCompactHeightfield();
-    if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf)) return fail("out of memory");
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return fail("erosion failed");
-    if (!rcBuildDistanceField(&ctx, *o.chf) || !rcBuildRegions(&ctx, *o.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("regions could not be built");
-    o.cset = rcAllocContourSet();
-    if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return fail("contours failed");
-    o.pmesh = rcAllocPolyMesh();
-    if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return fail("polygons failed");
-    o.dmesh = rcAllocPolyMeshDetail();
-    if (!o.dmesh || !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *o.dmesh))
-        return fail("detail mesh failed");
-    if (o.pmesh->npolys == 0) return fail("no walkable area");
-    if (o.pmesh->nverts >= 0xffff) return fail("the mesh is too large for one tile");
-    for (int i = 0; i < o.pmesh->npolys; ++i) {
-        if (o.pmesh->areas[i] == RC_WALKABLE_AREA) o.pmesh->areas[i] = 0;
-        o.pmesh->flags[i] = 1;
-    }
 
-    dtNavMeshCreateParams params;
-    std::memset(&params, 0, sizeof(params));
-    params.verts = o.pmesh->verts;
-    params.vertCount = o.pmesh->nverts;
-    params.polys = o.pmesh->polys;
-    params.polyAreas = o.pmesh->areas;
-    params.polyFlags = o.pmesh->flags;
-    params.polyCount = o.pmesh->npolys;
-    params.nvp = o.pmesh->nvp;
-    params.detailMeshes = o.dmesh->meshes;
-    params.detailVerts = o.dmesh->verts;
-    params.detailVertsCount = o.dmesh->nverts;
-    params.detailTris = o.dmesh->tris;
-    params.detailTriCount = o.dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentClimb;
-    std::memcpy(params.bmin, o.pmesh->bmin, sizeof(float) * 3);
-    std::memcpy(params.bmax, o.pmesh->bmax, sizeof(float) * 3);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return fail("Detour could not take the mesh");
+    std::vector<TileJob> jobs;
+    for (int tz = 0; tz < tilesZ; ++tz)
+        for (int tx = 0; tx < tilesX; ++tx) jobs.push_back(TileJob{tx, tz});
+    const TileInput input{geo, areas, cfg, s, tileWorld};
+    // The tiles are independent: worker threads take the next one until none are left.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) buildTile(input, jobs[i]);
+    };
+    unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, static_cast<unsigned>(jobs.size()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+
+    auto freeAll = [&] {
+        for (TileJob& j : jobs) dtFree(j.data);
+    };
+    for (const TileJob& j : jobs)
+        if (!j.error.empty()) {
+            freeAll();
+            return fail(j.error);
+        }
+    int polys = 0, withData = 0;
+    for (const TileJob& j : jobs)
+        if (j.data) {
+            polys = std::max(polys, reinterpret_cast<const dtMeshHeader*>(j.data)->polyCount);
+            ++withData;
+        }
+    if (withData == 0) return fail("no walkable area");
+
+    // A polygon reference holds the tile and the polygon within it in 22 bits (the rest is
+    // the salt that tells a stale reference).
+    dtNavMeshParams mp;
+    std::memset(&mp, 0, sizeof(mp));
+    std::memcpy(mp.orig, cfg.bmin, sizeof(float) * 3);
+    mp.tileWidth = tileWorld;
+    mp.tileHeight = tileWorld;
+    const int tileBits = bitsFor(static_cast<int>(jobs.size()));
+    const int polyBits = bitsFor(polys);
+    if (tileBits + polyBits > 22) {
+        freeAll();
+        return fail("the scene is too large for one mesh at this cell size");
+    }
+    mp.maxTiles = 1 << tileBits;
+    mp.maxPolys = 1 << (22 - tileBits);
     mesh_ = dtAllocNavMesh();
-    if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
+    if (!mesh_ || dtStatusFailed(mesh_->init(&mp))) {
+        freeAll();
         dtFreeNavMesh(mesh_);
         mesh_ = nullptr;
         return fail("Detour could not take the mesh");
+    }
+    for (TileJob& j : jobs) {
+        if (!j.data) continue;
+        if (dtStatusFailed(mesh_->addTile(j.data, j.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            freeAll();
+            dtFreeNavMesh(mesh_);
+            mesh_ = nullptr;
+            return fail("Detour could not take a tile");
+        }
+        j.data = nullptr; // the mesh owns it now
     }
     query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(mesh_, 4096))) {
@@ -237,8 +355,11 @@ bool NavMesh::build(const NavMeshSettings& s) {
 int NavMesh::polygonCount() {
     ensure();
     if (!mesh_) return 0;
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
-    return tile && tile->header ? tile->header->polyCount : 0;
+    const dtNavMesh* mesh = mesh_;
+    int n = 0;
+    for (int i = 0; i < mesh->getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = mesh->getTile(i); tile && tile->header) n += tile->header->polyCount;
+    return n;
 }
 
 std::optional<glm::vec3> NavMesh::samplePosition(const glm::vec3& point, float radius) {

@@ -2,7 +2,9 @@
 // The navigation mesh of the loaded scene, built with Recast from the scene's static colliders
 // (solid colliders with no rigid body) and queried with Detour. A scene asks for one with a
 // "navigation" section: {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.4,
-// "agentSlope": 45, "cellSize": 0.25}. It is built on first use after the load, or by build().
+// "agentSlope": 45, "cellSize": 0.25}. It is built on first use after the load, or by build(),
+// in square tiles of 48 m on as many threads as the machine has (a city level takes a fraction
+// of what one piece did).
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,7 +21,7 @@ struct NavMeshSettings {
     float agentHeight = 2.0f;
     float agentClimb = 0.4f;
     float agentSlope = 45.0f; // degrees
-    float cellSize = 0.0f;    // 0: half the agent radius
+    float cellSize = 0.0f;    // 0: half the agent radius (a third to a half is the usual choice)
     float cellHeight = 0.2f;
 };
 
