@@ -237,6 +237,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->index = colliders_.size();
     e->tag.collider = e.get();
     e->id = c.id();
+    e->transform = &c.transform();
     e->layer = c.gameObject().layer();
     c.entry_ = e.get();
     colliders_.push_back(std::move(e));
@@ -366,7 +367,7 @@ void PhysicsWorld::rehome(ColliderEntry& e) {
 // --- sync ---------------------------------------------------------------------------------------
 
 void PhysicsWorld::syncCollider(ColliderEntry& e) {
-    uint64_t v = e.collider->transform().version();
+    uint64_t v = e.transform->version();
     if (v == e.syncedVersion && !e.needsHome) return;
     if (v != e.syncedVersion) e.needsHome = true; // it may have a new parent
     if (e.needsHome) rehome(e);
@@ -557,14 +558,14 @@ void PhysicsWorld::writeBack(BodyEntry& b) {
     Transform& t = b.rb->transform();
     t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
     b.syncedVersion = t.version();
-    for (ColliderEntry* e : b.solids) e->syncedVersion = e->collider->transform().version();
+    for (ColliderEntry* e : b.solids) e->syncedVersion = e->transform->version();
     for (ColliderEntry* e : b.triggers) {
         ColliderGeometry g = e->collider->geometry();
         if (e->object && finite(g.center) && finite(g.rotation)) {
             e->object->setWorldTransform(poseOf(g.center, g.rotation));
             world_->updateSingleAabb(e->object.get());
         }
-        e->syncedVersion = e->collider->transform().version();
+        e->syncedVersion = e->transform->version();
     }
 }
 

@@ -27,6 +27,8 @@ struct ObjectTag {
 struct ColliderEntry {
     Collider* collider = nullptr;
     ObjectId id;   // the collider's
+    const Transform* transform = nullptr; // its object's: every step reads its version, and
+                                          // going through the collider would cost a cache miss more
     int layer = 0; // its object's, kept like the pair rules (see PhysicsWorld::refreshLayers)
     BodyEntry* owner = nullptr; // the rigid body it belongs to, null when static
     bool placed = false;        // sits in a body or has its own object
