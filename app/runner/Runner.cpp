@@ -110,27 +110,23 @@ int runHeadless(const RunOptions& options) {
         if (scriptOk) firstError = error;
         scriptOk = false;
     };
-    for (long i = 0; i < frames; ++i) {
-        if (haveScript) {
-            std::string error;
-            if (!script.runDue(world.clock().unscaledTime, error)) fail(error);
-            // Game time stands still while the script waits for something from outside.
-            while (script.waiting()) {
-                world.step(0.0f);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                if (!script.pollWait(error)) fail(error);
-                if (!script.waiting() && !script.runDue(world.clock().unscaledTime, error)) fail(error);
-            }
+    // Runs what is due; game time stands still while the script waits for something from
+    // outside the game loop.
+    auto runScript = [&] {
+        std::string error;
+        if (!script.runDue(world.clock().unscaledTime, error)) fail(error);
+        while (script.waiting()) {
+            world.step(0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!script.pollWait(error)) fail(error);
+            if (!script.waiting() && !script.runDue(world.clock().unscaledTime, error)) fail(error);
         }
+    };
+    for (long i = 0; i < frames; ++i) {
+        if (haveScript) runScript();
         world.step(static_cast<float>(frameTime));
     }
-    if (haveScript) {
-        std::string error;
-        if (!script.runDue(world.clock().unscaledTime, error) && scriptOk) {
-            scriptOk = false;
-            firstError = error;
-        }
-    }
+    if (haveScript) runScript();
     if (!options.dumpFile.empty()) {
         if (!eng::writeFileAtomically(options.dumpFile, dumpWorld())) return 1;
     }

@@ -383,8 +383,7 @@ GameObject* instantiateNode(const json& node, const std::string& file, GameObjec
         }
     } catch (const ContentError& e) {
         Log::error(e.what());
-        if (built) w.destroyImmediate(built);
-        for (GameObject* r : std::vector<GameObject*>(staging->roots)) w.destroyImmediate(r);
+        Document::discardStaged(*staging);
         return nullptr;
     }
     // Out of staging, into the parent (or the active scene), placed, then woken up.
@@ -396,38 +395,36 @@ GameObject* instantiateNode(const json& node, const std::string& file, GameObjec
     return built;
 }
 
+GameObject* instantiatePrefab(const Prefab& prefab, GameObject* parent, const glm::vec3* position, const glm::quat* rotation) {
+    try {
+        return instantiateNode(prefab.document()["root"], Document::prefabFile(prefab.path()).string(), parent, position, rotation, true);
+    } catch (const ContentError& e) { // the prefab document itself cannot be read
+        Log::error(e.what());
+        return nullptr;
+    }
+}
+
+// A clone is the original written out in the document form and read back: references inside
+// it point at the clone, references outside keep their targets.
+GameObject* instantiateClone(const GameObject& original, GameObject* parent, const glm::vec3* position, const glm::quat* rotation) {
+    SaveContext sc{const_cast<GameObject*>(&original), true};
+    json node = Document::serialize(original, sc);
+    node["name"] = original.name() + "(Clone)";
+    return instantiateNode(node, "<clone of " + original.path() + ">", parent, position, rotation, false);
+}
+
 } // namespace
 
-GameObject* instantiate(const Prefab& prefab, GameObject* parent) {
-    try {
-        return instantiateNode(prefab.document()["root"], Document::prefabFile(prefab.path()).string(), parent, nullptr, nullptr, true);
-    } catch (const ContentError& e) {
-        Log::error(e.what());
-        return nullptr;
-    }
-}
+GameObject* instantiate(const Prefab& prefab, GameObject* parent) { return instantiatePrefab(prefab, parent, nullptr, nullptr); }
 
 GameObject* instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation, GameObject* parent) {
-    try {
-        return instantiateNode(prefab.document()["root"], Document::prefabFile(prefab.path()).string(), parent, &position, &rotation, true);
-    } catch (const ContentError& e) {
-        Log::error(e.what());
-        return nullptr;
-    }
+    return instantiatePrefab(prefab, parent, &position, &rotation);
 }
 
-GameObject* instantiate(const GameObject& original, GameObject* parent) {
-    SaveContext sc{const_cast<GameObject*>(&original), true};
-    json node = Document::serialize(original, sc);
-    node["name"] = original.name() + "(Clone)";
-    return instantiateNode(node, "<clone of " + original.path() + ">", parent, nullptr, nullptr, false);
-}
+GameObject* instantiate(const GameObject& original, GameObject* parent) { return instantiateClone(original, parent, nullptr, nullptr); }
 
 GameObject* instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation, GameObject* parent) {
-    SaveContext sc{const_cast<GameObject*>(&original), true};
-    json node = Document::serialize(original, sc);
-    node["name"] = original.name() + "(Clone)";
-    return instantiateNode(node, "<clone of " + original.path() + ">", parent, &position, &rotation, false);
+    return instantiateClone(original, parent, &position, &rotation);
 }
 
 } // namespace eng

@@ -113,7 +113,6 @@ private:
     friend class Transform;
     friend class Component;
     friend class Behaviour;
-    friend class SceneLoader;
 
     void attach(Component* c);
     void refreshContactHooks(); // after a component left

@@ -24,10 +24,8 @@ class Scene {
 public:
     std::string name;
     int buildIndex = -1;
-    std::string file;
     bool staging = false; // objects being built by a loader are not yet live
     std::vector<GameObject*> roots;
-    bool isLoaded() const { return !staging; }
 };
 
 // Hooks the engine's other layers plug into the frame (physics, animation, input, drawing).
