@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -41,7 +43,8 @@ const char* typeName(AnimatorParameterType t) {
 } // namespace
 
 void Animator::reflect(Reflector<Animator>& r) {
-    r.field("controller", &Animator::controllerName).field("speed", &Animator::speed).field("applyRootMotion", &Animator::applyRootMotion);
+    r.field("controller", &Animator::controllerName).field("speed", &Animator::speed).field("applyRootMotion", &Animator::applyRootMotion)
+        .field("leftHand", &Animator::leftHand).field("rightHand", &Animator::rightHand);
 }
 
 Animator::~Animator() { onDisable(); }
@@ -309,6 +312,7 @@ void Animator::advance(float dt) {
         }
     }
     applyRoot(dt);
+    runIK();
 }
 
 void Animator::applyRoot(float dt) {
@@ -326,6 +330,67 @@ void Animator::applyRoot(float dt) {
         return;
     }
     transform().setPosition(transform().position() + deltaPosition_);
+}
+
+// --- inverse kinematics ------------------------------------------------------------------------
+
+namespace {
+size_t goalIndex(AvatarIKGoal g) { return std::min<size_t>(static_cast<size_t>(g), 3); }
+float weight01(float w) { return std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f; }
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+} // namespace
+
+void Animator::setIKPositionWeight(AvatarIKGoal goal, float weight) { ik_[goalIndex(goal)].positionWeight = weight01(weight); }
+void Animator::setIKRotationWeight(AvatarIKGoal goal, float weight) { ik_[goalIndex(goal)].rotationWeight = weight01(weight); }
+void Animator::setIKPosition(AvatarIKGoal goal, const glm::vec3& position) {
+    if (finite(position)) ik_[goalIndex(goal)].position = position;
+}
+void Animator::setIKRotation(AvatarIKGoal goal, const glm::quat& rotation) {
+    const float len = glm::length(rotation);
+    if (std::isfinite(len) && len > 1e-6f) ik_[goalIndex(goal)].rotation = rotation / len;
+}
+float Animator::getIKPositionWeight(AvatarIKGoal goal) const { return ik_[goalIndex(goal)].positionWeight; }
+float Animator::getIKRotationWeight(AvatarIKGoal goal) const { return ik_[goalIndex(goal)].rotationWeight; }
+glm::vec3 Animator::getIKPosition(AvatarIKGoal goal) const { return ik_[goalIndex(goal)].position; }
+glm::quat Animator::getIKRotation(AvatarIKGoal goal) const { return ik_[goalIndex(goal)].rotation; }
+
+void Animator::runIK() {
+    for (auto& g : ik_) g.positionWeight = g.rotationWeight = 0.0f;
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : gameObject().components())
+        if (dynamic_cast<AnimatorIKReceiver*>(c.get())) comps.emplace_back(c.get());
+    const int layers = std::max(1, layerCount());
+    for (int l = 0; l < layers; ++l)
+        for (auto& ref : comps)
+            if (Component* c = ref.get(); c && c->isActiveAndEnabled()) dynamic_cast<AnimatorIKReceiver*>(c)->onAnimatorIK(l);
+    poseHand(leftHand, ik_[goalIndex(AvatarIKGoal::LeftHand)], handRest_[0]);
+    poseHand(rightHand, ik_[goalIndex(AvatarIKGoal::RightHand)], handRest_[1]);
+}
+
+void Animator::poseHand(const Ref<GameObject>& bone, const IKGoalState& goal, HandRest& rest) {
+    GameObject* b = bone.get();
+    if (!b) return;
+    Transform& t = b->transform();
+    const bool pulling = goal.positionWeight > 0.0f || goal.rotationWeight > 0.0f;
+    if (rest.bone.get() != b) rest = HandRest{bone};
+    if (!pulling) {
+        if (rest.pulled) {
+            t.setLocalPosition(rest.localPosition);
+            t.setLocalRotation(rest.localRotation);
+            rest.pulled = false;
+        }
+        return;
+    }
+    if (!rest.pulled) {
+        rest.localPosition = t.localPosition();
+        rest.localRotation = t.localRotation();
+        rest.pulled = true;
+    }
+    // Start every pass from the bone's own pose, so a weight below 1 holds the hand part way.
+    t.setLocalPosition(rest.localPosition);
+    t.setLocalRotation(rest.localRotation);
+    if (goal.positionWeight > 0.0f) t.setPosition(glm::mix(t.position(), goal.position, goal.positionWeight));
+    if (goal.rotationWeight > 0.0f) t.setRotation(glm::slerp(t.rotation(), goal.rotation, goal.rotationWeight));
 }
 
 } // namespace eng

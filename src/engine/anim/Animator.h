@@ -2,6 +2,9 @@
 // Plays an animator controller: parameters, one state machine per layer, events at normalised
 // times that call methods by name on this object's components (once per loop), state
 // behaviours and root motion. Runs in the animation phase of every frame, in scaled time.
+// After each step comes the inverse-kinematics pass: components of the animator's object that
+// are AnimatorIKReceivers set goals for the hands, and the hand bones are pulled toward them.
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +16,17 @@
 #include "engine/core/GameObject.h"
 
 namespace eng {
+
+enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
+
+// A component that takes part in the animator's inverse-kinematics pass. It is called once per
+// layer after every animation step, on the animator's own object, and sets its goals there;
+// goal weights go back to 0 before each pass, so a goal holds only while it is set every frame.
+class AnimatorIKReceiver {
+public:
+    virtual ~AnimatorIKReceiver() = default;
+    virtual void onAnimatorIK(int layer) = 0;
+};
 
 class Animator : public Behaviour {
     RS_COMPONENT(Animator, Behaviour)
@@ -53,8 +67,24 @@ public:
     glm::vec3 rootVelocity() const { return rootVelocity_; }
     glm::vec3 deltaPosition() const { return deltaPosition_; }
 
-    // One animation step of dt scaled seconds (the frame hook calls it).
+    // One animation step of dt scaled seconds (the frame hook calls it), then the IK pass.
     void advance(float dt);
+
+    // Inverse kinematics. Weights are held to 0..1. The hand bones, when set, are moved from
+    // their own pose toward the hand goals by the weights after each pass (the pose they had
+    // when a goal first pulled them is where they return when the weights fall to 0). Foot
+    // goals are kept but move nothing: the robots have no foot bones.
+    Ref<GameObject> leftHand, rightHand;
+    void setIKPositionWeight(AvatarIKGoal goal, float weight);
+    void setIKRotationWeight(AvatarIKGoal goal, float weight);
+    void setIKPosition(AvatarIKGoal goal, const glm::vec3& position);
+    void setIKRotation(AvatarIKGoal goal, const glm::quat& rotation);
+    float getIKPositionWeight(AvatarIKGoal goal) const;
+    float getIKRotationWeight(AvatarIKGoal goal) const;
+    glm::vec3 getIKPosition(AvatarIKGoal goal) const;
+    glm::quat getIKRotation(AvatarIKGoal goal) const;
+    // The pass on its own: receivers for every layer (at least one), then the hand bones.
+    void runIK();
 
     void awake() override;
     void onEnable() override;
@@ -76,6 +106,21 @@ private:
     void callEvent(const AnimationEvent& e);
     void applyRoot(float dt);
     bool ensureController();
+
+    struct IKGoalState {
+        float positionWeight = 0.0f, rotationWeight = 0.0f;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    struct HandRest {
+        Ref<GameObject> bone; // the bone the rest pose belongs to
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool pulled = false;
+    };
+    void poseHand(const Ref<GameObject>& bone, const IKGoalState& goal, HandRest& rest);
+    std::array<IKGoalState, 4> ik_{};
+    std::array<HandRest, 2> handRest_{};
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> values_; // one per parameter: floats, ints, bools and triggers as numbers

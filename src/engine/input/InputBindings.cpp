@@ -38,13 +38,14 @@ InputBindings InputBindings::defaults() {
     b.axes["Vertical"] = vertical;
     b.axes["Joystick Move X"] = horizontal;
     b.axes["Joystick Move Y"] = vertical;
-    b.axes["Mouse X"] = AxisBinding{{}, {}, {"rightx"}, false};
-    b.axes["Mouse Y"] = AxisBinding{{}, {}, {"righty"}, true};
+    // Looking while aiming also goes by keys: J / L turn, I / K look up and down.
+    b.axes["Mouse X"] = AxisBinding{{"J"}, {"L"}, {"rightx"}, false};
+    b.axes["Mouse Y"] = AxisBinding{{"K"}, {"I"}, {"righty"}, true};
     b.buttons["Jump"] = ButtonBinding{{"Space"}, {"a"}, {}};
     b.buttons["Sprint"] = ButtonBinding{{"Left Shift", "Right Shift"}, {"leftstick"}, {}};
     b.buttons["Crouch"] = ButtonBinding{{"C", "Left Ctrl"}, {"rightstick"}, {}};
-    b.buttons["Fire"] = ButtonBinding{{}, {"righttrigger"}, {"left"}};
-    b.buttons["Zoom"] = ButtonBinding{{}, {"lefttrigger"}, {"right"}};
+    b.buttons["Fire"] = ButtonBinding{{"F"}, {"righttrigger"}, {"left"}};
+    b.buttons["Zoom"] = ButtonBinding{{"Z"}, {"lefttrigger"}, {"right"}};
     b.buttons["LEFT"] = ButtonBinding{{"Q"}, {"leftshoulder"}, {}};
     b.buttons["RIGHT"] = ButtonBinding{{"E"}, {"rightshoulder"}, {}};
     b.buttons["Pause"] = ButtonBinding{{"Escape"}, {"start"}, {}};
