@@ -135,7 +135,9 @@ void aimNshoot::onDestroy() {
 }
 
 void aimNshoot::onEnable() {
-    if (eng::FollowCamera* cam = _cam.get()) cam->setTarget(tpsCamera.TPSCameraPosition.get());
+    // Without a focus set, the follow camera keeps the target it has rather than losing it.
+    eng::FollowCamera* cam = _cam.get();
+    if (eng::GameObject* focus = tpsCamera.TPSCameraPosition.get(); cam && focus) cam->setTarget(focus);
     shootInfo.CurrentBullets = shootInfo.InfiniteBullets ? InfiniteCount : eng::SettingsStore::getInt(BulletsKey, 0);
     viewApplied_ = false;
 }

@@ -228,6 +228,11 @@ TEST_F(AimRig, PutAwayWhileAimingTheRobotLetsTheCameraGoAndTakesItBack) {
     EXPECT_EQ(camera->transform().parent(), &mount->transform());
 }
 
+TEST_F(AimRig, WithoutAFocusTheFollowCameraKeepsItsTarget) {
+    build(true, [](aimNshoot& g) { g.tpsCamera.TPSCameraPosition = {}; });
+    EXPECT_EQ(follow->target.get(), robot);
+}
+
 TEST_F(AimRig, TheBendStaysWithinItsLimitsHoweverLongThePadIsHeld) {
     struct Case {
         float input;
