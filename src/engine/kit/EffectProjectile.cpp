@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/kit/ObjectPool.h"
 #include "engine/kit/WeaponRules.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace eng {
 
@@ -35,18 +37,25 @@ void EffectProjectile::fixedUpdate() {
     const glm::vec3 dir = transform().forward();
     const float distance = std::max(0.0f, speed) * dt;
     if (distance > 0.0f) {
-        const auto hits = radius > 0.0f ? Physics::sphereCastAll(from, radius, dir, distance, mask, QueryTriggerInteraction::Ignore)
-                                        : Physics::raycastAll(from, dir, distance, mask, QueryTriggerInteraction::Ignore);
         // Gathered first: a rule may destroy or move what it hurts.
         std::vector<Ref<GameObject>> fresh;
-        for (const RaycastHit& h : hits) {
-            GameObject* o = weapon::struckObject(h);
-            if (!o || weapon::isWithin(*o, &gameObject())) continue;
+        auto note = [&](GameObject* o) {
+            if (!o || weapon::isWithin(*o, &gameObject())) return;
             Ref<GameObject> ref(o);
-            if (std::find(hit_.begin(), hit_.end(), ref) != hit_.end()) continue;
+            if (std::find(hit_.begin(), hit_.end(), ref) != hit_.end()) return;
             hit_.push_back(ref);
             fresh.push_back(ref);
-        }
+        };
+        // A cast does not see what its sphere already overlaps where it starts (the blast was
+        // spawned inside it, or it touched it exactly at the end of the last step): ask for that.
+        if (radius > 0.0f)
+            for (Collider* c : Physics::overlapSphere(from, radius, mask, QueryTriggerInteraction::Ignore)) {
+                Rigidbody* rb = c->attachedRigidbody();
+                note(rb ? &rb->gameObject() : &c->gameObject());
+            }
+        const auto hits = radius > 0.0f ? Physics::sphereCastAll(from, radius, dir, distance, mask, QueryTriggerInteraction::Ignore)
+                                        : Physics::raycastAll(from, dir, distance, mask, QueryTriggerInteraction::Ignore);
+        for (const RaycastHit& h : hits) note(weapon::struckObject(h));
         const WeaponRules& rules = weaponRules();
         for (auto& ref : fresh)
             if (GameObject* o = ref.get(); o && o->activeInHierarchy()) rules.effectHit(*this, *o);
