@@ -18,11 +18,11 @@ void hurtPlayer(const DamagePack& pack) {
     if (Handler* h = Handler::Instance.get()) h->TakeDamage(pack);
 }
 
-// "ApplyDamage" then "TakeDamage"; the second is skipped if the first destroyed the target.
+// "ApplyDamage" then "TakeDamage"; the second is skipped if the first took the target away.
 void sendPackHit(eng::GameObject& target, const DamagePack& pack) {
     eng::Ref<eng::GameObject> alive(&target);
     target.sendMessage(damage::ApplyDamage, eng::Payload(pack));
-    if (alive && !target.isDestroyRequested()) target.sendMessage(damage::TakeDamage, eng::Payload(pack));
+    if (alive) target.sendMessage(damage::TakeDamage, eng::Payload(pack));
 }
 
 bool tutorialFinished() { return eng::SettingsStore::getInt("Tutorial", 0) == 1; }
