@@ -4,7 +4,10 @@
 // build a level rig and shoot.
 #include "engine/core/Log.h"
 #include "engine/kit/EffectProjectile.h"
+#include "engine/core/Document.h"
+#include "engine/core/Project.h"
 #include "engine/kit/HitScanWeapon.h"
+#include "engine/kit/ObjectPool.h"
 #include "engine/kit/Projectile.h"
 #include "engine/kit/WeaponHealth.h"
 #include "engine/physics/BoxCollider.h"
@@ -213,6 +216,92 @@ TEST_F(WeaponRules, EffectProjectileSendsTheIntegerThousandToEnemiesAndTrafficOn
     EXPECT_EQ(plain->hits, (std::vector<TestDamageReceiver::Hit>{{"ApplyDamage", "amount", 1000.0f, false}}));
     EXPECT_EQ(hp->hitPoints(), 500);
     EXPECT_NEAR(playerHits(), 0.0f, 1e-4f);
+}
+
+} // namespace
+} // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The robot's four special attacks as the content makes them: spawned like RobotAttacks spawns
+// an attack's effect (a clone of an inactive template, switched on), in front of the robot.
+class SpecialAttacks : public WeaponRules {
+protected:
+    // The prefabs name layers and tags of the project.
+    void SetUp() override {
+        WeaponRules::SetUp();
+        eng::Project::load();
+    }
+
+    eng::GameObject* robot() {
+        eng::GameObject* r = make("Robot");
+        r->setTag("Player");
+        r->transform().setPosition({0, 1.5f, -3});
+        r->addComponent<eng::BoxCollider>()->setSize({1.2f, 3, 1.2f});
+        return r;
+    }
+    eng::GameObject* spawn(const char* prefab) {
+        eng::GameObject* tpl = eng::instantiate(eng::Prefab(prefab));
+        EXPECT_NE(tpl, nullptr) << prefab;
+        if (!tpl) return nullptr;
+        tpl->setActive(false);
+        eng::GameObject* o = eng::instantiate(*tpl, {0, 1.5f, 0}, glm::quat(1, 0, 0, 0));
+        o->setActive(true);
+        return o;
+    }
+};
+
+TEST_F(SpecialAttacks, EffectAttacksHitEveryEnemyInTheirPathOnceWithAThousand) {
+    for (const char* prefab : {"prefabs/SpecialFlame", "prefabs/SpecialShock", "prefabs/SpecialBolt"}) {
+        SCOPED_TRACE(prefab);
+        TestPayloadRecorder* self = robot()->addComponent<TestPayloadRecorder>();
+        TestPayloadRecorder* first = target("Enemy1", "Enemy", {0, 1.5f, 6});
+        TestPayloadRecorder* second = target("Enemy2", "Enemy", {0.5f, 1.5f, 10});
+        TestPayloadRecorder* car = target("Car", "TrafficCar", {-0.5f, 1.0f, 14});
+        eng::GameObject* fx = spawn(prefab);
+        ASSERT_NE(fx, nullptr);
+        eng::Ref<eng::GameObject> alive(fx);
+        seconds(2.0);
+        const Entries thousand{{"ApplyDamage", "int", 1000.0f, nullptr}};
+        EXPECT_EQ(first->entries, thousand);
+        EXPECT_EQ(second->entries, thousand);
+        EXPECT_EQ(car->entries, thousand);
+        EXPECT_TRUE(self->entries.empty()) << "the robot behind it is never hit";
+        EXPECT_FALSE(alive) << "gone after its lifetime";
+        for (auto* t : {first, second, car}) eng::destroy(&t->gameObject());
+        eng::destroy(&self->gameObject());
+        frames(1);
+    }
+}
+
+TEST_F(SpecialAttacks, RocketSalvoFiresFourExplosiveRocketsOwnedByTheRobotThenRemovesItself) {
+    eng::SettingsStore::setInt("Tutorial", 1);
+    eng::GameObject* player = robot();
+    TestPayloadRecorder* self = player->addComponent<TestPayloadRecorder>();
+    TestPayloadRecorder* enemy = target("Enemy", "Enemy", {0, 1.5f, 12});
+    eng::LogCapture log;
+    eng::GameObject* salvo = spawn("prefabs/SpecialRockets");
+    ASSERT_NE(salvo, nullptr);
+    eng::Ref<eng::GameObject> alive(salvo);
+
+    seconds(2.0);
+    EXPECT_FALSE(alive) << "the launcher removes itself after its salvo";
+    EXPECT_EQ(eng::ObjectPool::countActive("Rockets") + eng::ObjectPool::countInactive("Rockets"), 6);
+    EXPECT_EQ(eng::ObjectPool::countActive("Rockets"), 0) << "every rocket went off and came back";
+    // Each rocket: the collision rule ("Enemy", one "ApplyDamage") and the blast (two more);
+    // scattered rockets may catch the enemy only in the blast.
+    ASSERT_GE(enemy->entries.size(), 8u);
+    for (const Entry& e : enemy->entries) {
+        EXPECT_EQ(e.kind, "pack");
+        EXPECT_EQ(e.amount, 150.0f);
+        EXPECT_EQ(e.owner, player) << "the robot fired them";
+    }
+    EXPECT_EQ(log.count("Damage"), 4);
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
+    EXPECT_TRUE(self->entries.empty());
+    EXPECT_NEAR(playerHits(), 0.0f, 1e-4f) << "the robot's own rockets spare it";
+    EXPECT_NE(eng::GameObject::find("RocketExplosion"), nullptr) << "the last blast still shows";
 }
 
 } // namespace
