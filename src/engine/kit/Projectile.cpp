@@ -118,7 +118,8 @@ void Projectile::fixedUpdate() {
 void Projectile::onCollisionEnter(const Collision& collision) {
     if (spent_ || !collision.gameObject || flownThrough(*collision.gameObject)) return;
     const glm::vec3 point = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
-    const glm::vec3 normal = collision.contacts.empty() ? glm::vec3(0.0f) : -collision.contacts.front().normal;
+    // Contact normals point from the other body toward this one: out of the surface it struck.
+    const glm::vec3 normal = collision.contacts.empty() ? glm::vec3(0.0f) : collision.contacts.front().normal;
     impact(*collision.gameObject, point, normal);
 }
 

@@ -58,6 +58,19 @@ TEST_F(WeaponWorld, FastShotsHitAThinWallInsteadOfTunnelling) {
     }
 }
 
+// A slow dynamic shot's sweep sees nothing; a body that runs into it still spends it.
+TEST_F(WeaponWorld, DynamicShotStruckByAMovingBodyCountsTheContact) {
+    Projectile* mine = physicalShot({0, 1, 0}, {0, 0, 0}, "Mine");
+    mine->lifetime = 10.0f;
+    Rigidbody* ball = body("Ball", {0, 1, 3});
+    steps(1);
+    ball->setVelocity({0, 0, -10});
+    Ref<GameObject> alive(&mine->gameObject());
+    steps(30);
+    EXPECT_EQ(events, (Strings{"any:Ball", "direct:Ball"}));
+    EXPECT_FALSE(alive);
+}
+
 TEST_F(WeaponWorld, ShotStopsAtTheWallItHits) {
     wall("Wall", {0, 1, 10}, {4, 4, 1});
     auto* pool = GameObject::create("ShotTemplate");
