@@ -760,6 +760,7 @@ def level_objects():
             a = 2 * math.pi * p / kills
             points.append(obj("Point%d" % (p + 1), (mark[0] + 14 * math.sin(a), GROUND_Y, mark[1] + 14 * math.cos(a))))
         kids.append(obj("EnemySpawnPoints", children=points))
+        kids.append(level_enemies(n, mark))
         kids.append(obj("BikeSpot", (bike[0], GROUND_Y, bike[1]), (0, heading, 0)))
         # The level's briefing line under the score.
         kids.append(obj("Briefing", components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 5}], children=[
@@ -768,6 +769,42 @@ def level_objects():
                 label("Text", "LEVEL %d:  %s" % (n, instruction), 30, False, stretch=True, box_size=(-40, -12))])]))
         levels.append(obj("Level%d" % n, active=False, children=kids))
     return obj("Levels", children=levels), obj("PlayerSpawns", children=spawns)
+
+
+# The enemy robots of each war level, around its objective: (melee, shooters, health, speed,
+# shooter accuracy). Each level holds at least its kill target, and the later ones more, tougher
+# and faster robots with better aim.
+LEVEL_ENEMIES = [
+    (3, 0, 600, 2.5, 0.3),
+    (3, 1, 700, 2.8, 0.35),
+    (2, 4, 800, 3.0, 0.45),
+    (4, 3, 900, 3.2, 0.5),
+    (5, 4, 1000, 3.5, 0.55),
+    (6, 6, 1200, 3.8, 0.65),
+]
+
+
+def level_enemies(n, mark):
+    melee, shooters, health, speed, accuracy = LEVEL_ENEMIES[n - 1]
+    kids = []
+    total = melee + shooters
+    for i in range(total):
+        shooter = i >= melee
+        kind = "EnemyRobotShooter" if shooter else "EnemyRobotMelee"
+        if not os.path.exists(os.path.join(PREFABS, kind + ".json")):
+            continue
+        # Melee robots stand in a ring round the objective, shooters a little further out.
+        a = 2 * math.pi * (i + 0.5) / total
+        r = 18 if shooter else 10
+        x, z = mark[0] + r * math.sin(a), mark[1] + r * math.cos(a)
+        overrides = {"Health": health, "Speed": speed}
+        if shooter:
+            overrides["accuracy"] = accuracy
+        e = {"prefab": "prefabs/" + kind, "name": "%s%d" % ("Shooter" if shooter else "Melee", i + 1),
+             "position": [round(x, 3), GROUND_Y, round(z, 3)], "rotation": [0, round(math.degrees(a) + 180, 1), 0],
+             "overrides": {".": {"ShootingBehaviour" if shooter else "BaseBehaviour": overrides}}}
+        kids.append(e)
+    return obj("Enemies", children=kids)
 
 
 def level_table():
@@ -1132,6 +1169,8 @@ def scene():
         obj("Services", components=[{"type": "FirebaseAnalytics"}]),
         obj("Sun", rotation=(48, -35, 0), components=[{"type": "Light", "color": "#fff1dc", "intensity": 1.05}]),
         obj("Listener", components=[{"type": "AudioListener"}]),
+        # The enemies' death lines play here, one voice for the whole level.
+        obj("VoiceoverSfx", tag="VoiceoverSfx", components=[{"type": "AudioSource", "playOnAwake": False}]),
         game_controller(),
         obj("SFXController"),
         obj("Music", components=[{"type": "AudioSource", "clip": "music_level", "loop": True, "volume": 0.45, "playOnAwake": True}]),
@@ -1156,7 +1195,9 @@ def scene():
     ]
     environment = {"fog": True, "fogColor": "#c3d2e0", "fogDensity": 0.0055, "skyTop": "#2a64c8", "skyHorizon": "#b9d4ee",
                    "skyBottom": "#8a96a3", "ambient": "#5d6678"}
-    return {"objects": objects, "environment": environment}
+    # The enemies walk on a mesh built from the city's static colliders when the scene loads.
+    navigation = {"agentRadius": 0.6, "agentHeight": 3.0, "agentClimb": 0.5, "agentSlope": 40, "cellSize": 0.3}
+    return {"objects": objects, "environment": environment, "navigation": navigation}
 
 
 def count(objects):
