@@ -406,24 +406,62 @@ def mover(speed, ground, camera, height=1.0, radius=0.6):
 
 
 def robot_parts():
+    """The robot's pieces, hung from pivots at the hips, the spine and the shoulders so that the
+    poses of its animation states turn limbs about their joints."""
+    def pivot(name, position, children):
+        return obj(name, position, children=children)
     return [
-        shape("LegL", "Capsule", COBALT, (-0.35, 0.75, 0), (0.42, 0.75, 0.42)),
-        shape("LegR", "Capsule", COBALT, (0.35, 0.75, 0), (0.42, 0.75, 0.42)),
+        pivot("HipL", (-0.35, 1.45, 0), [shape("LegL", "Capsule", COBALT, (0, -0.7, 0), (0.42, 0.75, 0.42))]),
+        pivot("HipR", (0.35, 1.45, 0), [shape("LegR", "Capsule", COBALT, (0, -0.7, 0), (0.42, 0.75, 0.42))]),
         box("Hips", GRAPHITE, (0, 1.45, 0), (1.0, 0.3, 0.6)),
-        box("Torso", COBALT, (0, 2.0, 0), (1.3, 1.1, 0.8)),
-        box("Chest", WHITE, (0, 2.15, 0.38), (0.9, 0.5, 0.1)),
-        box("Core", VISOR["_MainColor"], (0, 2.15, 0.44), (0.25, 0.25, 0.05), emission=VISOR["_EmissionColor"]),
-        box("Backpack", GRAPHITE, (0, 2.0, -0.5), (0.9, 0.8, 0.3)),
-        box("ShoulderL", WHITE, (-0.85, 2.5, 0), (0.55, 0.35, 0.7)),
-        box("ShoulderR", WHITE, (0.85, 2.5, 0), (0.55, 0.35, 0.7)),
-        shape("ArmL", "Capsule", WHITE, (-0.95, 1.85, 0), (0.35, 0.55, 0.35)),
-        shape("ArmR", "Capsule", WHITE, (0.95, 1.85, 0), (0.35, 0.55, 0.35)),
-        box("FistL", COBALT_DARK, (-0.95, 1.2, 0.05), (0.38, 0.38, 0.38)),
-        box("FistR", COBALT_DARK, (0.95, 1.2, 0.05), (0.38, 0.38, 0.38)),
-        box("Head", WHITE, (0, 2.95, 0), (0.8, 0.6, 0.7)),
-        box("Visor", VISOR["_MainColor"], (0, 3.0, 0.36), (0.6, 0.18, 0.05), emission=VISOR["_EmissionColor"]),
-        box("Antenna", GRAPHITE, (0.25, 3.4, -0.1), (0.06, 0.35, 0.06)),
+        pivot("Spine", (0, 1.6, 0), [
+            box("Torso", COBALT, (0, 0.4, 0), (1.3, 1.1, 0.8)),
+            box("Chest", WHITE, (0, 0.55, 0.38), (0.9, 0.5, 0.1)),
+            box("Core", VISOR["_MainColor"], (0, 0.55, 0.44), (0.25, 0.25, 0.05), emission=VISOR["_EmissionColor"]),
+            box("Backpack", GRAPHITE, (0, 0.4, -0.5), (0.9, 0.8, 0.3)),
+            box("ShoulderL", WHITE, (-0.85, 0.9, 0), (0.55, 0.35, 0.7)),
+            box("ShoulderR", WHITE, (0.85, 0.9, 0), (0.55, 0.35, 0.7)),
+            pivot("ShoulderPivotL", (-0.95, 0.85, 0), [
+                shape("ArmL", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
+                box("FistL", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
+            pivot("ShoulderPivotR", (0.95, 0.85, 0), [
+                shape("ArmR", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
+                box("FistR", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
+            box("Head", WHITE, (0, 1.35, 0), (0.8, 0.6, 0.7)),
+            box("Visor", VISOR["_MainColor"], (0, 1.4, 0.36), (0.6, 0.18, 0.05), emission=VISOR["_EmissionColor"]),
+            box("Antenna", GRAPHITE, (0.25, 1.8, -0.1), (0.06, 0.35, 0.06)),
+        ]),
     ]
+
+
+def pose(state, bone, rotation=(0, 0, 0), swing=None, phase=0.0, scale_by=None):
+    p = {"state": state, "bone": bone, "rotation": list(rotation)}
+    if swing:
+        p["swing"] = list(swing)
+        p["phase"] = phase
+    if scale_by:
+        p["scaleBy"] = scale_by
+    return p
+
+
+ARM_L, ARM_R = "Spine/ShoulderPivotL", "Spine/ShoulderPivotR"
+# How the robot's limbs move in each state of its animator (negative x lifts a limb forward).
+ROBOT_POSES = [
+    pose("Stepping", "HipL", swing=(32, 0, 0), scale_by="Forward"),
+    pose("Stepping", "HipR", swing=(32, 0, 0), phase=0.5, scale_by="Forward"),
+    pose("Stepping", ARM_L, swing=(24, 0, 0), phase=0.5, scale_by="Forward"),
+    pose("Stepping", ARM_R, swing=(24, 0, 0), scale_by="Forward"),
+    pose("Airborne", "HipL", (-35, 0, 0)), pose("Airborne", "HipR", (-10, 0, 0)),
+    pose("Airborne", ARM_L, (-30, 0, -35)), pose("Airborne", ARM_R, (-30, 0, 35)),
+    pose("Crouching", "HipL", (-50, 0, 0)), pose("Crouching", "HipR", (-50, 0, 0)), pose("Crouching", "Spine", (25, 0, 0)),
+    pose("Kick", "HipR", (-95, 0, 0)), pose("Kick", "Spine", (-12, 0, 0)), pose("Kick", ARM_L, (-40, 0, -30)),
+    pose("Punch", ARM_R, (-95, 0, 0)), pose("Punch", "Spine", (8, -20, 0)), pose("Punch", ARM_L, (-30, 0, 0)),
+    pose("Attack1", ARM_L, (-95, 0, 0)), pose("Attack1", ARM_R, (-95, 0, 0)),
+    pose("Attack2", ARM_L, (-170, 0, 0)), pose("Attack2", ARM_R, (-170, 0, 0)), pose("Attack2", "Spine", (-10, 0, 0)),
+    pose("Attack3", ARM_R, (-100, 0, 0)), pose("Attack3", "Spine", (0, -25, 0)), pose("Attack3", ARM_L, (-20, 0, -60)),
+    pose("Attack4", ARM_L, (-60, 0, -50)), pose("Attack4", ARM_R, (-60, 0, 50)), pose("Attack4", "HipL", (-25, 0, 0)),
+    pose("Strafe", ARM_R, (-88, 0, 0)), pose("Strafe", ARM_L, (-80, 0, -25)),
+]
 
 
 ROBOT = "AllPlayers/PlayerRobot"
@@ -446,6 +484,7 @@ def player_robot():
         {"type": "Rigidbody", "mass": 80},
         {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.6, "height": 3.0},
         {"type": "Animator", "controller": "Robot"},
+        {"type": "StatePoses", "poses": ROBOT_POSES},
         {"type": "AudioSource", "playOnAwake": False},
         {"type": "TPCharacter", "m_GroundCheckDistance": 0.5, "Mask": ROBOT_GROUND_MASK, "CanUseSprint": True,
          "zoom": RC + "Zoom", "Kick": RC + "Kick", "Punch": RC + "Punch", "source": ROBOT, "Jump": "jump"},
@@ -968,10 +1007,12 @@ def robot_controls():
         b["components"][2]["onClick"] = [call(R, "RobotAttacks", method)]
         b["components"].append({"type": "ButtonShortcut", "input": key})
     for i, (name, cap, _effect, _wait, tint) in enumerate(SPECIALS):
-        b = button(name, cap, "#3a3f4c", (0.5, 0), (120, 120), (-440 + 140 * i, 90), clicks=[call(R, "RobotAttacks", "CustomAttack", i)],
+        # In the attack's own colour, so the grey of a locked button reads at a glance.
+        colour = [round(0.35 + 0.5 * c, 3) for c in tint[:3]] + [1.0]
+        b = button(name, cap, colour, (0.5, 0), (120, 120), (-440 + 140 * i, 90), clicks=[call(R, "RobotAttacks", "CustomAttack", i)],
                    font=20, sprite="Circle")
         b["children"].append(obj("Glow", components=[rect((0.5, 0.5), None, (132, 132), (0, 0)),
-                                                     image([tint[0], tint[1], tint[2], 0.9], "Ring", raycast=False)]))
+                                                     image([1, 1, 1, 0.8], "Ring", raycast=False)]))
         b["components"].append({"type": "ButtonShortcut", "input": "Attack%d" % (i + 1)})
         kids.append(b)
     return obj("RobotControls", components=[rect(stretch=True)], children=kids)
