@@ -812,14 +812,15 @@ def level_objects():
 
 # The enemy robots of each war level, around its objective: (melee, shooters, health, speed,
 # shooter accuracy). Each level holds at least its kill target, and the later ones more, tougher
-# and faster robots with better aim.
+# and faster robots with better aim. A melee blow takes 600 and a special attack 1000, so a
+# level-one robot falls to two blows and a last-stand robot to four.
 LEVEL_ENEMIES = [
-    (3, 0, 600, 2.5, 0.3),
-    (3, 1, 700, 2.8, 0.35),
-    (2, 4, 800, 3.0, 0.45),
-    (4, 3, 900, 3.2, 0.5),
-    (5, 4, 1000, 3.5, 0.55),
-    (6, 6, 1200, 3.8, 0.65),
+    (3, 0, 1000, 2.5, 0.3),
+    (3, 1, 1200, 2.8, 0.35),
+    (2, 4, 1400, 3.0, 0.45),
+    (4, 3, 1600, 3.2, 0.5),
+    (5, 4, 1800, 3.5, 0.55),
+    (6, 6, 2200, 3.8, 0.65),
 ]
 
 
