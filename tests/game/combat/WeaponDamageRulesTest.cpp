@@ -48,11 +48,11 @@ protected:
         PlayerRig::TearDown();
     }
 
-    TestPayloadRecorder* target(const std::string& name, const std::string& tag, glm::vec3 pos) {
+    TestPayloadRecorder* target(const std::string& name, const std::string& tag, glm::vec3 pos, glm::vec3 size = {2, 2, 1}) {
         eng::GameObject* o = make(name);
         o->setTag(tag);
         o->transform().setPosition(pos);
-        o->addComponent<eng::BoxCollider>()->setSize({2, 2, 1});
+        o->addComponent<eng::BoxCollider>()->setSize(size);
         return o->addComponent<TestPayloadRecorder>();
     }
     eng::Projectile* projectile(glm::vec3 from = {0, 1, 0}) {
@@ -279,7 +279,8 @@ TEST_F(SpecialAttacks, RocketSalvoFiresFourExplosiveRocketsOwnedByTheRobotThenRe
     eng::SettingsStore::setInt("Tutorial", 1);
     eng::GameObject* player = robot();
     TestPayloadRecorder* self = player->addComponent<TestPayloadRecorder>();
-    TestPayloadRecorder* enemy = target("Enemy", "Enemy", {0, 1.5f, 12});
+    // Wide enough for the whole salvo, which leaves from a pod beside the robot's head.
+    TestPayloadRecorder* enemy = target("Enemy", "Enemy", {0, 1.5f, 12}, {5, 4, 1});
     eng::LogCapture log;
     eng::GameObject* salvo = spawn("prefabs/SpecialRockets");
     ASSERT_NE(salvo, nullptr);
