@@ -64,8 +64,6 @@ public:
     // The velocity it flies with now, whichever way it flies.
     glm::vec3 currentVelocity() const;
 
-    void OnSpawned();
-
     void onEnable() override;
     void fixedUpdate() override;
     void onCollisionEnter(const Collision& collision) override;
