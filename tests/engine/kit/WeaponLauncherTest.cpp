@@ -94,7 +94,8 @@ TEST_F(Launcher, AutoFireEmptiesTheMagazineAndCanRemoveTheLauncher) {
     gun->removeWhenEmpty = true;
     gun->removeDelay = 0.5f;
     Ref<GameObject> launcher(&gun->gameObject());
-    frames(1 + 60); // the first update, then a second of auto-fire
+    frames(1 + 30); // the first update, then half a second of auto-fire: shots at 0, 0.2, 0.4 s
+    ASSERT_TRUE(launcher) << "kept for removeDelay after the last shot";
     EXPECT_EQ(gun->ammunition, 0);
     EXPECT_EQ(ObjectPool::countActive("Rockets"), 3);
     frames(30);
