@@ -44,14 +44,20 @@ InputBindings InputBindings::defaults() {
     b.buttons["Jump"] = ButtonBinding{{"Space"}, {"a"}, {}};
     b.buttons["Sprint"] = ButtonBinding{{"Left Shift", "Right Shift"}, {"leftstick"}, {}};
     b.buttons["Crouch"] = ButtonBinding{{"C", "Left Ctrl"}, {"rightstick"}, {}};
-    b.buttons["Fire"] = ButtonBinding{{"F"}, {"righttrigger"}, {"left"}};
+    b.buttons["Fire"] = ButtonBinding{{"X"}, {"righttrigger"}, {"left"}};
     b.buttons["Zoom"] = ButtonBinding{{"Z"}, {"lefttrigger"}, {"right"}};
     b.buttons["LEFT"] = ButtonBinding{{"Q"}, {"leftshoulder"}, {}};
     b.buttons["RIGHT"] = ButtonBinding{{"E"}, {"rightshoulder"}, {}};
     b.buttons["Pause"] = ButtonBinding{{"Escape"}, {"start"}, {}};
-    const char* padAttacks[] = {"x", "y", "b", "dpup", "dpright", "dpdown", "dpleft", "back"};
-    for (int i = 1; i <= 8; ++i)
-        b.buttons["Attack" + std::to_string(i)] = ButtonBinding{{std::to_string(i)}, {padAttacks[i - 1]}, {}};
+    // Melee on the face buttons beside jump, the special attacks on the pad's cross.
+    b.buttons["Punch"] = ButtonBinding{{"F"}, {"x"}, {}};
+    b.buttons["Kick"] = ButtonBinding{{"G"}, {"b"}, {}};
+    const char* padAttacks[] = {"dpup", "dpright", "dpdown", "dpleft", "y", "back", "", ""};
+    for (int i = 1; i <= 8; ++i) {
+        ButtonBinding attack{{std::to_string(i)}, {}, {}};
+        if (*padAttacks[i - 1]) attack.gamepad.push_back(padAttacks[i - 1]);
+        b.buttons["Attack" + std::to_string(i)] = attack;
+    }
     return b;
 }
 
@@ -130,7 +136,14 @@ InputBindings InputBindings::load() {
     std::string error;
     ojson j = ojson::parse(*text, nullptr, false);
     if (j.is_discarded()) error = "it is not valid JSON";
-    else if (b.fromJson(j, &error)) return b;
+    else if (b.fromJson(j, &error)) {
+        // A file written by an older version lacks the actions added since; they keep their
+        // default keys instead of being unbound (an action is unbound by an empty key list).
+        const InputBindings d = defaults();
+        for (const auto& [name, binding] : d.buttons) b.buttons.try_emplace(name, binding);
+        for (const auto& [name, binding] : d.axes) b.axes.try_emplace(name, binding);
+        return b;
+    }
     Log::error("Input bindings " + path.string() + ": " + error + "; using the default bindings");
     return defaults();
 }

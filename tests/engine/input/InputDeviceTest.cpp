@@ -133,6 +133,18 @@ TEST(InputBindingsTest, TheFileIsCreatedWithDefaultsAndRebindingsApply) {
     EXPECT_TRUE(Input::getButton("Jump"));
 }
 
+TEST(InputBindingsTest, AnOlderFileKeepsItsKeysAndGainsTheNewActions) {
+    World world;
+    ASSERT_TRUE(writeFileAtomically(InputBindings::file(),
+                                    R"({"buttons": {"Jump": {"keys": ["J"]}, "Kick": {"keys": []}}})"));
+    InputBindings b = InputBindings::load();
+    EXPECT_EQ(b.buttons.at("Jump").keys, std::vector<std::string>{"J"});
+    EXPECT_TRUE(b.buttons.at("Kick").keys.empty()) << "an action the player unbound stays unbound";
+    EXPECT_EQ(b.buttons.at("Punch").keys, std::vector<std::string>{"F"});
+    EXPECT_EQ(b.axes.at("Horizontal").positive, (std::vector<std::string>{"D", "Right"}));
+    std::filesystem::remove(InputBindings::file());
+}
+
 TEST(InputBindingsTest, ABrokenFileGivesOneErrorAndTheDefaultsAndIsKept) {
     const char* broken[] = {"{not json", R"({"buttons": {"Jump": {"keys": "Space"}}})", R"({"deadZone": 2})"};
     for (const char* text : broken) {
