@@ -147,10 +147,7 @@ void aimNshoot::onEnable() {
 void aimNshoot::onDisable() {
     eng::FollowCamera* cam = _cam.get();
     eng::GameObject* mount = aimInfo.CameraPosition.get();
-    if (cam && mount && cam->transform().parent() == &mount->transform()) {
-        cam->transform().setParent(nullptr, true);
-        cam->EnableFollowing();
-    }
+    if (cam && mount && cam->transform().parent() == &mount->transform()) detachCamera(*cam);
     viewApplied_ = false;
 }
 
@@ -200,14 +197,28 @@ void aimNshoot::switchView() {
     if (isAiming) {
         cam->DisableFollowing();
         if (mount) {
+            if (eng::Transform* home = camera.parent(); home != &mount->transform())
+                cameraHome_ = home ? eng::Ref<eng::GameObject>(&home->gameObject()) : eng::Ref<eng::GameObject>();
             camera.setParent(&mount->transform(), false);
             camera.setLocalPosition(glm::vec3(0.0f));
             camera.setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         }
     } else {
-        if (camera.parent()) camera.setParent(nullptr, true);
-        cam->EnableFollowing();
+        detachCamera(*cam);
     }
+}
+
+// Off the mount the camera goes back where it came from (the scene's camera group, which the
+// form swaps switch on and off), or to the top of the scene when that is gone.
+void aimNshoot::detachCamera(eng::FollowCamera& cam) {
+    eng::Transform& camera = cam.transform();
+    eng::GameObject* mount = aimInfo.CameraPosition.get();
+    if (mount && camera.parent() == &mount->transform()) {
+        eng::GameObject* home = cameraHome_.get();
+        camera.setParent(home ? &home->transform() : nullptr, true);
+    }
+    cameraHome_ = {};
+    cam.EnableFollowing();
 }
 
 void aimNshoot::releaseSpine() {

@@ -123,6 +123,7 @@ private:
     void findCrosshair();
     void switchView();
     void releaseSpine();
+    void detachCamera(eng::FollowCamera& cam);
     void lookUpDown(float dt);
     void lookSideways(float dt);
     void shoot();
@@ -131,6 +132,7 @@ private:
     bool appliedAiming_ = false;
     // The spine's own pose, taken at its first bend and given back when aiming ends: outside
     // aiming the bone belongs to the animation again.
+    eng::Ref<eng::GameObject> cameraHome_; // the camera's parent before it went on the mount
     eng::Ref<eng::GameObject> spineRestOf_;
     glm::quat spineRest_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 aimPoint_{0.0f};

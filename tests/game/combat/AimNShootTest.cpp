@@ -214,18 +214,24 @@ TEST_F(AimRig, TheAimButtonTogglesTheViewAndOnlyEnteringPlaysTheZoom) {
     EXPECT_EQ(voices(), 0); // leaving is silent
 }
 
-TEST_F(AimRig, PutAwayWhileAimingTheRobotLetsTheCameraGoAndTakesItBack) {
+TEST_F(AimRig, PutAwayWhileAimingTheRobotLetsTheCameraGoHomeAndTakesItBack) {
     build(true);
+    eng::GameObject* cameras = eng::GameObject::create("PlayerCameras");
+    camera->transform().setParent(&cameras->transform());
     toggleAim();
     ASSERT_EQ(camera->transform().parent(), &mount->transform());
     robot->setActive(false);
-    EXPECT_EQ(camera->transform().parent(), nullptr);
+    EXPECT_EQ(camera->transform().parent(), &cameras->transform()); // back in its group
+    EXPECT_NEAR(glm::length(camera->transform().position() - mount->transform().position()), 0.0f, 1e-4f);
     EXPECT_TRUE(camera->activeInHierarchy());
     EXPECT_TRUE(follow->following);
     robot->setActive(true);
     frame();
     EXPECT_TRUE(gun->isAiming); // aiming survives the deactivation
     EXPECT_EQ(camera->transform().parent(), &mount->transform());
+    toggleAim();
+    EXPECT_EQ(camera->transform().parent(), &cameras->transform());
+    EXPECT_TRUE(follow->following);
 }
 
 TEST_F(AimRig, WithoutAFocusTheFollowCameraKeepsItsTarget) {
