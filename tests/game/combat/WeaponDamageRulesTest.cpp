@@ -178,6 +178,26 @@ TEST_F(WeaponRules, HitScanSendsOnlyApplyDamageWithThePack) {
     EXPECT_NEAR(playerHits(), 0.0f, 1e-4f) << "a hit-scan weapon never calls the player's damage routine";
 }
 
+TEST_F(WeaponRules, PacksReachTheWeaponSystemsOwnHitPointsAsTheirDamage) {
+    eng::GameObject* barrel = make("Barrel", nullptr, false);
+    barrel->addComponent<eng::BoxCollider>();
+    auto* hp = barrel->addComponent<eng::WeaponHealth>();
+    hp->maxHitPoints = 1000;
+    barrel->setActive(true);
+    // A melee blow's three messages: the hit points answer only "ApplyDamage", whose pack now
+    // reaches their whole-number handler as its damage.
+    barrel->sendMessage("TakeDamage", eng::Payload(DamagePack{200, {}}));
+    barrel->sendMessage("RecieveDamage", eng::Payload(200.0f));
+    barrel->sendMessage("ApplyDamage", eng::Payload(DamagePack{200, {}}));
+    EXPECT_EQ(hp->hitPoints(), 800);
+    auto* weapon = make("Rifle")->addComponent<eng::HitScanWeapon>();
+    weapon->transform().setPosition({0, 0, -8});
+    weapon->damage = 300;
+    weapon->fireRate = 0.0f;
+    ASSERT_TRUE(weapon->fire());
+    EXPECT_EQ(hp->hitPoints(), 500);
+}
+
 TEST_F(WeaponRules, EffectProjectileSendsTheIntegerThousandToEnemiesAndTrafficOnly) {
     eng::SettingsStore::setInt("Tutorial", 1);
     struct Row {
