@@ -414,24 +414,44 @@ def robot_parts():
         pivot("HipL", (-0.35, 1.45, 0), [shape("LegL", "Capsule", COBALT, (0, -0.7, 0), (0.42, 0.75, 0.42))]),
         pivot("HipR", (0.35, 1.45, 0), [shape("LegR", "Capsule", COBALT, (0, -0.7, 0), (0.42, 0.75, 0.42))]),
         box("Hips", GRAPHITE, (0, 1.45, 0), (1.0, 0.3, 0.6)),
+        # The spine bends while aiming; the upper body under it takes the poses of the states.
         pivot("Spine", (0, 1.6, 0), [
-            box("Torso", COBALT, (0, 0.4, 0), (1.3, 1.1, 0.8)),
-            box("Chest", WHITE, (0, 0.55, 0.38), (0.9, 0.5, 0.1)),
-            box("Core", VISOR["_MainColor"], (0, 0.55, 0.44), (0.25, 0.25, 0.05), emission=VISOR["_EmissionColor"]),
-            box("Backpack", GRAPHITE, (0, 0.4, -0.5), (0.9, 0.8, 0.3)),
-            box("ShoulderL", WHITE, (-0.85, 0.9, 0), (0.55, 0.35, 0.7)),
-            box("ShoulderR", WHITE, (0.85, 0.9, 0), (0.55, 0.35, 0.7)),
-            pivot("ShoulderPivotL", (-0.95, 0.85, 0), [
-                shape("ArmL", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
-                box("FistL", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
-            pivot("ShoulderPivotR", (0.95, 0.85, 0), [
-                shape("ArmR", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
-                box("FistR", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
-            box("Head", WHITE, (0, 1.35, 0), (0.8, 0.6, 0.7)),
-            box("Visor", VISOR["_MainColor"], (0, 1.4, 0.36), (0.6, 0.18, 0.05), emission=VISOR["_EmissionColor"]),
-            box("Antenna", GRAPHITE, (0.25, 1.8, -0.1), (0.06, 0.35, 0.06)),
+            pivot("Upper", (0, 0, 0), [
+                box("Torso", COBALT, (0, 0.4, 0), (1.3, 1.1, 0.8)),
+                box("Chest", WHITE, (0, 0.55, 0.38), (0.9, 0.5, 0.1)),
+                box("Core", VISOR["_MainColor"], (0, 0.55, 0.44), (0.25, 0.25, 0.05), emission=VISOR["_EmissionColor"]),
+                box("Backpack", GRAPHITE, (0, 0.4, -0.5), (0.9, 0.8, 0.3)),
+                box("ShoulderL", WHITE, (-0.85, 0.9, 0), (0.55, 0.35, 0.7)),
+                box("ShoulderR", WHITE, (0.85, 0.9, 0), (0.55, 0.35, 0.7)),
+                pivot("ShoulderPivotL", (-0.95, 0.85, 0), [
+                    shape("ArmL", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
+                    box("FistL", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
+                pivot("ShoulderPivotR", (0.95, 0.85, 0), [
+                    shape("ArmR", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
+                    box("FistR", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
+                box("Head", WHITE, (0, 1.35, 0), (0.8, 0.6, 0.7)),
+                box("Visor", VISOR["_MainColor"], (0, 1.4, 0.36), (0.6, 0.18, 0.05), emission=VISOR["_EmissionColor"]),
+                box("Antenna", GRAPHITE, (0.25, 1.8, -0.1), (0.06, 0.35, 0.06)),
+            ]),
+            gun(),
         ]),
     ]
+
+
+def gun():
+    """The robot's gun, in its right hand at chest height; shown only while aiming."""
+    dark, steel = "#1c1f24", "#30343c"
+    return obj("Gun", (0.62, 0.85, 1.15), active=False, children=[
+        box("Body", steel, (0, 0, 0), (0.24, 0.28, 1.0)),
+        box("Barrel", dark, (0, 0.05, 0.7), (0.11, 0.11, 0.5)),
+        box("Sight", "#7fe3ff", (0, 0.19, 0.1), (0.07, 0.09, 0.3), emission=[0.22, 0.78, 1.0, 1]),
+        box("Grip", dark, (0, -0.24, -0.22), (0.14, 0.3, 0.16)),
+        obj("GripR", (0, -0.14, -0.34)),
+        obj("GripL", (0, -0.06, 0.34)),
+        obj("Muzzle", (0, 0.05, 1.0), components=[{"type": "ParticleBurst", "playOnAwake": False, "count": 12, "speed": 3, "spread": 35,
+                                                   "lifetime": 0.12, "size": 0.18, "endSize": 0.04, "color": [1.0, 0.9, 0.5, 1.0],
+                                                   "endColor": [1.0, 0.5, 0.1, 0.0], "gravity": 0}]),
+    ])
 
 
 def pose(state, bone, rotation=(0, 0, 0), swing=None, phase=0.0, scale_by=None):
@@ -444,7 +464,8 @@ def pose(state, bone, rotation=(0, 0, 0), swing=None, phase=0.0, scale_by=None):
     return p
 
 
-ARM_L, ARM_R = "Spine/ShoulderPivotL", "Spine/ShoulderPivotR"
+ARM_L, ARM_R = "Spine/Upper/ShoulderPivotL", "Spine/Upper/ShoulderPivotR"
+UPPER = "Spine/Upper"
 # How the robot's limbs move in each state of its animator (negative x lifts a limb forward).
 ROBOT_POSES = [
     pose("Stepping", "HipL", swing=(32, 0, 0), scale_by="Forward"),
@@ -453,12 +474,12 @@ ROBOT_POSES = [
     pose("Stepping", ARM_R, swing=(24, 0, 0), scale_by="Forward"),
     pose("Airborne", "HipL", (-35, 0, 0)), pose("Airborne", "HipR", (-10, 0, 0)),
     pose("Airborne", ARM_L, (-30, 0, -35)), pose("Airborne", ARM_R, (-30, 0, 35)),
-    pose("Crouching", "HipL", (-50, 0, 0)), pose("Crouching", "HipR", (-50, 0, 0)), pose("Crouching", "Spine", (25, 0, 0)),
-    pose("Kick", "HipR", (-95, 0, 0)), pose("Kick", "Spine", (-12, 0, 0)), pose("Kick", ARM_L, (-40, 0, -30)),
-    pose("Punch", ARM_R, (-95, 0, 0)), pose("Punch", "Spine", (8, -20, 0)), pose("Punch", ARM_L, (-30, 0, 0)),
+    pose("Crouching", "HipL", (-50, 0, 0)), pose("Crouching", "HipR", (-50, 0, 0)), pose("Crouching", UPPER, (25, 0, 0)),
+    pose("Kick", "HipR", (-95, 0, 0)), pose("Kick", UPPER, (-12, 0, 0)), pose("Kick", ARM_L, (-40, 0, -30)),
+    pose("Punch", ARM_R, (-95, 0, 0)), pose("Punch", UPPER, (8, -20, 0)), pose("Punch", ARM_L, (-30, 0, 0)),
     pose("Attack1", ARM_L, (-95, 0, 0)), pose("Attack1", ARM_R, (-95, 0, 0)),
-    pose("Attack2", ARM_L, (-170, 0, 0)), pose("Attack2", ARM_R, (-170, 0, 0)), pose("Attack2", "Spine", (-10, 0, 0)),
-    pose("Attack3", ARM_R, (-100, 0, 0)), pose("Attack3", "Spine", (0, -25, 0)), pose("Attack3", ARM_L, (-20, 0, -60)),
+    pose("Attack2", ARM_L, (-170, 0, 0)), pose("Attack2", ARM_R, (-170, 0, 0)), pose("Attack2", UPPER, (-10, 0, 0)),
+    pose("Attack3", ARM_R, (-100, 0, 0)), pose("Attack3", UPPER, (0, -25, 0)), pose("Attack3", ARM_L, (-20, 0, -60)),
     pose("Attack4", ARM_L, (-60, 0, -50)), pose("Attack4", ARM_R, (-60, 0, 50)), pose("Attack4", "HipL", (-25, 0, 0)),
     pose("Strafe", ARM_R, (-88, 0, 0)), pose("Strafe", ARM_L, (-80, 0, -25)),
 ]
@@ -466,6 +487,8 @@ ROBOT_POSES = [
 
 ROBOT = "AllPlayers/PlayerRobot"
 RC = "Canvas/Controls/RobotPanel/RobotControls/"
+WALK = RC + "WalkControls/"
+AIM = RC + "AimControls/"
 ENEMY_MASK = 1 << 9        # "Enemy"
 ROBOT_GROUND_MASK = (1 << 0) | (1 << 10)  # "Default" (roofs, containers) and "Ground"
 # The four special attacks: button, caption, effect, lock-out seconds, screen tint.
@@ -483,20 +506,20 @@ def player_robot():
     comps = [
         {"type": "Rigidbody", "mass": 80},
         {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.6, "height": 3.0},
-        {"type": "Animator", "controller": "Robot"},
+        {"type": "Animator", "controller": "Robot", "leftHand": ROBOT + "/" + ARM_L + "/FistL", "rightHand": ROBOT + "/" + ARM_R + "/FistR"},
         {"type": "StatePoses", "poses": ROBOT_POSES},
         {"type": "AudioSource", "playOnAwake": False},
         {"type": "TPCharacter", "m_GroundCheckDistance": 0.5, "Mask": ROBOT_GROUND_MASK, "CanUseSprint": True,
-         "zoom": RC + "Zoom", "Kick": RC + "Kick", "Punch": RC + "Punch", "source": ROBOT, "Jump": "jump"},
+         "zoom": RC + "Zoom", "Kick": WALK + "Kick", "Punch": WALK + "Punch", "source": ROBOT, "Jump": "jump"},
         {"type": "TPUserControl", "Transform_To_DolphinButton": "Canvas/TransformBar/ToWater",
          "TransformBtns": ["Canvas/TransformBar/" + b[0] for b in TRANSFORM_BUTTONS if b[0] != "ToWater"]},
-        {"type": "RobotAttacks", "_Mask": ENEMY_MASK, "Kick": RC + "Kick", "Punch": RC + "Punch",
+        {"type": "RobotAttacks", "_Mask": ENEMY_MASK, "Kick": WALK + "Kick", "Punch": WALK + "Punch",
          "collider": ROBOT + "/HitVolume", "anim": ROBOT, "TimeToActivateButtons": 0.7, "source": ROBOT,
          "Kickclip": "hit", "PunchClip": "hit",
          "AttackAnimationNames": ["Attack1", "Attack2", "Attack3", "Attack4"],
          "AttackParticles": ["SpecialEffects/" + sp[2] for sp in SPECIALS],
          "SpawnPoints": [ROBOT + "/AttackPoint"] * len(SPECIALS),
-         "AttackBtns": [RC + sp[0] for sp in SPECIALS],
+         "AttackBtns": [WALK + sp[0] for sp in SPECIALS],
          "ButtonWait": [sp[3] for sp in SPECIALS],
          "AttackLightColors": [sp[4] for sp in SPECIALS],
          "cameraFilter": "PlayerCameras/RobotCamera", "zoomBtn": RC + "Zoom"},
@@ -504,8 +527,28 @@ def player_robot():
         {"type": "RadialDamage", "EnemyMask": ENEMY_MASK},
         {"type": "NovaEffect", "source": ROBOT, "Clip": "whoosh", "NovaBlast": ROBOT + "/NovaBlast"},
         {"type": "MinimapItem", "icon": "Arrow", "colour": "#40e0ff"},
+        # The gun: over the shoulder while aiming, pooled bullets, hands on its grips.
+        {"type": "aimNshoot",
+         "aimInfo": {"CameraPosition": ROBOT + "/CameraPosition", "Gun": ROBOT + "/Spine/Gun"},
+         "shootInfo": {"FPS": RC + "AimControls", "RaycastPoint": ROBOT + "/CameraPosition/RaycastPoint", "RaycastDistance": 100,
+                       "Mask": (1 << 0) | ENEMY_MASK | (1 << 10), "Crosshair": RC + "Crosshair",
+                       # Nothing in the game refills a finite store, so the robot's gun never runs dry.
+                       "InfiniteBullets": True,
+                       "MuzzleFlash": ROBOT + "/Spine/Gun/Muzzle", "Bullet": "prefabs/RobotBullet", "BulletShootForce": 1000,
+                       "SpawnPosition": ROBOT + "/Spine/Gun/Muzzle", "DamageAmount": 50},
+         "sidewayLook": {"_axis": 1, "rotationSpeed": 1.5, "LerpSpeed": 12},
+         "upDownLook": {"_axisSpine": 0, "MiddleSpine": ROBOT + "/Spine", "AimVector": [0, 0, 0], "rotationSpeed": -1.0, "LerpSpeed": 12,
+                        "_axisCam": 0, "CameraOffset": [6.0, 0, 0], "ClampY": [-25, 25], "useInverseCamRotation": False},
+         "tpsCamera": {"TPSCameraPosition": ROBOT + "/TPSCameraPosition"},
+         "_TPS": RC + "WalkControls", "_anim": ROBOT, "_cam": "PlayerCameras/RobotCamera", "source": ROBOT, "Zoom": "whoosh"},
+        {"type": "aimNshootInput"},
+        {"type": "IKControl",
+         "LeftHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripL"},
+         "RightHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripR"}},
     ]
     extra = [
+        obj("CameraPosition", (2.1, 3.6, -5.0), children=[obj("RaycastPoint")]),
+        obj("TPSCameraPosition"),
         # Opened by the blow's animation event, closed half a second after each entry.
         obj("HitVolume", (0, 1.6, 1.1), components=[{"type": "BoxCollider", "isTrigger": True, "enabled": False, "size": [1.6, 1.6, 1.6]}]),
         obj("AttackPoint", (0.6, 2.5, 1.6)),
@@ -989,24 +1032,16 @@ def robot_controls():
     R = ROBOT
     knob_joystick = joystick()
     knob_joystick["children"][0]["components"].append({"type": "JoystickMove"})
-    kids = [
-        # The touch pad under the buttons: dragging it looks around while aiming.
-        obj("TouchPad", components=[{"type": "RectTransform", "anchorMin": [0.42, 0.3], "anchorMax": [0.93, 0.88],
-                                     "pivot": [0.5, 0.5], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
-                                    image([1, 1, 1, 0.0], "")]),
-        knob_joystick,
+    walk = [
         hold("Jump", "JUMP", SECONDARY, (210, 210), (-270, 200), "Jump", 40),
         hold("Sprint", "RUN", "#2b8fe0", (130, 130), (-720, 110), "Sprint"),
         action("Punch", "PUNCH", DANGER, (160, 160), (-500, 120)),
         action("Kick", "KICK", "#e07a2b", (160, 160), (-290, 440)),
-        hold("Fire", "FIRE", "#c8a040", (150, 150), (-510, 330), "Fire"),
-        hold("Zoom", "AIM", "#3d8f6a", (120, 120), (-710, 290), "Zoom", 28),
-        label("Bullets", "100", 34, True, (1, 0), (150, 50), (-510, 440)),
     ]
-    for comp, (name, method, key) in zip(["Punch", "Kick"], [("Punch", "Punchit", "Punch"), ("Kick", "Kickit", "Kick")]):
-        b = next(k for k in kids if k["name"] == name)
+    for name, method in [("Punch", "Punchit"), ("Kick", "Kickit")]:
+        b = next(k for k in walk if k["name"] == name)
         b["components"][2]["onClick"] = [call(R, "RobotAttacks", method)]
-        b["components"].append({"type": "ButtonShortcut", "input": key})
+        b["components"].append({"type": "ButtonShortcut", "input": name})
     for i, (name, cap, _effect, _wait, tint) in enumerate(SPECIALS):
         # In the attack's own colour, so the grey of a locked button reads at a glance.
         colour = [round(0.35 + 0.5 * c, 3) for c in tint[:3]] + [1.0]
@@ -1015,7 +1050,25 @@ def robot_controls():
         b["children"].append(obj("Glow", components=[rect((0.5, 0.5), None, (132, 132), (0, 0)),
                                                      image([1, 1, 1, 0.8], "Ring", raycast=False)]))
         b["components"].append({"type": "ButtonShortcut", "input": "Attack%d" % (i + 1)})
-        kids.append(b)
+        walk.append(b)
+    aim = [
+        # Dragging the right side of the screen looks around while aiming.
+        obj("TouchPad", components=[{"type": "RectTransform", "anchorMin": [0.45, 0.0], "anchorMax": [0.92, 0.86],
+                                     "pivot": [0.5, 0.5], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
+                                    image([1, 1, 1, 0.0], ""), {"type": "TouchPad", "sensitivity": 0.05}]),
+        hold("Fire", "FIRE", DANGER, (200, 200), (-280, 220), "Fire", 40),
+        obj("Ammo", components=[rect((1, 0), None, (240, 60), (-280, 360))], children=[
+            obj("Icon", components=[rect((0, 0.5), (0, 0.5), (40, 40), (20, 0)), image("#ffd34d", "Circle", raycast=False)]),
+            obj("Bullets", components=[rect((0, 0.5), (0, 0.5), (170, 60), (70, 0)), text("100", 40, True, "MiddleLeft"),
+                                       {"type": "BulletsTracker", "BulletAmount": AIM + "Ammo/Bullets"}])]),
+    ]
+    kids = [
+        obj("WalkControls", components=[rect(stretch=True)], children=walk),
+        obj("AimControls", active=False, components=[rect(stretch=True)], children=aim),
+        knob_joystick,
+        hold("Zoom", "AIM", "#3d8f6a", (130, 130), (-720, 300), "Zoom", 28),
+        obj("Crosshair", active=False, components=[rect((0.5, 0.5), None, (70, 70), (0, 0)), image([1, 1, 1, 1], "Ring", raycast=False)]),
+    ]
     return obj("RobotControls", components=[rect(stretch=True)], children=kids)
 
 
