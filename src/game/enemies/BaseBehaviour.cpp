@@ -18,6 +18,9 @@ RS_REGISTER_COMPONENT(BaseBehaviour)
 namespace {
 
 constexpr float kFillTweenSeconds = 0.25f;
+// How hard the death blast throws the rag-doll parts (metres per second at the centre).
+constexpr float kRagdollBlast = 7.0f;
+constexpr float kRagdollBlastRadius = 4.0f;
 
 // The spawners are reached by their registered names: a level without them (or a build that
 // does not have them yet) simply skips the call.
@@ -457,6 +460,13 @@ void BaseBehaviour::RagdollActive(bool on) {
         if (eng::Rigidbody* rb = b.get()) rb->setIsKinematic(!on);
     for (auto& c : Col)
         if (eng::Collider* col = c.get()) col->setEnabled(on);
+    if (!on || !isDead) return;
+    // The parts of a robot's body stand on each other; the blast that killed it throws them
+    // apart, or the corpse would stay upright.
+    const glm::vec3 centre = transform().position() + glm::vec3(0.0f, 1.2f, 0.0f);
+    for (auto& b : body)
+        if (eng::Rigidbody* rb = b.get())
+            rb->addExplosionForce(kRagdollBlast, centre, kRagdollBlastRadius, 1.0f, eng::ForceMode::VelocityChange);
 }
 
 } // namespace game
