@@ -1,5 +1,7 @@
 // roboshift: the game. With --headless it runs the main loop at a fixed frame time without a
 // window (tests, scripted end-to-end runs, benchmarks); otherwise it opens the desktop window.
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
         options.scene = scene;
         options.scriptFile = script;
         options.frames = frames;
+        // A screenshot run steps fixed 1/60 s frames, so a length in seconds is a frame count.
+        if (frames < 0 && seconds >= 0.0 && !screenshot.empty()) options.frames = std::max(1L, std::lround(seconds * 60.0));
         options.screenshot = screenshot;
         options.width = width;
         options.height = height;

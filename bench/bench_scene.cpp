@@ -58,8 +58,11 @@ void BM_SceneFrame_GamePlayDolphin(benchmark::State& state) {
     const bool walking = state.range(0) != 0;
     int frame = 0;
     for (auto _ : state) {
-        // Up and down the harbour apron: east for two seconds, west for two.
-        if (walking) eng::Input::setAxis("Horizontal", (frame++ / 120) % 2 == 0 ? 1.0f : -1.0f, "bench");
+        // Walking in wide loops round the start: forward, bearing right then left every two seconds.
+        if (walking) {
+            eng::Input::setAxis("Joystick Move Y", 1.0f, "bench");
+            eng::Input::setAxis("Joystick Move X", (frame++ / 120) % 2 == 0 ? 0.3f : -0.3f, "bench");
+        }
         world.step(1.0f / 60.0f);
     }
     eng::Input::reset();

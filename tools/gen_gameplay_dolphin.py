@@ -17,6 +17,7 @@ import os
 import random
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "GamePlayDolphin.json")
+PREFABS = os.path.join(os.path.dirname(__file__), "..", "content", "prefabs")
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
 GROUND_Y = WATER_Y + 1.2  # the land, just above it
@@ -405,33 +406,134 @@ def mover(speed, ground, camera, height=1.0, radius=0.6):
 
 
 def robot_parts():
+    """The robot's pieces, hung from pivots at the hips, the spine and the shoulders so that the
+    poses of its animation states turn limbs about their joints."""
+    def pivot(name, position, children):
+        return obj(name, position, children=children)
     return [
-        shape("LegL", "Capsule", COBALT, (-0.35, 0.75, 0), (0.42, 0.75, 0.42)),
-        shape("LegR", "Capsule", COBALT, (0.35, 0.75, 0), (0.42, 0.75, 0.42)),
+        pivot("HipL", (-0.35, 1.45, 0), [shape("LegL", "Capsule", COBALT, (0, -0.7, 0), (0.42, 0.75, 0.42))]),
+        pivot("HipR", (0.35, 1.45, 0), [shape("LegR", "Capsule", COBALT, (0, -0.7, 0), (0.42, 0.75, 0.42))]),
         box("Hips", GRAPHITE, (0, 1.45, 0), (1.0, 0.3, 0.6)),
-        box("Torso", COBALT, (0, 2.0, 0), (1.3, 1.1, 0.8)),
-        box("Chest", WHITE, (0, 2.15, 0.38), (0.9, 0.5, 0.1)),
-        box("Core", VISOR["_MainColor"], (0, 2.15, 0.44), (0.25, 0.25, 0.05), emission=VISOR["_EmissionColor"]),
-        box("Backpack", GRAPHITE, (0, 2.0, -0.5), (0.9, 0.8, 0.3)),
-        box("ShoulderL", WHITE, (-0.85, 2.5, 0), (0.55, 0.35, 0.7)),
-        box("ShoulderR", WHITE, (0.85, 2.5, 0), (0.55, 0.35, 0.7)),
-        shape("ArmL", "Capsule", WHITE, (-0.95, 1.85, 0), (0.35, 0.55, 0.35)),
-        shape("ArmR", "Capsule", WHITE, (0.95, 1.85, 0), (0.35, 0.55, 0.35)),
-        box("FistL", COBALT_DARK, (-0.95, 1.2, 0.05), (0.38, 0.38, 0.38)),
-        box("FistR", COBALT_DARK, (0.95, 1.2, 0.05), (0.38, 0.38, 0.38)),
-        box("Head", WHITE, (0, 2.95, 0), (0.8, 0.6, 0.7)),
-        box("Visor", VISOR["_MainColor"], (0, 3.0, 0.36), (0.6, 0.18, 0.05), emission=VISOR["_EmissionColor"]),
-        box("Antenna", GRAPHITE, (0.25, 3.4, -0.1), (0.06, 0.35, 0.06)),
+        pivot("Spine", (0, 1.6, 0), [
+            box("Torso", COBALT, (0, 0.4, 0), (1.3, 1.1, 0.8)),
+            box("Chest", WHITE, (0, 0.55, 0.38), (0.9, 0.5, 0.1)),
+            box("Core", VISOR["_MainColor"], (0, 0.55, 0.44), (0.25, 0.25, 0.05), emission=VISOR["_EmissionColor"]),
+            box("Backpack", GRAPHITE, (0, 0.4, -0.5), (0.9, 0.8, 0.3)),
+            box("ShoulderL", WHITE, (-0.85, 0.9, 0), (0.55, 0.35, 0.7)),
+            box("ShoulderR", WHITE, (0.85, 0.9, 0), (0.55, 0.35, 0.7)),
+            pivot("ShoulderPivotL", (-0.95, 0.85, 0), [
+                shape("ArmL", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
+                box("FistL", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
+            pivot("ShoulderPivotR", (0.95, 0.85, 0), [
+                shape("ArmR", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
+                box("FistR", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
+            box("Head", WHITE, (0, 1.35, 0), (0.8, 0.6, 0.7)),
+            box("Visor", VISOR["_MainColor"], (0, 1.4, 0.36), (0.6, 0.18, 0.05), emission=VISOR["_EmissionColor"]),
+            box("Antenna", GRAPHITE, (0.25, 1.8, -0.1), (0.06, 0.35, 0.06)),
+        ]),
     ]
+
+
+def pose(state, bone, rotation=(0, 0, 0), swing=None, phase=0.0, scale_by=None):
+    p = {"state": state, "bone": bone, "rotation": list(rotation)}
+    if swing:
+        p["swing"] = list(swing)
+        p["phase"] = phase
+    if scale_by:
+        p["scaleBy"] = scale_by
+    return p
+
+
+ARM_L, ARM_R = "Spine/ShoulderPivotL", "Spine/ShoulderPivotR"
+# How the robot's limbs move in each state of its animator (negative x lifts a limb forward).
+ROBOT_POSES = [
+    pose("Stepping", "HipL", swing=(32, 0, 0), scale_by="Forward"),
+    pose("Stepping", "HipR", swing=(32, 0, 0), phase=0.5, scale_by="Forward"),
+    pose("Stepping", ARM_L, swing=(24, 0, 0), phase=0.5, scale_by="Forward"),
+    pose("Stepping", ARM_R, swing=(24, 0, 0), scale_by="Forward"),
+    pose("Airborne", "HipL", (-35, 0, 0)), pose("Airborne", "HipR", (-10, 0, 0)),
+    pose("Airborne", ARM_L, (-30, 0, -35)), pose("Airborne", ARM_R, (-30, 0, 35)),
+    pose("Crouching", "HipL", (-50, 0, 0)), pose("Crouching", "HipR", (-50, 0, 0)), pose("Crouching", "Spine", (25, 0, 0)),
+    pose("Kick", "HipR", (-95, 0, 0)), pose("Kick", "Spine", (-12, 0, 0)), pose("Kick", ARM_L, (-40, 0, -30)),
+    pose("Punch", ARM_R, (-95, 0, 0)), pose("Punch", "Spine", (8, -20, 0)), pose("Punch", ARM_L, (-30, 0, 0)),
+    pose("Attack1", ARM_L, (-95, 0, 0)), pose("Attack1", ARM_R, (-95, 0, 0)),
+    pose("Attack2", ARM_L, (-170, 0, 0)), pose("Attack2", ARM_R, (-170, 0, 0)), pose("Attack2", "Spine", (-10, 0, 0)),
+    pose("Attack3", ARM_R, (-100, 0, 0)), pose("Attack3", "Spine", (0, -25, 0)), pose("Attack3", ARM_L, (-20, 0, -60)),
+    pose("Attack4", ARM_L, (-60, 0, -50)), pose("Attack4", ARM_R, (-60, 0, 50)), pose("Attack4", "HipL", (-25, 0, 0)),
+    pose("Strafe", ARM_R, (-88, 0, 0)), pose("Strafe", ARM_L, (-80, 0, -25)),
+]
+
+
+ROBOT = "AllPlayers/PlayerRobot"
+RC = "Canvas/Controls/RobotPanel/RobotControls/"
+ENEMY_MASK = 1 << 9        # "Enemy"
+ROBOT_GROUND_MASK = (1 << 0) | (1 << 10)  # "Default" (roofs, containers) and "Ground"
+# The four special attacks: button, caption, effect, lock-out seconds, screen tint.
+SPECIALS = [
+    ("Special1", "FLAME", "SpecialFlame", 2.0, [1.0, 0.45, 0.1, 0.28]),
+    ("Special2", "SHOCK", "SpecialShock", 3.0, [0.3, 0.7, 1.0, 0.28]),
+    ("Special3", "BOLT", "SpecialBolt", 3.0, [0.75, 0.35, 1.0, 0.28]),
+    ("Special4", "ROCKETS", "SpecialRockets", 4.0, [1.0, 0.85, 0.2, 0.25]),
+]
+
+
+def player_robot():
+    """The robot on foot: a physics character walked by its animation's root motion, with its
+    melee hit volume, the landing shock wave and the special attacks' spawn point."""
+    comps = [
+        {"type": "Rigidbody", "mass": 80},
+        {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.6, "height": 3.0},
+        {"type": "Animator", "controller": "Robot"},
+        {"type": "StatePoses", "poses": ROBOT_POSES},
+        {"type": "AudioSource", "playOnAwake": False},
+        {"type": "TPCharacter", "m_GroundCheckDistance": 0.5, "Mask": ROBOT_GROUND_MASK, "CanUseSprint": True,
+         "zoom": RC + "Zoom", "Kick": RC + "Kick", "Punch": RC + "Punch", "source": ROBOT, "Jump": "jump"},
+        {"type": "TPUserControl", "Transform_To_DolphinButton": "Canvas/TransformBar/ToWater",
+         "TransformBtns": ["Canvas/TransformBar/" + b[0] for b in TRANSFORM_BUTTONS if b[0] != "ToWater"]},
+        {"type": "RobotAttacks", "_Mask": ENEMY_MASK, "Kick": RC + "Kick", "Punch": RC + "Punch",
+         "collider": ROBOT + "/HitVolume", "anim": ROBOT, "TimeToActivateButtons": 0.7, "source": ROBOT,
+         "Kickclip": "hit", "PunchClip": "hit",
+         "AttackAnimationNames": ["Attack1", "Attack2", "Attack3", "Attack4"],
+         "AttackParticles": ["SpecialEffects/" + sp[2] for sp in SPECIALS],
+         "SpawnPoints": [ROBOT + "/AttackPoint"] * len(SPECIALS),
+         "AttackBtns": [RC + sp[0] for sp in SPECIALS],
+         "ButtonWait": [sp[3] for sp in SPECIALS],
+         "AttackLightColors": [sp[4] for sp in SPECIALS],
+         "cameraFilter": "PlayerCameras/RobotCamera", "zoomBtn": RC + "Zoom"},
+        {"type": "FootStep", "volume": 0.5, "RightFootClip": "blip", "LeftFootClip": "blip"},
+        {"type": "RadialDamage", "EnemyMask": ENEMY_MASK},
+        {"type": "NovaEffect", "source": ROBOT, "Clip": "whoosh", "NovaBlast": ROBOT + "/NovaBlast"},
+        {"type": "MinimapItem", "icon": "Arrow", "colour": "#40e0ff"},
+    ]
+    extra = [
+        # Opened by the blow's animation event, closed half a second after each entry.
+        obj("HitVolume", (0, 1.6, 1.1), components=[{"type": "BoxCollider", "isTrigger": True, "enabled": False, "size": [1.6, 1.6, 1.6]}]),
+        obj("AttackPoint", (0, 1.8, 1.6)),
+        obj("NovaBlast", (0, 0.2, 0), components=[{"type": "ParticleBurst", "count": 40, "speed": 9, "speedJitter": 2, "spread": 180,
+                                                   "lifetime": 0.45, "size": 0.5, "endSize": 0.1, "color": [0.6, 0.85, 1.0, 0.9],
+                                                   "endColor": [0.3, 0.5, 1.0, 0.0], "gravity": 0, "playOnAwake": False}]),
+    ]
+    return obj("PlayerRobot", tag="Player", layer=PLAYER_LAYER, components=comps, children=robot_parts() + extra)
+
+
+def special_effects():
+    """The special attacks' effects, kept as inactive templates the attacks copy."""
+    kids = []
+    for _name, _cap, effect, _wait, tint in SPECIALS:
+        if os.path.exists(os.path.join(PREFABS, effect + ".json")):
+            kids.append({"prefab": "prefabs/" + effect, "name": effect, "active": False})
+        else:  # a plain burst in the attack's colour until the effect exists
+            kids.append(obj(effect, active=False, components=[
+                {"type": "ParticleBurst", "count": 60, "speed": 12, "spread": 35, "lifetime": 0.6, "size": 0.6, "endSize": 0.2,
+                 "color": [tint[0], tint[1], tint[2], 1.0], "endColor": [tint[0], tint[1], tint[2], 0.0], "gravity": 0,
+                 "destroyWhenDone": True}]))
+    return obj("SpecialEffects", children=kids)
 
 
 def forms():
     cam = "PlayerCameras/"
     kids = []
-    kids.append(obj("PlayerRobot", tag="Player", layer=PLAYER_LAYER,
-                    components=body() + [mover(9.0, True, cam + "RobotCamera")] +
-                    [{"type": "MinimapItem", "icon": "Arrow", "colour": "#40e0ff"}],
-                    children=robot_parts()))
+    kids.append(player_robot())
     kids.append(obj("DolphinRobot", tag="Player", layer=PLAYER_LAYER, active=False,
                     components=body("box", (0, 0, 0), size=(1.6, 1.4, 4.6)) + [mover(11.0, False, cam + "DolphinCamera", 0.3, 0.9)],
                     children=[
@@ -543,11 +645,18 @@ CAMERAS = [
 def cameras():
     kids = []
     for name, target, offset, focus, active in CAMERAS:
-        kids.append(obj(name, (-40 + offset[0], GROUND_Y + offset[1], 40 + offset[2]), active=active, components=[
+        # The robot steers relative to its own heading, so its camera swings round behind it;
+        # the other forms still move in the world's axes under a camera that looks north.
+        robot = name == "RobotCamera"
+        comps = [
             {"type": "Camera", "main": True, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 700},
             {"type": "FollowCamera", "target": "AllPlayers/" + target, "offset": list(offset), "focusOffset": [0, focus, 0],
-             "smoothTime": 0.12, "rotateWithTarget": False},
-        ]))
+             "smoothTime": 0.2 if robot else 0.12, "rotateWithTarget": robot},
+        ]
+        if robot:
+            comps.append({"type": "ColorTintFilter", "enabled": False, "color": [1, 1, 1, 0.25]})
+        kids.append(obj(name, (-40 + offset[0], GROUND_Y + offset[1], 40 + offset[2]), active=active, components=comps,
+                        tag="MainCamera" if robot else None))
     return obj("PlayerCameras", children=kids)
 
 
@@ -608,7 +717,7 @@ def transformations():
 LEVELS = [
     # title, instruction, spawn (x, z, heading), objective marker (x, z), bike spot (x, z), kill target, count-down
     ("Harbour patrol", "Clear the harbour: destroy 3 enemy robots by the container yard.",
-     (-40, 48, 0), (60, 50), (-40, 60), 3, None),
+     (-40, 48, 90), (60, 50), (-40, 60), 3, None),
     ("Market square", "Reach the market square and destroy 4 robots before the time runs out.",
      (-80, 40, 120), (10, -20), (-66, 44), 4, (1, 30)),
     ("Tower court", "Shooting robots guard the tower court. Destroy 5 of them.",
@@ -690,6 +799,7 @@ def level_objects():
             a = 2 * math.pi * p / kills
             points.append(obj("Point%d" % (p + 1), (mark[0] + 14 * math.sin(a), GROUND_Y, mark[1] + 14 * math.cos(a))))
         kids.append(obj("EnemySpawnPoints", children=points))
+        kids.append(level_enemies(n, mark))
         kids.append(obj("BikeSpot", (bike[0], GROUND_Y, bike[1]), (0, heading, 0)))
         # The level's briefing line under the score.
         kids.append(obj("Briefing", components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 5}], children=[
@@ -698,6 +808,43 @@ def level_objects():
                 label("Text", "LEVEL %d:  %s" % (n, instruction), 30, False, stretch=True, box_size=(-40, -12))])]))
         levels.append(obj("Level%d" % n, active=False, children=kids))
     return obj("Levels", children=levels), obj("PlayerSpawns", children=spawns)
+
+
+# The enemy robots of each war level, around its objective: (melee, shooters, health, speed,
+# shooter accuracy). Each level holds at least its kill target, and the later ones more, tougher
+# and faster robots with better aim. A melee blow takes 600 and a special attack 1000, so a
+# level-one robot falls to two blows and a last-stand robot to four.
+LEVEL_ENEMIES = [
+    (3, 0, 1000, 2.5, 0.3),
+    (3, 1, 1200, 2.8, 0.35),
+    (2, 4, 1400, 3.0, 0.45),
+    (4, 3, 1600, 3.2, 0.5),
+    (5, 4, 1800, 3.5, 0.55),
+    (6, 6, 2200, 3.8, 0.65),
+]
+
+
+def level_enemies(n, mark):
+    melee, shooters, health, speed, accuracy = LEVEL_ENEMIES[n - 1]
+    kids = []
+    total = melee + shooters
+    for i in range(total):
+        shooter = i >= melee
+        kind = "EnemyRobotShooter" if shooter else "EnemyRobotMelee"
+        if not os.path.exists(os.path.join(PREFABS, kind + ".json")):
+            continue
+        # Melee robots stand in a ring round the objective, shooters a little further out.
+        a = 2 * math.pi * (i + 0.5) / total
+        r = 18 if shooter else 10
+        x, z = mark[0] + r * math.sin(a), mark[1] + r * math.cos(a)
+        overrides = {"Health": health, "Speed": speed}
+        if shooter:
+            overrides["accuracy"] = accuracy
+        e = {"prefab": "prefabs/" + kind, "name": "%s%d" % ("Shooter" if shooter else "Melee", i + 1),
+             "position": [round(x, 3), GROUND_Y, round(z, 3)], "rotation": [0, round(math.degrees(a) + 180, 1), 0],
+             "overrides": {".": {"ShootingBehaviour" if shooter else "BaseBehaviour": overrides}}}
+        kids.append(e)
+    return obj("Enemies", children=kids)
 
 
 def level_table():
@@ -831,13 +978,53 @@ def back_buttons():
                sprite="Circle", active=False) for name, method in zip(BACK_BUTTONS, BACK_METHODS)])
 
 
+def hold(name, caption, colour, size, pos, input_name, font=30):
+    """A hold button of the touch input layer (jump, sprint, aim, fire)."""
+    b = action(name, caption, colour, size, pos, font)
+    b["components"][2] = {"type": "VirtualButton", "inputName": input_name}
+    return b
+
+
+def robot_controls():
+    R = ROBOT
+    knob_joystick = joystick()
+    knob_joystick["children"][0]["components"].append({"type": "JoystickMove"})
+    kids = [
+        # The touch pad under the buttons: dragging it looks around while aiming.
+        obj("TouchPad", components=[{"type": "RectTransform", "anchorMin": [0.42, 0.3], "anchorMax": [0.93, 0.88],
+                                     "pivot": [0.5, 0.5], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
+                                    image([1, 1, 1, 0.0], "")]),
+        knob_joystick,
+        hold("Jump", "JUMP", SECONDARY, (210, 210), (-270, 200), "Jump", 40),
+        hold("Sprint", "RUN", "#2b8fe0", (130, 130), (-720, 110), "Sprint"),
+        action("Punch", "PUNCH", DANGER, (160, 160), (-500, 120)),
+        action("Kick", "KICK", "#e07a2b", (160, 160), (-290, 440)),
+        hold("Fire", "FIRE", "#c8a040", (150, 150), (-510, 330), "Fire"),
+        hold("Zoom", "AIM", "#3d8f6a", (120, 120), (-710, 290), "Zoom", 28),
+        label("Bullets", "100", 34, True, (1, 0), (150, 50), (-510, 440)),
+    ]
+    for comp, (name, method, key) in zip(["Punch", "Kick"], [("Punch", "Punchit", "Punch"), ("Kick", "Kickit", "Kick")]):
+        b = next(k for k in kids if k["name"] == name)
+        b["components"][2]["onClick"] = [call(R, "RobotAttacks", method)]
+        b["components"].append({"type": "ButtonShortcut", "input": key})
+    for i, (name, cap, _effect, _wait, tint) in enumerate(SPECIALS):
+        # In the attack's own colour, so the grey of a locked button reads at a glance.
+        colour = [round(0.35 + 0.5 * c, 3) for c in tint[:3]] + [1.0]
+        b = button(name, cap, colour, (0.5, 0), (120, 120), (-440 + 140 * i, 90), clicks=[call(R, "RobotAttacks", "CustomAttack", i)],
+                   font=20, sprite="Circle")
+        b["children"].append(obj("Glow", components=[rect((0.5, 0.5), None, (132, 132), (0, 0)),
+                                                     image([1, 1, 1, 0.8], "Ring", raycast=False)]))
+        b["components"].append({"type": "ButtonShortcut", "input": "Attack%d" % (i + 1)})
+        kids.append(b)
+    return obj("RobotControls", components=[rect(stretch=True)], children=kids)
+
+
 def controls():
     bike_timer = obj("RideTimer", components=[rect((0.5, 1), (0.5, 1), (300, 70), (0, -240)), image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)],
                      children=[obj("Text", components=[rect(stretch=True), text("00:30", 48, True)])])
     return obj("Controls", components=[rect(stretch=True)], children=[
         # The robot's controls sit in a panel of their own: the water change hides both.
-        obj("RobotPanel", components=[rect(stretch=True)], children=[
-            control_panel("RobotControls", [("PUNCH", DANGER), ("JUMP", SECONDARY), ("KICK", "#e07a2b"), ("FIRE", "#c8a040")], True)]),
+        obj("RobotPanel", components=[rect(stretch=True)], children=[robot_controls()]),
         control_panel("DolphinControls", [("BITE", DANGER), ("DIVE", SECONDARY)], False),
         control_panel("DroneControls", [("FIRE", DANGER), ("UP", SECONDARY), ("DOWN", SECONDARY)], False),
         control_panel("CarControls", [("BOOST", "#e07a2b"), ("BRAKE", SECONDARY)], False),
@@ -1024,6 +1211,8 @@ def scene():
         obj("Services", components=[{"type": "FirebaseAnalytics"}]),
         obj("Sun", rotation=(48, -35, 0), components=[{"type": "Light", "color": "#fff1dc", "intensity": 1.05}]),
         obj("Listener", components=[{"type": "AudioListener"}]),
+        # The enemies' death lines play here, one voice for the whole level.
+        obj("VoiceoverSfx", tag="VoiceoverSfx", components=[{"type": "AudioSource", "playOnAwake": False}]),
         game_controller(),
         obj("SFXController"),
         obj("Music", components=[{"type": "AudioSource", "clip": "music_level", "loop": True, "volume": 0.45, "playOnAwake": True}]),
@@ -1037,6 +1226,7 @@ def scene():
         transformations(),
         handler(),
         bike_pickup(),
+        special_effects(),
         # Filled by the enemies: one spawner per kind of surroundings.
         obj("EnemySpawners", children=[
             obj("RobotEnemySpawner"), obj("DroneEnemySpawner"), obj("WaterEnemySpawner", active=False),
@@ -1047,7 +1237,9 @@ def scene():
     ]
     environment = {"fog": True, "fogColor": "#c3d2e0", "fogDensity": 0.0055, "skyTop": "#2a64c8", "skyHorizon": "#b9d4ee",
                    "skyBottom": "#8a96a3", "ambient": "#5d6678"}
-    return {"objects": objects, "environment": environment}
+    # The enemies walk on a mesh built from the city's static colliders when the scene loads.
+    navigation = {"agentRadius": 0.6, "agentHeight": 3.0, "agentClimb": 0.5, "agentSlope": 40, "cellSize": 0.3}
+    return {"objects": objects, "environment": environment, "navigation": navigation}
 
 
 def count(objects):

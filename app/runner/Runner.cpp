@@ -48,6 +48,8 @@ void dumpObject(const eng::GameObject& o, json& out) {
     entry["layer"] = o.layer();
     const auto& t = o.transform();
     entry["position"] = {t.position().x, t.position().y, t.position().z};
+    const glm::vec3 euler = t.eulerAngles();
+    entry["rotation"] = {euler.x, euler.y, euler.z};
     json comps = json::array();
     for (const auto& c : o.components()) comps.push_back(eng::Document::serializeComponent(*c, sc));
     entry["components"] = std::move(comps);

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace eng {
@@ -54,6 +55,9 @@ Geometry gather() {
     Geometry g;
     for (Collider* c : GameObject::findObjectsOfType<Collider>()) {
         if (!c->isEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
+        // Whatever walks on the mesh is no part of it: an enemy standing where the mesh is
+        // built would otherwise cut a hole under its own feet.
+        if (c->getComponentInParent<NavMeshAgent>()) continue;
         ColliderGeometry cg = c->geometry();
         if (cg.kind == ShapeKind::Box) {
             g.addBox(cg.center, cg.rotation, cg.halfExtents);

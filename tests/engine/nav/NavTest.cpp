@@ -76,3 +76,19 @@ TEST(NavMesh, NoWalkableAreaIsOneErrorAndAgentsStayPut) {
     EXPECT_EQ(walker->transform().position(), glm::vec3(0, 3, 0));
     EXPECT_FALSE(NavMesh::current().samplePosition({0, 3, 0}, 5.0f).has_value());
 }
+
+TEST(NavMesh, AnAgentWithoutABodyLeavesNoHoleWhereItStands) {
+    World w;
+    GameObject* floor = GameObject::create("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<BoxCollider>()->setSize({20, 1, 20});
+    // A walker whose collider is plain (no rigid body), as the enemy robots are.
+    GameObject* walker = GameObject::create("Walker");
+    walker->addComponent<BoxCollider>()->setSize({2, 3, 2});
+    walker->transform().setPosition({0, 1.5f, 0});
+    auto* agent = walker->addComponent<NavMeshAgent>();
+    NavMesh::current().requestBuild({});
+    auto under = NavMesh::current().samplePosition({0, 0, 0}, 0.3f);
+    ASSERT_TRUE(under.has_value()) << "the floor under the walker is walkable";
+    EXPECT_TRUE(agent->setDestination({6, 0, 6}));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Poses the parts of a figure built from rigid pieces while its animator plays: each entry
+// turns one part (a child, by path) by a fixed angle while a named state plays, optionally with
+// a swing that follows the state's cycle (legs while walking) and scales with a float parameter
+// (the walk speed). Parts ease toward their pose, so a kick winds up and settles back instead of
+// snapping. Parts without an active entry return to the pose they had when the figure started.
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+
+namespace eng {
+
+struct StatePose {
+    std::string state;           // a state name of any layer of the animator
+    std::string bone;            // path of the part below this object, e.g. "LegR"
+    glm::vec3 rotation{0.0f};    // degrees, added to the part's rest pose
+    glm::vec3 swing{0.0f};       // degrees at the peaks of the swing
+    float cycles = 1.0f;         // swings per loop of the state
+    float phase = 0.0f;          // in cycles: 0.5 swings the opposite way
+    std::string scaleBy;         // a float parameter scaling the swing (empty: 1)
+
+    static void reflect(RecordReflector<StatePose>& r);
+};
+
+class StatePoses : public Behaviour {
+    RS_COMPONENT(StatePoses, Behaviour)
+public:
+    static void reflect(Reflector<StatePoses>& r);
+
+    Ref<Animator> animator; // this object's own when not set
+    std::vector<StatePose> poses;
+    float blendSpeed = 14.0f; // how fast parts ease toward their pose (1/s)
+
+    void start() override;
+    void lateUpdate() override;
+
+    // The offset the entries give the part right now, in degrees (for tests and the inspector).
+    glm::vec3 targetOffset(std::string_view bone) const;
+
+private:
+    struct Part {
+        Ref<GameObject> object;
+        glm::quat rest{1, 0, 0, 0};
+        std::string path;
+    };
+    std::vector<Part> parts_;
+    bool started_ = false;
+};
+
+} // namespace eng
