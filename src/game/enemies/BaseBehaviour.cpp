@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/StatePoses.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
@@ -460,6 +461,8 @@ void BaseBehaviour::RagdollActive(bool on) {
         if (eng::Rigidbody* rb = b.get()) rb->setIsKinematic(!on);
     for (auto& c : Col)
         if (eng::Collider* col = c.get()) col->setEnabled(on);
+    // A pose-driven figure leaves its parts to the physics while they fall.
+    if (auto* poses = getComponent<eng::StatePoses>()) poses->setEnabled(!on);
     if (!on || !isDead) return;
     // The parts of a robot's body stand on each other; the blast that killed it throws them
     // apart, or the corpse would stay upright.

@@ -143,7 +143,8 @@ TEST_F(EnemyDamage, DeathShutsTheRobotDownFallsApartAndRaisesItsEventsLater) {
     ASSERT_EQ(b->body.size(), b->Col.size());
     for (auto& part : b->body) EXPECT_TRUE(part->isKinematic()) << "the rag-doll is off while alive";
     for (auto& col : b->Col) EXPECT_FALSE(col->enabled());
-    const glm::vec3 headAt = robotObject->transform().find("Pelvis/Head")->position();
+    std::vector<glm::vec3> partsAt;
+    for (auto& part : b->body) partsAt.push_back(part->gameObject().transform().position());
 
     b->RecieveDamage(100.0f);
     EXPECT_EQ(deadEvents, 1);
@@ -158,7 +159,10 @@ TEST_F(EnemyDamage, DeathShutsTheRobotDownFallsApartAndRaisesItsEventsLater) {
     seconds(1.5);
     for (auto& part : b->body) EXPECT_FALSE(part->isKinematic());
     for (auto& col : b->Col) EXPECT_TRUE(col->enabled());
-    EXPECT_GT(glm::length(robotObject->transform().find("Pelvis/Head")->position() - headAt), 1.0f);
+    size_t thrown = 0;
+    for (size_t i = 0; i < b->body.size(); ++i)
+        if (glm::length(b->body[i]->gameObject().transform().position() - partsAt[i]) > 0.5f) ++thrown;
+    EXPECT_GE(thrown * 2, b->body.size()) << "most parts are thrown away from where they stood";
 
     // DelayTime after death: the delayed event (the prefab hides the robot) and the brain off.
     EXPECT_EQ(delayedEvents, 0);

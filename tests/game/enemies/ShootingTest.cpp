@@ -76,6 +76,8 @@ TEST_F(Shooting, ABulletThatReachesThePlayerCostsOnePointOnceAndFadesOut) {
     EXPECT_FALSE(b->transform().child(0)->gameObject().activeSelf()) << "the visible bullet goes";
     EXPECT_TRUE(b->transform().find("Spark")->gameObject().activeSelf()) << "the hit effect shows";
     EXPECT_LT(glm::length(b->getComponent<eng::Rigidbody>()->velocity()), 1e-4f);
+    frames(2);
+    EXPECT_LT(glm::length(player->getComponent<eng::Rigidbody>()->velocity()), 0.1f) << "a bullet does not shove the player";
     // Stepping out of the spent bullet and back in hurts no more.
     putPlayer({0.0f, 0.0f, 4.0f});
     frames(10);
