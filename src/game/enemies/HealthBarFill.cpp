@@ -16,12 +16,15 @@ void HealthBarFill::lateUpdate() {
     const eng::Image* image = getComponent<eng::Image>();
     const float fill = image ? eng::math::clamp01(image->fillAmount) : 1.0f;
     eng::Transform& t = transform();
-    glm::vec3 scale = t.localScale();
-    scale.x = std::max(width * fill, 0.0001f);
-    t.setLocalScale(scale);
-    glm::vec3 p = t.localPosition();
-    p.x = -width * (1.0f - fill) * 0.5f;
-    t.setLocalPosition(p);
+    if (fill != shown_) {
+        shown_ = fill;
+        glm::vec3 scale = t.localScale();
+        scale.x = std::max(width * fill, 0.0001f);
+        t.setLocalScale(scale);
+        glm::vec3 p = t.localPosition();
+        p.x = -width * (1.0f - fill) * 0.5f;
+        t.setLocalPosition(p);
+    }
     eng::Transform* bar = t.parent();
     const eng::Camera* cam = eng::Camera::main();
     if (!bar || !cam) return;

@@ -16,6 +16,9 @@ public:
     float width = 1.0f; // of the full bar, in the bar's units
 
     void lateUpdate() override;
+
+private:
+    float shown_ = -1.0f; // the fill the box was last sized for
 };
 
 } // namespace game
