@@ -19,8 +19,11 @@ void BulletAttribute::awake() { eng::destroy(&gameObject(), kLifetime); }
 
 void BulletAttribute::onTriggerEnter(eng::Collider& other) {
     if (spent_) return;
+    const bool target = (targetLayerMask & (1 << other.gameObject().layer())) != 0;
+    // Trigger volumes (coin rings, zones) are no things a bullet can hit: it flies on through.
+    if (!target && other.isTrigger()) return;
     spent_ = true;
-    if ((targetLayerMask & (1 << other.gameObject().layer())) == 0) {
+    if (!target) {
         eng::destroy(&gameObject());
         return;
     }

@@ -5,7 +5,8 @@
 // later; anything else it touches first, a wall or another robot, destroys it at once.
 //
 // A bullet hits once: after its hit it ignores whatever else enters it while it fades out, so
-// a player who steps out of the spent bullet and back in is not hurt a second time.
+// a player who steps out of the spent bullet and back in is not hurt a second time. Trigger
+// volumes off the target layers (coin rings, zones) are not in its way: it flies through them.
 #include "engine/core/GameObject.h"
 
 namespace game {

@@ -113,6 +113,18 @@ INSTANTIATE_TEST_SUITE_P(Things, BulletObstacles,
                                            ObstacleCase{"another robot", {12.0f, 1.5f, 0.0f}, {-25.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
                                            ObstacleCase{"the ground", {10.0f, 3.0f, 10.0f}, {0.0f, -20.0f, 0.0f}, {20.0f, 0.0f, -20.0f}}));
 
+TEST_F(Shooting, ATriggerVolumeInTheWayIsNoObstacle) {
+    // A coin ring's volume between the shooter and the player.
+    eng::GameObject* ring = eng::GameObject::create("Ring");
+    ring->transform().setPosition({0.0f, 1.5f, -3.0f});
+    auto* volume = ring->addComponent<eng::BoxCollider>();
+    volume->setIsTrigger(true);
+    volume->setSize({3.0f, 3.0f, 0.4f});
+    eng::Ref<eng::GameObject> ref(bullet({0.0f, 1.5f, -8.0f}, {0.0f, 0.0f, 25.0f}));
+    ASSERT_TRUE(stepUntil(1.0, [&] { return healthBar->fillAmount < 1.0f; }));
+    EXPECT_NEAR(healthBar->fillAmount, 0.99f, 1e-5f);
+}
+
 TEST_F(Shooting, ABulletLivesTenSecondsAtMost) {
     eng::Ref<eng::GameObject> ref(bullet({20.0f, 6.0f, 20.0f}, glm::vec3(0.0f)));
     seconds(BulletAttribute::kLifetime - 0.1);
