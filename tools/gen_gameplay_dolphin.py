@@ -508,7 +508,7 @@ def player_robot():
     extra = [
         # Opened by the blow's animation event, closed half a second after each entry.
         obj("HitVolume", (0, 1.6, 1.1), components=[{"type": "BoxCollider", "isTrigger": True, "enabled": False, "size": [1.6, 1.6, 1.6]}]),
-        obj("AttackPoint", (0, 1.8, 1.6)),
+        obj("AttackPoint", (0.6, 2.5, 1.6)),
         obj("NovaBlast", (0, 0.2, 0), components=[{"type": "ParticleBurst", "count": 40, "speed": 9, "speedJitter": 2, "spread": 180,
                                                    "lifetime": 0.45, "size": 0.5, "endSize": 0.1, "color": [0.6, 0.85, 1.0, 0.9],
                                                    "endColor": [0.3, 0.5, 1.0, 0.0], "gravity": 0, "playOnAwake": False}]),

@@ -118,6 +118,10 @@ const HandlerInfo* pickHandler(const TypeInfo& type, int id, const Payload& payl
         return none;
     case PayloadKind::Custom:
         if (exactCustom) return exactCustom;
+        if (intH && payload.carriesInt()) {
+            converted = Payload(payload.asInt());
+            return intH;
+        }
         return none;
     }
     return nullptr;

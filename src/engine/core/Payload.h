@@ -13,6 +13,11 @@ enum class PayloadKind { None, Float, Int, Custom };
 template <class T>
 struct PayloadFromInt; // specialise with: static T make(int amount);
 
+// And the other way: a record that carries an amount reaches a component that only takes an
+// int amount (the weapon system's hit points) as that amount.
+template <class T>
+struct PayloadToInt; // specialise with: static int amount(const T& record);
+
 class Payload {
 public:
     Payload() = default;
@@ -22,11 +27,18 @@ public:
     template <class T>
         requires(!std::is_arithmetic_v<T> && !std::is_same_v<std::decay_t<T>, Payload>)
     Payload(const T& record)
-        : kind_(PayloadKind::Custom), custom_(record), type_(typeid(T)) {}
+        : kind_(PayloadKind::Custom), custom_(record), type_(typeid(T)) {
+        if constexpr (requires { PayloadToInt<T>::amount(record); }) {
+            i_ = PayloadToInt<T>::amount(record);
+            carriesInt_ = true;
+        }
+    }
 
     PayloadKind kind() const { return kind_; }
     float asFloat() const { return kind_ == PayloadKind::Int ? static_cast<float>(i_) : f_; }
     int asInt() const { return i_; }
+    // A custom record with an amount (see PayloadToInt); asInt() gives it.
+    bool carriesInt() const { return carriesInt_; }
     std::type_index customType() const { return type_; }
     template <class T>
     const T* custom() const {
@@ -37,6 +49,7 @@ private:
     PayloadKind kind_ = PayloadKind::None;
     float f_ = 0.0f;
     int i_ = 0;
+    bool carriesInt_ = false;
     std::any custom_;
     std::type_index type_{typeid(void)};
 };

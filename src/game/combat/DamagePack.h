@@ -24,3 +24,10 @@ template <>
 struct eng::PayloadFromInt<game::DamagePack> {
     static game::DamagePack make(int amount) { return game::DamagePack{amount, {}}; }
 };
+
+// A pack sent to a receiver that only counts whole hit points (the weapon system's own) removes
+// its damage there too.
+template <>
+struct eng::PayloadToInt<game::DamagePack> {
+    static int amount(const game::DamagePack& pack) { return pack.Damage; }
+};

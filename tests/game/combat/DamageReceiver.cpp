@@ -11,4 +11,14 @@ void TestDamageReceiver::reflect(eng::Reflector<TestDamageReceiver>& r) {
         .handler("ApplyDamage", &TestDamageReceiver::ApplyAmount);
 }
 
+RS_REGISTER_COMPONENT(TestPayloadRecorder)
+
+void TestPayloadRecorder::reflect(eng::Reflector<TestPayloadRecorder>& r) {
+    r.handler("TakeDamage", &TestPayloadRecorder::TakePack)
+        .handler("ApplyDamage", &TestPayloadRecorder::ApplyPack)
+        .handler("ApplyDamage", &TestPayloadRecorder::ApplyInt)
+        .handler("ApplyDamage", &TestPayloadRecorder::ApplyFloat)
+        .handler("RecieveDamage", &TestPayloadRecorder::Recieve);
+}
+
 } // namespace game::test
