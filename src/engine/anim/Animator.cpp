@@ -180,6 +180,12 @@ AnimatorStateInfo Animator::currentStateInfo(int layer) const {
     return info;
 }
 
+int Animator::currentStateClipCount(int layer) const {
+    if (!controller_ || layer < 0 || layer >= layerCount()) return 0;
+    const LayerState& L = layers_[static_cast<size_t>(layer)];
+    return controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(L.state)].clipCount;
+}
+
 std::string Animator::currentStateName(int layer) const { return currentStateInfo(layer).name; }
 bool Animator::isInState(std::string_view state, int layer) const { return controller_ && currentStateName(layer) == state; }
 float Animator::normalizedTime(int layer) const { return currentStateInfo(layer).normalizedTime; }

@@ -61,6 +61,9 @@ public:
     bool isInState(std::string_view state, int layer = 0) const;
     float normalizedTime(int layer = 0) const;
     AnimatorStateInfo currentStateInfo(int layer = 0) const;
+    // How many animation clips the current state of a layer blends (its "clips"; 0 when the
+    // animator has no controller or no such layer).
+    int currentStateClipCount(int layer = 0) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
 
     // Root motion of the last update: world velocity and the position change it made.
