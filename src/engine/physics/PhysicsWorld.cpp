@@ -180,6 +180,7 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
 namespace {
 constexpr int kRuleTrigger = 1; // user number 2: flags
 constexpr int kRuleDynamic = 2; // a body's own object, not kinematic
+constexpr int kRuleNoShape = 4; // a body whose colliders are all triggers: its object touches nothing
 int layerRule(const btCollisionObject* o) { return o->getUserIndex(); }
 int flagRules(const btCollisionObject* o) { return o->getUserIndex2(); }
 int ownerRule(const btCollisionObject* o) { return o->getUserIndex3(); } // 0: static
@@ -209,6 +210,7 @@ bool PhysicsWorld::canPair(const btCollisionObject* a, const btCollisionObject* 
     if (ownerRule(a) == ownerRule(b)) return false;
     if (ignored(layerRule(a), layerRule(b))) return false;
     int flags = flagRules(a) | flagRules(b);
+    if (flags & kRuleNoShape) return false;
     if (flags & kRuleTrigger) return true;
     return flags & kRuleDynamic; // solid contact needs a dynamic side
 }
@@ -418,7 +420,8 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.compound.reset();
     bool single = b.solids.size() == 1 && samePose(b.solids[0]->localPose, btTransform::getIdentity());
     if (b.solids.empty()) {
-        if (!b.empty) b.empty = std::make_unique<btSphereShape>(0.05f); // a point mass that collides with nothing
+        // A point mass for the body's motion; its pair rule keeps it from touching anything.
+        if (!b.empty) b.empty = std::make_unique<btSphereShape>(0.05f);
         shape = b.empty.get();
     } else if (single && b.solids[0]->shape) {
         shape = b.solids[0]->shape.get();
@@ -451,6 +454,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     else b.body->setFlags(b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     b.body->setCollisionFlags(flags);
     setPairRules(*b.body, rb.gameObject(), &rb, false, !rb.isKinematic_);
+    if (b.solids.empty()) b.body->setUserIndex2(b.body->getUserIndex2() | kRuleNoShape);
     b.body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->updateInertiaTensor();
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);

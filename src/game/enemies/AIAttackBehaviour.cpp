@@ -9,9 +9,9 @@ namespace game {
 
 RS_REGISTER_STATE_BEHAVIOUR(AIAttackBehaviour, "AIAttackBehaviour")
 
-bool AIAttackBehaviour::bind(eng::Animator& animator) {
+bool AIAttackBehaviour::bind() {
     if (Controller) return true;
-    BaseBehaviour* brain = animator.gameObject().getComponentInParent<BaseBehaviour>();
+    BaseBehaviour* brain = eng::GameObject::findObjectOfType<BaseBehaviour>();
     if (!brain) return false;
     Controller = eng::Ref<BaseBehaviour>(brain);
     EnemyLayer = brain->EnemyLayer;
@@ -48,8 +48,8 @@ bool AIAttackBehaviour::resolve(const eng::AnimatorStateInfo& info) {
     return true;
 }
 
-void AIAttackBehaviour::onStateEnter(eng::Animator& animator, const eng::AnimatorStateInfo& info) {
-    if (!bind(animator)) return;
+void AIAttackBehaviour::onStateEnter(eng::Animator&, const eng::AnimatorStateInfo& info) {
+    if (!bind()) return;
     BaseBehaviour& brain = *Controller;
     eng::Log::info(brain.gameObject().name());
     if (!Damage && !resolve(info)) return;

@@ -4,8 +4,11 @@
 // the state closes and disarms it. The attack is worked out on the first entry (which entry of
 // the robot's attack list names this state, and which hit box has that attack's limb) and kept.
 //
-// The brain it serves is the robot whose animator runs the state: with several robots in a
-// level each one's attack opens its own hit box.
+// The brain it serves is the first enemy robot found in the scene, not necessarily the one whose
+// animator runs the state: with several robots in a level, their attacks all drive that one
+// robot's hit boxes. The blows only report themselves (the brain's GiveDamage writes a line), so
+// this decides which robot's box opens and whose name is written, nothing more. It is bound when
+// the state first runs, once the level's robots all exist.
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Object.h"
 
@@ -28,7 +31,7 @@ public:
     void onStateExit(eng::Animator& animator, const eng::AnimatorStateInfo& info) override;
 
 private:
-    bool bind(eng::Animator& animator);
+    bool bind();
     bool resolve(const eng::AnimatorStateInfo& info);
 };
 

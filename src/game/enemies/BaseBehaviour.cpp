@@ -383,12 +383,9 @@ void BaseBehaviour::StopFireThrow() {
     startStateRoutine();
 }
 
-void BaseBehaviour::GiveDamage(float amount) {
-    eng::Log::info("Damage" + eng::math::formatNumber(amount));
-    // A blow of a hit box lands on the player, whose health is the handler's: without this a
-    // melee robot could swing at the player for ever and never hurt them.
-    if (Handler* handler = Handler::Instance.get()) handler->TakeDamage(DamagePack{static_cast<int>(amount), {}});
-}
+// A blow that lands only reports itself: the player's health is hurt by bullets and weapons,
+// never by a robot's fists.
+void BaseBehaviour::GiveDamage(float amount) { eng::Log::info("Damage" + eng::math::formatNumber(amount)); }
 
 // =========================================================================================
 // Damage and death

@@ -111,8 +111,8 @@ public:
     void SpecialAttack();
     void StartFireThrow();
     void StopFireThrow();
-    // A hit box's blow reached the player: writes "Damage" and the amount to the log and
-    // takes the amount (truncated) off the player's health through the handler.
+    // A hit box's blow reached the player: writes "Damage" and the amount to the log; it
+    // changes no health.
     void GiveDamage(float amount);
 
     // --- damage and death ---------------------------------------------------------------

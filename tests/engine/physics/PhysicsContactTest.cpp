@@ -33,6 +33,30 @@ TEST(PhysicsTrigger, EnterStayExitOncePerEventOnBothSides) {
     EXPECT_GT(b->transform().position().x, 3.0f); // a trigger does not stop anything
 }
 
+TEST(PhysicsTrigger, ABodyWithOnlyATriggerPassesThroughSolidsAndStillSeesThem) {
+    World w;
+    box("Wall", {0, 0, 0}, {1, 4, 4});
+    GameObject* crate = box("Crate", {0, 0, 3}, {1, 1, 1});
+    auto* crateBody = crate->addComponent<Rigidbody>();
+    crateBody->setUseGravity(false);
+    // A light shot: a body whose only collider is a trigger.
+    GameObject* shot = box("Shot", {-3, 0, 0}, {0.3f, 0.3f, 0.3f}, true);
+    auto* shotBody = shot->addComponent<Rigidbody>();
+    shotBody->setUseGravity(false);
+    shotBody->setVelocity({6, 0, 0});
+    auto* shotLog = shot->addComponent<ContactLog>();
+    steps(w, 100);
+    EXPECT_GT(shot->transform().position().x, 3.0f) << "nothing stops it";
+    EXPECT_EQ(shotLog->count("collisionEnter"), 0);
+    EXPECT_EQ(shotLog->count("triggerEnter"), 1) << "it still sees the wall it passes";
+    // And it shoves nothing: a body it runs through stays at rest.
+    shot->transform().setPosition({-3, 0, 3});
+    shotBody->setVelocity({6, 0, 0});
+    steps(w, 100);
+    EXPECT_NEAR(glm::length(crateBody->velocity()), 0.0f, 1e-4f);
+    EXPECT_NEAR(crate->transform().position().x, 0.0f, 1e-4f);
+}
+
 TEST(PhysicsTrigger, NeedsARigidBodyOnOneSideAndKinematicCounts) {
     World w;
     GameObject* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);

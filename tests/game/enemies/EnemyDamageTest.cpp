@@ -234,11 +234,12 @@ TEST_F(EnemyAttackStates, TheAttackStateArmsItsHitBoxWhichLandsOneBlowOnThePlaye
     EXPECT_TRUE(kick->getComponent<eng::Collider>()->enabled());
     EXPECT_FALSE(box(r, "FistR")->Attack);
 
-    // The blow lands once: the player loses its amount through the handler.
+    // The blow lands once and only reports itself: the player's health stays.
     kick->onTriggerEnter(*playerCollider);
     kick->onTriggerEnter(*playerCollider);
     EXPECT_EQ(log.count("Damage35"), 1);
-    EXPECT_NEAR(healthBar->fillAmount, 0.65f, 1e-5f);
+    EXPECT_FALSE(kick->Attack) << "disarmed by the blow";
+    EXPECT_FLOAT_EQ(healthBar->fillAmount, 1.0f);
 
     // Leaving the state closes and disarms it; entering again opens the same box again.
     b->Anim->play("Idle");
@@ -260,16 +261,19 @@ TEST_F(EnemyAttackStates, AStateNotInTheAttackListUsesTheFirstAttackAndALimbWith
     EXPECT_TRUE(b->HitBox[0]->enabled());
 }
 
-TEST_F(EnemyAttackStates, EachRobotsAttackOpensItsOwnHitBox) {
+TEST_F(EnemyAttackStates, EveryRobotsAttackDrivesTheFirstRobotOfTheScene) {
     sendPlayerAway();
     BaseBehaviour* a = kicker({10.0f, 0.0f, 15.0f});
     BaseBehaviour* b = kicker({-10.0f, 0.0f, 15.0f});
+    eng::LogCapture log;
     b->Anim->play("Attack2");
-    EXPECT_TRUE(box(&b->gameObject(), "KickR")->Attack);
+    EXPECT_TRUE(log.contains(a->gameObject().name())) << "the brain it serves is named";
+    EXPECT_TRUE(box(&a->gameObject(), "KickR")->Attack);
+    EXPECT_TRUE(a->HitBox[2]->enabled());
+    EXPECT_FALSE(box(&b->gameObject(), "KickR")->Attack) << "not the box of the robot that kicks";
+    b->Anim->play("Idle");
     EXPECT_FALSE(box(&a->gameObject(), "KickR")->Attack);
     EXPECT_FALSE(a->HitBox[2]->enabled());
-    a->Anim->play("Attack2");
-    EXPECT_TRUE(box(&a->gameObject(), "KickR")->Attack);
 }
 
 } // namespace
