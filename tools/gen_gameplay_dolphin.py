@@ -538,7 +538,7 @@ def player_robot():
                        "SpawnPosition": ROBOT + "/Spine/Gun/Muzzle", "DamageAmount": 50},
          "sidewayLook": {"_axis": 1, "rotationSpeed": 1.5, "LerpSpeed": 12},
          "upDownLook": {"_axisSpine": 0, "MiddleSpine": ROBOT + "/Spine", "AimVector": [0, 0, 0], "rotationSpeed": -1.0, "LerpSpeed": 12,
-                        "_axisCam": 0, "CameraOffset": [6.0, 0, 0], "ClampY": [-25, 25], "useInverseCamRotation": False},
+                        "_axisCam": 0, "CameraOffset": [6.0, -4.0, 0], "ClampY": [-25, 25], "useInverseCamRotation": False},
          "tpsCamera": {"TPSCameraPosition": ROBOT + "/TPSCameraPosition"},
          "_TPS": RC + "WalkControls", "_anim": ROBOT, "_cam": "PlayerCameras/RobotCamera", "source": ROBOT, "Zoom": "whoosh"},
         {"type": "aimNshootInput"},
@@ -758,19 +758,20 @@ def transformations():
 # --- levels ----------------------------------------------------------------------------------
 
 LEVELS = [
-    # title, instruction, spawn (x, z, heading), objective marker (x, z), bike spot (x, z), kill target, count-down
-    ("Harbour patrol", "Clear the harbour: destroy 3 enemy robots by the container yard.",
-     (-40, 48, 90), (60, 50), (-40, 60), 3, None),
-    ("Market square", "Reach the market square and destroy 4 robots before the time runs out.",
-     (-80, 40, 120), (10, -20), (-66, 44), 4, (1, 30)),
-    ("Tower court", "Shooting robots guard the tower court. Destroy 5 of them.",
-     (20, -40, 90), (68, -56), (20, -29), 5, None),
-    ("Drone alley", "Drones sweep the avenue. Destroy 6 enemies; take to the air if you must.",
-     (-100, -40, 90), (15, -40), (-100, -29), 6, None),
-    ("Container yard", "Retake the container yard: destroy 8 enemies before the clock runs out.",
-     (10, 40, 90), (84, 60), (10, 52), 8, (2, 30)),
-    ("Last stand", "Their last wave lands in the west park. Destroy 10 enemies to free the city.",
-     (-30, -20, 270), (-75, -2), (-30, -38), 10, None),
+    # title, instruction, spawn (x, z, heading), objective marker (x, z), bike spot (x, z), kill target, count-down.
+    # A war level is won at twice its kill target (50 points a kill against 100 a target).
+    ("Harbour patrol", "Clear the harbour: destroy 4 enemy robots by the container yard.",
+     (-40, 48, 90), (60, 50), (-40, 60), 2, None),
+    ("Market square", "Reach the market square and destroy 6 robots before the time runs out.",
+     (-80, 40, 120), (10, -20), (-66, 44), 3, (1, 30)),
+    ("Tower court", "Shooting robots guard the tower court. Destroy 6 of them.",
+     (20, -40, 90), (68, -56), (20, -29), 3, None),
+    ("Drone alley", "Robots sweep the avenue. Destroy 8 enemies; take to the air if you must.",
+     (-100, -40, 90), (15, -40), (-100, -29), 4, None),
+    ("Container yard", "Retake the container yard: destroy 10 enemies before the clock runs out.",
+     (10, 40, 90), (84, 60), (10, 52), 5, (2, 30)),
+    ("Last stand", "Their last wave lands in the west park. Destroy 12 enemies to free the city.",
+     (-30, -20, 270), (-75, -2), (-30, -38), 6, None),
 ]
 LEVEL_KILLS = [lv[5] for lv in LEVELS]
 
@@ -854,16 +855,17 @@ def level_objects():
 
 
 # The enemy robots of each war level, around its objective: (melee, shooters, health, speed,
-# shooter accuracy). Each level holds at least its kill target, and the later ones more, tougher
-# and faster robots with better aim. A melee blow takes 600 and a special attack 1000, so a
-# level-one robot falls to two blows and a last-stand robot to four.
+# shooter accuracy). Each level holds the kills it needs, and the later ones more, tougher
+# and faster robots with better aim; one more than the level needs, so a robot lost in a corner
+# never blocks the win. A melee blow takes 600 and a special attack 1000, so a level-one robot
+# falls to two blows and a last-stand robot to four.
 LEVEL_ENEMIES = [
-    (3, 0, 1000, 2.5, 0.3),
-    (3, 1, 1200, 2.8, 0.35),
-    (2, 4, 1400, 3.0, 0.45),
-    (4, 3, 1600, 3.2, 0.5),
-    (5, 4, 1800, 3.5, 0.55),
-    (6, 6, 2200, 3.8, 0.65),
+    (5, 0, 1000, 2.5, 0.3),
+    (4, 3, 1200, 2.8, 0.35),
+    (3, 4, 1400, 3.0, 0.45),
+    (5, 4, 1600, 3.2, 0.5),
+    (6, 5, 1800, 3.5, 0.55),
+    (7, 6, 2200, 3.8, 0.65),
 ]
 
 

@@ -156,4 +156,69 @@ TEST_F(HarbourCity, ANoVideoTapDuringTheWaitAfterTheLastKillStillWinsTheLevel) {
     EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_1_started", "careermode_gameplay_1_completed"}));
 }
 
+// --- fights, played through the input layer alone ------------------------------------------
+
+// The component of the given type on the object at path in a dump, or null.
+const json* componentOf(const Played& p, const std::string& path, const std::string& type) {
+    for (const auto& o : p.dump["objects"])
+        if (o["path"] == path)
+            for (const auto& c : o["components"])
+                if (c["type"] == type) return &c;
+    return nullptr;
+}
+
+TEST_F(HarbourCity, APunchedAndKickedRobotDiesAndCountsAKill) {
+    Played p = play("war_fight_punch_and_kick");
+    const json* brain = componentOf(p, "Levels/Level1/Enemies/Melee4", "BaseBehaviour");
+    ASSERT_NE(brain, nullptr);
+    EXPECT_EQ((*brain)["isDead"], true);
+    EXPECT_EQ((*brain)["Health"], 0.0) << "1000 health: two blows of 600, the rest of the second ignored";
+    EXPECT_EQ(p.save["Coins"], 20) << "a war kill pays 20 at once";
+    EXPECT_EQ(problems(p), Names{});
+}
+
+TEST_F(HarbourCity, TheRobotAimsAtAnEnemyAndShootsItDown) {
+    Played p = play("war_fight_aim_and_shoot");
+    const json* gun = componentOf(p, "AllPlayers/PlayerRobot", "aimNshoot");
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ((*gun)["isAiming"], false) << "the second aim press left the aiming view";
+    EXPECT_EQ(p.save["Coins"], 20);
+    EXPECT_EQ(problems(p), Names{});
+}
+
+TEST_F(HarbourCity, LandingFromAJumpHurtsTheRobotsWithinTheShockWave) {
+    Played p = play("war_fight_shock_wave_on_landing");
+    // Only the robot that had come within 20 m took the 20; no robot died.
+    int hurt = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const json* brain = componentOf(p, "Levels/Level1/Enemies/Melee" + std::to_string(i), "BaseBehaviour");
+        ASSERT_NE(brain, nullptr);
+        hurt += (*brain)["Health"] == 980.0;
+        EXPECT_EQ((*brain)["isDead"], false);
+    }
+    EXPECT_EQ(hurt, 1);
+}
+
+TEST_F(HarbourCity, AGroupOfEnemiesBringsTheRobotDownAndTheLevelIsLostOnce) {
+    Played p = play("war_fight_killed_by_a_group");
+    EXPECT_EQ(p.dump["session"]["GameManager"]["GameStatus"], "Loose");
+    EXPECT_EQ(p.save["WarModeLevel"], 1);
+    EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_6_started", "careermode_gameplay_6_failed"}))
+        << "bullets that keep coming after the end report no second loss";
+}
+
+TEST_F(HarbourCity, WarLevelOneIsWonByFighting) {
+    Played p = play("war_level1_won_by_fighting");
+    EXPECT_EQ(p.save["WarModeLevel"], 2);
+    EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_1_started", "careermode_gameplay_1_completed"}));
+    int dead = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const json* brain = componentOf(p, "Levels/Level1/Enemies/Melee" + std::to_string(i), "BaseBehaviour");
+        ASSERT_NE(brain, nullptr);
+        dead += (*brain)["isDead"] == true;
+    }
+    EXPECT_EQ(dead, 4) << "four kills win the level; the fifth robot is spared";
+    EXPECT_EQ(problems(p), Names{});
+}
+
 } // namespace

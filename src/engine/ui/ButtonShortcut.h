@@ -1,8 +1,8 @@
 #pragma once
 // Lets a keyboard key or gamepad button press an on-screen button: when the named input button
 // goes down, the button on the same object is clicked exactly as a touch would click it, so
-// only a button that is shown and interactable reacts: a locked attack stays locked for the
-// keyboard too.
+// only a button that is shown, interactable and not covered by a panel reacts: a locked attack
+// stays locked for the keyboard too.
 #include <string>
 
 #include "engine/core/GameObject.h"

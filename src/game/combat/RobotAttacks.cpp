@@ -64,16 +64,19 @@ void RobotAttacks::setSpecialButtons(bool usable) {
     for (auto& b : AttackBtns) setUsable(b, usable);
 }
 
+// A tap that lands while the robot is put away (the moment between the last kill and the level
+// panel) locks the button without a lock-out routine, which cannot run on a hidden robot; the
+// robot's activation unlocks every button again.
 void RobotAttacks::Kickit() {
     setUsable(Kick, false);
     if (eng::Animator* a = anim.get()) a->setTrigger("Kick");
-    startRoutine(LockOut(Kick));
+    if (gameObject().activeInHierarchy()) startRoutine(LockOut(Kick));
 }
 
 void RobotAttacks::Punchit() {
     setUsable(Punch, false);
     if (eng::Animator* a = anim.get()) a->setTrigger("Punch");
-    startRoutine(LockOut(Punch));
+    if (gameObject().activeInHierarchy()) startRoutine(LockOut(Punch));
 }
 
 eng::Routine RobotAttacks::LockOut(eng::Ref<eng::Button> button) {

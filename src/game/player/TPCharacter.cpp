@@ -26,7 +26,10 @@ void TPCharacter::reflect(eng::Reflector<TPCharacter>& r) {
         .field("Kick", &TPCharacter::Kick)
         .field("Punch", &TPCharacter::Punch)
         .field("source", &TPCharacter::source)
-        .field("Jump", &TPCharacter::Jump);
+        .field("Jump", &TPCharacter::Jump)
+        // Run-time state, shown in the inspector and read by scripted runs.
+        .field("m_IsGrounded", &TPCharacter::m_IsGrounded)
+        .field("m_Crouching", &TPCharacter::m_Crouching);
     r.method("Move", static_cast<void (TPCharacter::*)()>(&TPCharacter::Move));
 }
 

@@ -1,5 +1,5 @@
 // A key bound to an on-screen button presses it like a touch: once per key press, and only
-// while the button is shown and interactable.
+// while the button is shown, interactable and not covered.
 #include "engine/input/Input.h"
 #include "engine/ui/ButtonShortcut.h"
 #include "UiFixture.h"
@@ -46,6 +46,17 @@ TEST_F(ButtonShortcutTest, ALockedOrHiddenButtonIgnoresTheKey) {
     frame(false);
     EXPECT_EQ(clicks, 0);
     button->gameObject().setActive(true);
+    frame(true);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonShortcutTest, APanelOverTheButtonTakesTheKey) {
+    eng::GameObject* panel = makeRect("Panel", canvas, {0, 0}, {600, 600});
+    panel->addComponent<eng::Image>();
+    frame(true);
+    frame(false);
+    EXPECT_EQ(clicks, 0);
+    panel->setActive(false);
     frame(true);
     EXPECT_EQ(clicks, 1);
 }

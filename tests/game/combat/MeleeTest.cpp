@@ -144,6 +144,17 @@ TEST_F(Melee, PuttingTheRobotAwayDropsTheLockOutAndComingBackUnlocks) {
     EXPECT_FALSE(filter->enabled());
 }
 
+TEST_F(Melee, ATapWhileTheRobotIsPutAwayLocksQuietlyUntilItComesBack) {
+    robot->setActive(false);
+    eng::LogCapture log;
+    attacks->Kickit();
+    attacks->Punchit();
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
+    EXPECT_FALSE(kickBtn->interactable);
+    robot->setActive(true);
+    EXPECT_TRUE(kickBtn->interactable && punchBtn->interactable);
+}
+
 struct SpecialCase {
     const char* name;
     bool tutorial;
