@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/World.h"
+
 namespace eng {
 
 RS_REGISTER_COMPONENT(Camera)
@@ -21,20 +23,37 @@ void Camera::reflect(Reflector<Camera>& r) {
         .field("orthographicSize", &Camera::orthographicSize);
 }
 
+namespace {
+
+struct EnabledCameras {
+    std::vector<Camera*> list;
+};
+
+} // namespace
+
 bool Camera::isMarkedMain() const { return isMain || gameObject().compareTag("MainCamera"); }
+
+const std::vector<Camera*>& Camera::allEnabled() { return World::current().extension<EnabledCameras>().list; }
+
+void Camera::onEnable() { World::current().extension<EnabledCameras>().list.push_back(this); }
+
+void Camera::onDisable() {
+    auto& list = World::current().extension<EnabledCameras>().list;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 Camera* Camera::main() {
     Camera* best = nullptr;
-    for (Camera* c : GameObject::findObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && c->isMarkedMain() && (!best || c->depth > best->depth)) best = c;
+    for (Camera* c : allEnabled())
+        if (c->isMarkedMain() && (!best || c->depth > best->depth)) best = c;
     return best;
 }
 
 std::vector<Camera*> Camera::overlays() {
     std::vector<Camera*> out;
     Camera* m = main();
-    for (Camera* c : GameObject::findObjectsOfType<Camera>())
-        if (c != m && c->isActiveAndEnabled() && !c->coversScreen()) out.push_back(c);
+    for (Camera* c : allEnabled())
+        if (c != m && !c->coversScreen()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }

@@ -34,6 +34,12 @@ public:
     static Camera* main();
     // Corner views drawn over the main one, by depth.
     static std::vector<Camera*> overlays();
+    // Every camera that is active and enabled, in the order they came on. Kept as cameras switch
+    // on and off, so asking costs nothing however big the scene is.
+    static const std::vector<Camera*>& allEnabled();
+
+    void onEnable() override;
+    void onDisable() override;
 
     // World to camera space (x right, y up, looking along -z as OpenGL expects).
     glm::mat4 viewMatrix() const;

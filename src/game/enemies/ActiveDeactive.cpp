@@ -13,8 +13,7 @@ bool ActiveDeactive::seenByACamera() const {
     // The picture is judged at the reference size of the screens; only the aspect matters.
     const glm::vec2 screen{1920.0f, 1080.0f};
     const glm::vec3 p = transform().position();
-    for (eng::Camera* cam : eng::GameObject::findObjectsOfType<eng::Camera>()) {
-        if (!cam->isActiveAndEnabled()) continue;
+    for (const eng::Camera* cam : eng::Camera::allEnabled()) {
         const glm::vec3 s = cam->worldToScreenPoint(p, screen);
         if (s.z > cam->nearClipPlane && s.z < cam->farClipPlane && s.x >= 0.0f && s.x <= screen.x && s.y >= 0.0f &&
             s.y <= screen.y)

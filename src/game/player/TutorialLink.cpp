@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -22,6 +23,10 @@ eng::Component* findIn(eng::GameObject& object) {
 
 eng::Component* defaultFinder() {
     if (!eng::World::exists()) return nullptr;
+    // Asked every physics step by the robot's controls: a build without the tutorial's type has
+    // no tutorial to find, and no walk through the whole scene is needed to say so.
+    static const bool typeExists = eng::ComponentRegistry::find(kTutorialType) != nullptr;
+    if (!typeExists) return nullptr;
     for (eng::GameObject* root : eng::World::current().allRoots())
         if (eng::Component* found = findIn(*root)) return found;
     return nullptr;

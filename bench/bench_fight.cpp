@@ -1,0 +1,113 @@
+// The busiest fight of the harbour city: the last war level with its robots topped up to 30, all
+// within sight of the player's robot so that they chase and attack it (the shooters fire), and
+// 50 of the robot's bullets kept in flight over the arena. One frame at 60 frames per second,
+// headless: the game's logic, the enemies' brains and navigation, and physics together.
+#include "engine/core/Log.h"
+#include "engine/core/Project.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/kit/ObjectPool.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/DataFolder.h"
+#include "game/combat/BulletPool.h"
+#include "game/core/GameManager.h"
+#include "game/enemies/BaseBehaviour.h"
+#include "game/player/Handler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEnemies = 30;
+constexpr int kBullets = 50;
+const eng::Prefab kBullet("prefabs/RobotBullet");
+
+void prepare() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char* dir = std::getenv("RS_BENCH_DIR");
+    fs::path data = fs::path(dir ? dir : fs::temp_directory_path().string()) / "roboshift-bench-fight";
+    fs::create_directories(data);
+    eng::DataFolder::setPath(data);
+    eng::Project::load();
+}
+
+// Keeps kBullets of the robot's bullets flying: fired level from 6 m up, above the robots'
+// heads, in every direction round the arena, so that they cross it and hit the buildings.
+void topUpBullets(const glm::vec3& centre) {
+    const std::string pool = game::vbullet::poolFor(kBullet);
+    for (int n = eng::ObjectPool::countActive(pool); n < kBullets; ++n) {
+        const float heading = eng::Random::range(0.0f, 360.0f);
+        const glm::quat q = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
+        eng::GameObject* b = game::vbullet::spawn(kBullet, centre + glm::vec3(0, 6, 0) + q * glm::vec3(0, 0, 2), q);
+        if (!b) return;
+        if (auto* rb = b->getComponent<eng::Rigidbody>()) rb->setVelocity(q * glm::vec3(0, 0, 40));
+    }
+}
+
+void BM_Fight_LastStand30Robots50Bullets(benchmark::State& state) {
+    prepare();
+    eng::World world;
+    game::GameManager::ResetForTests();
+    game::GameManager& gm = game::GameManager::Instance();
+    gm.CurrentMode = game::ModeType::WarMode;
+    gm.TransformMode = game::ModeType::WarMode;
+    gm.CurrentLevel = 6;
+    if (!eng::SceneManager::loadSceneNow("GamePlayDolphin")) {
+        state.SkipWithError("GamePlayDolphin did not load");
+        return;
+    }
+    world.step(1.0f / 60.0f);
+    eng::GameObject* robot = eng::GameObject::findByPath("AllPlayers/PlayerRobot", false);
+    eng::GameObject* enemies = eng::GameObject::findByPath("Levels/Level6/Enemies", false);
+    game::Handler* handler = game::Handler::Instance.get();
+    if (!robot || !enemies || !handler) {
+        state.SkipWithError("the last level has no robot, enemies or handler");
+        return;
+    }
+    // The fight must last: the robot does not die and no enemy falls to a stray bullet.
+    handler->MaxHealth = 1e9f;
+    const glm::vec3 centre = robot->transform().position();
+    int count = 0;
+    for (auto* brain : eng::GameObject::findObjectsOfType<game::BaseBehaviour>()) {
+        brain->Health = brain->MaxHealth = 1e9f;
+        // Gather the level's own robots round the player too.
+        const float a = 2.0f * 3.14159265f * static_cast<float>(count) / kEnemies;
+        brain->transform().setPosition(centre + glm::vec3(std::sin(a), 0, std::cos(a)) * (8.0f + 6.0f * (count % 2)));
+        ++count;
+    }
+    for (; count < kEnemies; ++count) {
+        const float a = 2.0f * 3.14159265f * static_cast<float>(count) / kEnemies;
+        const glm::vec3 at = centre + glm::vec3(std::sin(a), 0, std::cos(a)) * (8.0f + 6.0f * (count % 2));
+        eng::GameObject* e = eng::instantiate(eng::Prefab(count % 2 ? "prefabs/EnemyRobotShooter" : "prefabs/EnemyRobotMelee"), at,
+                                              glm::angleAxis(a + 3.14159265f, glm::vec3(0, 1, 0)), enemies);
+        if (auto* brain = e ? e->getComponentInChildren<game::BaseBehaviour>() : nullptr) brain->Health = 1e9f;
+    }
+    // Two seconds for every robot to see the player and close in, the bullets already flying.
+    for (int i = 0; i < 120; ++i) {
+        topUpBullets(centre);
+        world.step(1.0f / 60.0f);
+    }
+    int chasingOrAttacking = 0;
+    for (auto* brain : eng::GameObject::findObjectsOfType<game::BaseBehaviour>())
+        chasingOrAttacking += brain->AttackState == game::State::Chase || brain->AttackState == game::State::Attack;
+    for (auto _ : state) {
+        state.PauseTiming();
+        topUpBullets(centre);
+        state.ResumeTiming();
+        world.step(1.0f / 60.0f);
+    }
+    state.counters["robots_in_the_fight"] = chasingOrAttacking;
+    state.counters["bullets_in_flight"] = eng::ObjectPool::countActive(game::vbullet::poolFor(kBullet));
+}
+BENCHMARK(BM_Fight_LastStand30Robots50Bullets)->Unit(benchmark::kMicrosecond);
+
+} // namespace
