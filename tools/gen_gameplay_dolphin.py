@@ -482,6 +482,8 @@ ROBOT_POSES = [
     pose("Attack3", ARM_R, (-100, 0, 0)), pose("Attack3", UPPER, (0, -25, 0)), pose("Attack3", ARM_L, (-20, 0, -60)),
     pose("Attack4", ARM_L, (-60, 0, -50)), pose("Attack4", ARM_R, (-60, 0, 50)), pose("Attack4", "HipL", (-25, 0, 0)),
     pose("Strafe", ARM_R, (-88, 0, 0)), pose("Strafe", ARM_L, (-80, 0, -25)),
+    # The recoil of a shot: the arms kick up, the upper body rocks back.
+    pose("Shoot", ARM_R, (-100, 0, 0)), pose("Shoot", ARM_L, (-92, 0, -25)), pose("Shoot", UPPER, (-5, 0, 0)),
 ]
 
 
