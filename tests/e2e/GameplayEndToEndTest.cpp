@@ -197,6 +197,7 @@ TEST_F(HarbourCity, LandingFromAJumpHurtsTheRobotsWithinTheShockWave) {
         EXPECT_EQ((*brain)["isDead"], false);
     }
     EXPECT_EQ(hurt, 1);
+    EXPECT_EQ(problems(p), Names{});
 }
 
 TEST_F(HarbourCity, AGroupOfEnemiesBringsTheRobotDownAndTheLevelIsLostOnce) {
@@ -205,6 +206,7 @@ TEST_F(HarbourCity, AGroupOfEnemiesBringsTheRobotDownAndTheLevelIsLostOnce) {
     EXPECT_EQ(p.save["WarModeLevel"], 1);
     EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_6_started", "careermode_gameplay_6_failed"}))
         << "bullets that keep coming after the end report no second loss";
+    EXPECT_EQ(problems(p), Names{});
 }
 
 TEST_F(HarbourCity, WarLevelOneIsWonByFighting) {
