@@ -495,10 +495,10 @@ ENEMY_MASK = 1 << 9        # "Enemy"
 ROBOT_GROUND_MASK = (1 << 0) | (1 << 10)  # "Default" (roofs, containers) and "Ground"
 # The four special attacks: button, caption, effect, lock-out seconds, screen tint.
 SPECIALS = [
-    ("Special1", "FLAME", "SpecialFlame", 2.0, [1.0, 0.45, 0.1, 0.28]),
-    ("Special2", "SHOCK", "SpecialShock", 3.0, [0.3, 0.7, 1.0, 0.28]),
-    ("Special3", "BOLT", "SpecialBolt", 3.0, [0.75, 0.35, 1.0, 0.28]),
-    ("Special4", "ROCKETS", "SpecialRockets", 4.0, [1.0, 0.85, 0.2, 0.25]),
+    ("Special1", "FLAME", "AttackFlame", 2.0, [1.0, 0.45, 0.1, 0.28]),
+    ("Special2", "SHOCK", "AttackShock", 3.0, [0.3, 0.7, 1.0, 0.28]),
+    ("Special3", "BOLT", "AttackBolt", 3.0, [0.75, 0.35, 1.0, 0.28]),
+    ("Special4", "ROCKETS", "AttackRockets", 4.0, [1.0, 0.85, 0.2, 0.25]),
 ]
 
 

@@ -273,7 +273,7 @@ protected:
 };
 
 TEST_F(SpecialAttacks, EffectAttacksHitEveryEnemyInTheirPathOnceWithAThousand) {
-    for (const char* prefab : {"prefabs/SpecialFlame", "prefabs/SpecialShock", "prefabs/SpecialBolt"}) {
+    for (const char* prefab : {"prefabs/AttackFlame", "prefabs/AttackShock", "prefabs/AttackBolt"}) {
         SCOPED_TRACE(prefab);
         TestPayloadRecorder* self = robot()->addComponent<TestPayloadRecorder>();
         TestPayloadRecorder* first = target("Enemy1", "Enemy", {0, 1.5f, 6});
@@ -302,7 +302,7 @@ TEST_F(SpecialAttacks, RocketSalvoFiresFourExplosiveRocketsOwnedByTheRobotThenRe
     // Wide enough for the whole salvo, which leaves from a pod beside the robot's head.
     TestPayloadRecorder* enemy = target("Enemy", "Enemy", {0, 1.5f, 12}, {5, 4, 1});
     eng::LogCapture log;
-    eng::GameObject* salvo = spawn("prefabs/SpecialRockets");
+    eng::GameObject* salvo = spawn("prefabs/AttackRockets");
     ASSERT_NE(salvo, nullptr);
     eng::Ref<eng::GameObject> alive(salvo);
 
