@@ -3,42 +3,27 @@
 // 50 of the robot's bullets kept in flight over the arena. One frame at 60 frames per second,
 // headless: the game's logic, the enemies' brains and navigation, and physics together.
 #include "engine/core/Log.h"
-#include "engine/core/Project.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/kit/ObjectPool.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/services/DataFolder.h"
 #include "game/combat/BulletPool.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/BaseBehaviour.h"
 #include "game/player/Handler.h"
 
+#include "BenchLevel.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kEnemies = 30;
 constexpr int kBullets = 50;
 const eng::Prefab kBullet("prefabs/RobotBullet");
-
-void prepare() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const char* dir = std::getenv("RS_BENCH_DIR");
-    fs::path data = fs::path(dir ? dir : fs::temp_directory_path().string()) / "roboshift-bench-fight";
-    fs::create_directories(data);
-    eng::DataFolder::setPath(data);
-    eng::Project::load();
-}
 
 // Keeps kBullets of the robot's bullets flying: fired level from 6 m up, above the robots'
 // heads, in every direction round the arena, so that they cross it and hit the buildings.
@@ -54,7 +39,7 @@ void topUpBullets(const glm::vec3& centre) {
 }
 
 void BM_Fight_LastStand30Robots50Bullets(benchmark::State& state) {
-    prepare();
+    bench::prepareLevelRun("roboshift-bench-fight");
     eng::World world;
     game::GameManager::ResetForTests();
     game::GameManager& gm = game::GameManager::Instance();

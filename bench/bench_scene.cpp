@@ -2,36 +2,20 @@
 // (the document read, every object and component made and wired, the colliders registered),
 // and what one frame of play costs once the level is set up, standing and walking.
 #include "engine/core/Log.h"
-#include "engine/core/Project.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/services/DataFolder.h"
+
+#include "BenchLevel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The level's first frame saves the progress: keep that out of the player's data folder.
-void prepare() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const char* dir = std::getenv("RS_BENCH_DIR");
-    fs::path data = fs::path(dir ? dir : fs::temp_directory_path().string()) / "roboshift-bench-scene";
-    fs::create_directories(data);
-    eng::DataFolder::setPath(data);
-    eng::Project::load();
-}
-
 void BM_SceneLoad_GamePlayDolphin(benchmark::State& state) {
-    prepare();
+    bench::prepareLevelRun("roboshift-bench-scene");
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<eng::World>();
@@ -48,7 +32,7 @@ BENCHMARK(BM_SceneLoad_GamePlayDolphin)->Unit(benchmark::kMillisecond);
 
 // One frame at 60 frames per second, the level running; with state.range(0) the robot walks.
 void BM_SceneFrame_GamePlayDolphin(benchmark::State& state) {
-    prepare();
+    bench::prepareLevelRun("roboshift-bench-scene");
     eng::World world;
     if (!eng::SceneManager::loadSceneNow("GamePlayDolphin")) {
         state.SkipWithError("GamePlayDolphin did not load");

@@ -17,7 +17,6 @@ import os
 import random
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "GamePlayDolphin.json")
-PREFABS = os.path.join(os.path.dirname(__file__), "..", "content", "prefabs")
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
 GROUND_Y = WATER_Y + 1.2  # the land, just above it
@@ -563,16 +562,8 @@ def player_robot():
 
 def special_effects():
     """The special attacks' effects, kept as inactive templates the attacks copy."""
-    kids = []
-    for _name, _cap, effect, _wait, tint in SPECIALS:
-        if os.path.exists(os.path.join(PREFABS, effect + ".json")):
-            kids.append({"prefab": "prefabs/" + effect, "name": effect, "active": False})
-        else:  # a plain burst in the attack's colour until the effect exists
-            kids.append(obj(effect, active=False, components=[
-                {"type": "ParticleBurst", "count": 60, "speed": 12, "spread": 35, "lifetime": 0.6, "size": 0.6, "endSize": 0.2,
-                 "color": [tint[0], tint[1], tint[2], 1.0], "endColor": [tint[0], tint[1], tint[2], 0.0], "gravity": 0,
-                 "destroyWhenDone": True}]))
-    return obj("SpecialEffects", children=kids)
+    return obj("SpecialEffects", children=[
+        {"prefab": "prefabs/" + effect, "name": effect, "active": False} for _name, _cap, effect, _wait, _tint in SPECIALS])
 
 
 def forms():
@@ -878,8 +869,6 @@ def level_enemies(n, mark):
     for i in range(total):
         shooter = i >= melee
         kind = "EnemyRobotShooter" if shooter else "EnemyRobotMelee"
-        if not os.path.exists(os.path.join(PREFABS, kind + ".json")):
-            continue
         # Melee robots stand in a ring round the objective, shooters a little further out.
         a = 2 * math.pi * (i + 0.5) / total
         r = 18 if shooter else 10

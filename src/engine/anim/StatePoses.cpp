@@ -1,5 +1,6 @@
 #include "engine/anim/StatePoses.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -29,47 +30,66 @@ void StatePoses::reflect(Reflector<StatePoses>& r) {
 void StatePoses::start() {
     if (!animator) animator = gameObject().getComponent<Animator>();
     parts_.clear();
-    for (const StatePose& p : poses) {
-        bool known = false;
-        for (const Part& part : parts_) known = known || part.path == p.bone;
-        if (known) continue;
+    for (size_t i = 0; i < poses.size(); ++i) {
+        const StatePose& p = poses[i];
+        auto known = std::find_if(parts_.begin(), parts_.end(), [&](const Part& part) { return part.path == p.bone; });
+        if (known != parts_.end()) {
+            known->poses.push_back(i);
+            continue;
+        }
         Transform* t = transform().find(p.bone);
         if (!t) {
             Log::error("StatePoses on " + gameObject().path() + ": no part '" + p.bone + "'");
             continue;
         }
-        parts_.push_back({&t->gameObject(), t->localRotation(), p.bone});
+        parts_.push_back({&t->gameObject(), t->localRotation(), p.bone, {i}});
     }
     started_ = true;
 }
 
-glm::vec3 StatePoses::targetOffset(std::string_view bone) const {
-    glm::vec3 sum(0.0f);
+std::vector<StatePoses::LayerNow> StatePoses::layersNow() const {
+    std::vector<LayerNow> now;
     const Animator* a = animator.get();
-    if (!a || !a->isActiveAndEnabled()) return sum;
-    for (const StatePose& p : poses) {
-        if (p.bone != bone) continue;
-        for (int layer = 0; layer < a->layerCount(); ++layer) {
-            if (a->currentStateName(layer) != p.state) continue;
-            sum += p.rotation;
-            if (p.swing != glm::vec3(0.0f)) {
-                const float scale = p.scaleBy.empty() ? 1.0f : a->getFloat(p.scaleBy);
-                const float t = a->normalizedTime(layer);
-                sum += p.swing * scale * std::sin(2.0f * glm::pi<float>() * (p.cycles * t + p.phase));
-            }
-            break;
-        }
+    if (!a || !a->isActiveAndEnabled()) return now;
+    for (int layer = 0; layer < a->layerCount(); ++layer) {
+        const AnimatorStateInfo info = a->currentStateInfo(layer);
+        now.push_back({info.name, info.normalizedTime});
     }
+    return now;
+}
+
+glm::vec3 StatePoses::offsetOf(const StatePose& p, const std::vector<LayerNow>& now) const {
+    for (const LayerNow& layer : now) {
+        if (layer.state != p.state) continue;
+        glm::vec3 offset = p.rotation;
+        if (p.swing != glm::vec3(0.0f)) {
+            const float scale = p.scaleBy.empty() ? 1.0f : animator->getFloat(p.scaleBy);
+            offset += p.swing * scale * std::sin(2.0f * glm::pi<float>() * (p.cycles * layer.time + p.phase));
+        }
+        return offset;
+    }
+    return glm::vec3(0.0f);
+}
+
+glm::vec3 StatePoses::targetOffset(std::string_view bone) const {
+    const std::vector<LayerNow> now = layersNow();
+    glm::vec3 sum(0.0f);
+    for (const StatePose& p : poses)
+        if (p.bone == bone) sum += offsetOf(p, now);
     return sum;
 }
 
 void StatePoses::lateUpdate() {
     if (!started_) return;
+    // The animator's states are read once a frame, not once for every entry of every part.
+    const std::vector<LayerNow> now = layersNow();
     const float k = 1.0f - std::exp(-blendSpeed * Time::deltaTime());
     for (Part& part : parts_) {
         GameObject* o = part.object.get();
         if (!o) continue;
-        const glm::quat target = part.rest * math::eulerToQuat(targetOffset(part.path));
+        glm::vec3 offset(0.0f);
+        for (size_t i : part.poses) offset += offsetOf(poses[i], now);
+        const glm::quat target = part.rest * math::eulerToQuat(offset);
         Transform& t = o->transform();
         t.setLocalRotation(glm::slerp(t.localRotation(), target, k));
     }

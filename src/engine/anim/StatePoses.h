@@ -44,7 +44,16 @@ private:
         Ref<GameObject> object;
         glm::quat rest{1, 0, 0, 0};
         std::string path;
+        std::vector<size_t> poses; // the entries that turn this part
     };
+    struct LayerNow {
+        std::string state;
+        float time = 0.0f; // normalised
+    };
+    // Each layer's current state; empty without a running animator.
+    std::vector<LayerNow> layersNow() const;
+    // What one entry adds to its part's turn now (zero unless its state plays).
+    glm::vec3 offsetOf(const StatePose& p, const std::vector<LayerNow>& now) const;
     std::vector<Part> parts_;
     bool started_ = false;
 };
