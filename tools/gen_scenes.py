@@ -16,12 +16,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import doc, gameplay  # noqa: E402
+from scenegen import doc, endless, gameplay  # noqa: E402
 from scenegen.maps import harbour  # noqa: E402
 
 # Scene name -> the function that builds its document.
 SCENES = {
     "GamePlayDolphin": lambda: gameplay.build(harbour),
+    "Endless Mode": endless.build,
 }
 
 
