@@ -32,7 +32,14 @@ void EnemyHealthManager::awake() {
 
 void EnemyHealthManager::start() {
     CurrentHealth = MaxHealth;
+    item();
+}
+
+// Looked up when first needed: an enemy can fall (or come back from its pool) before its first
+// frame.
+eng::MinimapItem* EnemyHealthManager::item() {
     if (!Item) Item = eng::Ref<eng::MinimapItem>(getComponentInChildren<eng::MinimapItem>(true));
+    return Item.get();
 }
 
 float EnemyHealthManager::fill() const {
@@ -70,7 +77,7 @@ void EnemyHealthManager::Dead() {
     if (GameManager::Instance().CurrentMode == ModeType::WarMode)
         if (Handler* handler = Handler::Instance.get()) handler->Reward();
     enemy::explode(ExplosionParticles, transform());
-    if (eng::MinimapItem* item = Item.get()) item->Hide();
+    if (eng::MinimapItem* shown = item()) shown->Hide();
     eng::ObjectPool::despawn(&gameObject());
 }
 
@@ -79,7 +86,7 @@ void EnemyHealthManager::OnSpawned() {
     fill_ = 1.0f;
     CurrentHealth = MaxHealth;
     if (eng::Image* bar = HeathBar.get()) bar->fillAmount = 1.0f;
-    if (eng::MinimapItem* item = Item.get()) item->Show();
+    if (eng::MinimapItem* shown = item()) shown->Show();
 }
 
 } // namespace game

@@ -39,6 +39,7 @@ public:
 
 private:
     void hit(float amount);
+    eng::MinimapItem* item();
     float fill_ = 1.0f;
 };
 
