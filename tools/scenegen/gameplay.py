@@ -660,6 +660,7 @@ def panels():
         button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
                clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
     ]))
+    kids.append(instruction_panel())
     # The loading panel covers everything while the next scene loads.
     kids.append(obj("Loading", active=False, components=[rect(stretch=True), image("#0f1622", "")], children=[
         label("Title", "LOADING", 80, True, (0.5, 0.5), (800, 120), (0, 80)),
@@ -670,6 +671,33 @@ def panels():
               colour="#c8d0dc"),
     ]))
     return obj("Panels", components=[rect(stretch=True)], children=kids)
+
+
+# A line of the level's instruction types at this many seconds a letter: about as fast as a
+# player reads, so a 70-letter line is there in under three seconds.
+LETTER_PAUSE = 0.035
+# The spoken briefings of the first six levels (content/audio/clips.json).
+VOICES = ["voice_level%d" % n for n in range(1, 7)]
+
+
+def instruction_panel():
+    """The level's instruction, typed with its voice while the game stands still; OK sets the
+    game going (and may be pressed before the typing is done)."""
+    P = "Canvas/Panels/Instruction"
+    return obj("Instruction", components=[
+        rect(stretch=True),
+        {"type": "AudioSource", "playOnAwake": False},
+        {"type": "AutoType", "WarModeInstruction": [lv[1] for lv in M.LEVELS], "AudioVoices": VOICES, "letterSound": "blip",
+         "sound": P, "insTructionText": P + "/Card/Text", "okBtn": P + "/Card/Ok", "letterPause": LETTER_PAUSE},
+    ], children=[
+        obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.45], "")]),
+        obj("Card", components=[rect((0.5, 0.5), None, (1100, 480), (0, 40)), image([0.11, 0.14, 0.2, 0.96])], children=[
+            label("Title", "MISSION BRIEFING", 56, True, (0.5, 1), (1000, 90), (0, -60), colour="#ffd34d"),
+            obj("Text", components=[rect((0.5, 0.5), None, (960, 180), (0, -10)), text("", 42, False, "UpperLeft")]),
+            button("Ok", "OK", PRIMARY, (0.5, 0), (360, 120), (0, 50),
+                   clicks=[call(P, "AutoType", "ok"), show(P, False)]),
+        ]),
+    ])
 
 
 def toasts():
