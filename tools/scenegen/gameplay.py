@@ -12,7 +12,7 @@ import random
 from . import props
 from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
-from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_parts
+from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
 GROUND_Y = WATER_Y + 1.2  # the land, just above it
@@ -114,6 +114,8 @@ def player_robot():
         {"type": "IKControl",
          "LeftHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripL"},
          "RightHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripR"}},
+        # The body colour the player chose on the selection screen.
+        {"type": "PlayerColorSetter", "colors": [c[1] for c in body_colours(M.ROBOT)]},
     ]
     extra = [
         obj("CameraPosition", (2.1, 3.6, -5.0), children=[obj("RaycastPoint")]),
@@ -125,7 +127,7 @@ def player_robot():
                                                    "lifetime": 0.45, "size": 0.5, "endSize": 0.1, "color": [0.6, 0.85, 1.0, 0.9],
                                                    "endColor": [0.3, 0.5, 1.0, 0.0], "gravity": 0, "playOnAwake": False}]),
     ]
-    return obj("PlayerRobot", tag="Player", layer=PLAYER_LAYER, components=comps, children=robot_parts(P) + extra)
+    return obj("PlayerRobot", tag="Player", layer=PLAYER_LAYER, components=comps, children=robot_figure(M.ROBOT) + extra)
 
 
 def special_effects():
