@@ -12,6 +12,7 @@ import random
 from . import props
 from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
+from . import enemies
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
@@ -859,10 +860,8 @@ def scene():
         handler(),
         bike_pickup(),
         special_effects(),
-        # Filled by the enemies: one spawner per kind of surroundings.
-        obj("EnemySpawners", children=[
-            obj("RobotEnemySpawner"), obj("DroneEnemySpawner"), obj("WaterEnemySpawner", active=False),
-            obj("FlyingEnemySpawner", active=False), obj("CrocodileEnemySpawner", active=False)]),
+        # One spawner per enemy kind, filled from the map's line-ups.
+        enemies.spawners(getattr(M, "ENEMY_WAVES", {})),
         levels,
         spawns,
         canvas(),
