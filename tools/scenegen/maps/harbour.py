@@ -4,6 +4,7 @@ land 1.2 m above it, and the six war levels played in it."""
 import math
 import random
 
+from .. import props
 from ..doc import obj, mesh, shape, box, GLASS
 from ..enemies import ring_points
 from ..gameplay import WATER_Y, GROUND_Y, GROUND_LAYER
@@ -126,6 +127,18 @@ def world():
             tree_objs += tree("AvenueTree%d" % t, x, z)
     kids.append(obj("Trees", children=tree_objs))
 
+    # Street lamps on the pavements of the avenues, lit at night, clear of the crossings.
+    lamp_points = []
+    for z in AVENUES_Z:
+        for x in range(-135, 136, 15):
+            if all(abs(x - sx) > STREET_W / 2 + 3 for sx in STREETS_X):
+                # Alternating sides, each lamp leaning out over the road.
+                side = 1 if (x + 135) % 30 else -1
+                lamp_points.append((x, z + side * (STREET_W / 2 + 0.8), 180 if side > 0 else 0))
+    # And along the quay, where the first level starts.
+    lamp_points += [(x, QUAY_Z - 3.0, 180) for x in range(-140, 141, 24) if abs(x - PIER_X) > PIER_W]
+    kids.append(obj("StreetLamps", children=props.lamps_along("Lamp", lamp_points, GROUND_Y)))
+
     # Ramps, for the car and the bike.
     ramps = [
         box("RampWest", "#c8a040", (-70, GROUND_Y + 0.9, 30), (8, 0.4, 10), rotation=(-10, 0, 0), collider=True, layer=GROUND_LAYER),
@@ -145,18 +158,7 @@ def world():
 
 
 def building(name, x, z, w, d, h, colour):
-    base = GROUND_Y + 0.12
-    parts = [box("Body", colour, (0, h / 2, 0), (w, h, d))]
-    # Rows of windows: a dark band a little proud of every face, one per floor.
-    floor = 3.6
-    for f in range(1, int(h / floor)):
-        y = f * floor - 1.0
-        parts.append(box("Windows%d" % f, GLASS, (0, y, 0), (w + 0.08, 1.3, d + 0.08)))
-    parts.append(box("Roof", "#5d6169", (0, h + 0.2, 0), (w + 0.4, 0.4, d + 0.4)))
-    if h >= 22:
-        parts.append(box("RoofBox", "#6b6f76", (w * 0.2, h + 1.4, -d * 0.15), (w * 0.3, 2.0, d * 0.3)))
-    return obj(name, (x, base, z), components=[{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, d]}],
-               children=parts)
+    return props.building(name, x, z, w, d, h, colour, GROUND_Y + 0.12)
 
 
 def tree(name, x, z):
@@ -311,6 +313,7 @@ WATER_TRANSFORM_POINT = (PIER_X + 12, QUAY_Z - 6, 180)
 # The railings that keep the robot on foot out of the water (removed while in the water).
 WATER_BOUNDARY = "World/Harbour/WaterBoundary"
 SUN = (48, -35, 0)
+CENTRE = (0, 0)  # what the ridge on the horizon stands round
 ENVIRONMENT = {"fog": True, "fogColor": "#c3d2e0", "fogDensity": 0.0055, "skyTop": "#2a64c8", "skyHorizon": "#b9d4ee",
                "skyBottom": "#8a96a3", "ambient": "#5d6678"}
 
