@@ -16,12 +16,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import doc, enemies, gameplay  # noqa: E402
-from scenegen.maps import harbour  # noqa: E402
+from scenegen import doc, enemies, gameplay, spaceship  # noqa: E402
+from scenegen.maps import harbour, space  # noqa: E402
 
 # Scene name -> the function that builds its document.
 SCENES = {
     "GamePlayDolphin": lambda: gameplay.build(harbour),
+    "GameplaySpaceship": lambda: spaceship.build(space),
 }
 
 
