@@ -663,6 +663,7 @@ def panels():
         button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
                clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
     ]))
+    kids.append(instruction_panel())
     # The loading panel covers everything while the next scene loads.
     kids.append(obj("Loading", active=False, components=[rect(stretch=True), image("#0f1622", "")], children=[
         label("Title", "LOADING", 80, True, (0.5, 0.5), (800, 120), (0, 80)),
@@ -673,6 +674,33 @@ def panels():
               colour="#c8d0dc"),
     ]))
     return obj("Panels", components=[rect(stretch=True)], children=kids)
+
+
+# A line of the level's instruction types at this many seconds a letter: about as fast as a
+# player reads, so a 70-letter line is there in under three seconds.
+LETTER_PAUSE = 0.035
+# The spoken briefings of the first six levels (content/audio/clips.json).
+VOICES = ["voice_level%d" % n for n in range(1, 7)]
+
+
+def instruction_panel():
+    """The level's instruction, typed with its voice while the game stands still; OK sets the
+    game going (and may be pressed before the typing is done)."""
+    P = "Canvas/Panels/Instruction"
+    return obj("Instruction", components=[
+        rect(stretch=True),
+        {"type": "AudioSource", "playOnAwake": False},
+        {"type": "AutoType", "WarModeInstruction": [lv[1] for lv in M.LEVELS], "AudioVoices": VOICES, "letterSound": "blip",
+         "sound": P, "insTructionText": P + "/Card/Text", "okBtn": P + "/Card/Ok", "letterPause": LETTER_PAUSE},
+    ], children=[
+        obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.45], "")]),
+        obj("Card", components=[rect((0.5, 0.5), None, (1100, 480), (0, 40)), image([0.11, 0.14, 0.2, 0.96])], children=[
+            label("Title", "MISSION BRIEFING", 56, True, (0.5, 1), (1000, 90), (0, -60), colour="#ffd34d"),
+            obj("Text", components=[rect((0.5, 0.5), None, (960, 180), (0, -10)), text("", 42, False, "UpperLeft")]),
+            button("Ok", "OK", PRIMARY, (0.5, 0), (360, 120), (0, 50),
+                   clicks=[call(P, "AutoType", "ok"), show(P, False)]),
+        ]),
+    ])
 
 
 def toasts():
@@ -750,12 +778,15 @@ def environment_switcher():
 
 # --- the controller and the handler ----------------------------------------------------------
 
-def game_controller():
+def game_controller(levels=None, players=None):
+    """The level controller; a scene with a table and players of its own passes them."""
+    if players is None:
+        players = [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
+                    "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
     return obj("GameController", tag="GameController", components=[{
         "type": "Cobalt_GameController",
         "PreviousScene": 1,  # MainMenu
-        "Players": [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
-                     "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}],
+        "Players": players,
         "Game_Elements": {
             "LevelComplete": "Canvas/Panels/LevelComplete", "FinalComplete": "Canvas/Panels/FinalComplete",
             "LevelFailed": "Canvas/Panels/LevelFailed", "PauseMenu": "Canvas/Panels/PauseMenu",
@@ -763,13 +794,26 @@ def game_controller():
         "SFX_Elements": {"BGMusicLoops": ["Music"], "LevelCompleteSFX": "coin", "LevelFailedSFX": "explosion",
                          "CountDown": "CountDownSound"},
         "PlayableLevels": len(M.LEVELS),
-        "Levels": level_table(),
+        "Levels": level_table() if levels is None else levels,
         "States": [{"Icon": "Cross", "Reason": "Your robot was destroyed"}, {"Icon": "Pause", "Reason": "The time ran out"}],
         "GameWinDelay": 1.0,
         "GameLooseDelay": 1.0,
         "CountdownForRewardedInterAd": "Canvas/Panels/DoubleCoinsCountdown",
         "CountdownText": "Canvas/Panels/DoubleCoinsCountdown/Card/Count",
     }])
+
+
+def score_fields(levelkills):
+    """The handler's score, health and toast fields, the same in every level scene's HUD."""
+    HUD = "Canvas/HUD/"
+    return {
+        "NoVideoPanel": "Canvas/Toasts/NoVideo", "TransformRewardedPanel": "Canvas/Toasts/Unlocked",
+        "levelkills": levelkills,
+        "TotalKillsText": HUD + "Kills/Value", "PointsCountText": HUD + "Points/Value",
+        "KillIcon": HUD + "KillIcon", "KillAmountText": HUD + "KillAmount",
+        "CoinsText": HUD + "Coins/Amount", "healthBar": HUD + "Health/Fill", "MaxHealth": 100,
+        "DamageShowImage": "Canvas/DamageFlash",
+    }
 
 
 def handler():
@@ -779,7 +823,6 @@ def handler():
     T = "Transformations/"
     B = "Canvas/BackButtons/"
     R = "Canvas/TransformBar/"
-    HUD = "Canvas/HUD/"
     fields = {
         "type": "Handler",
         "PlayerRobot": A + "PlayerRobot", "PlayerRobotcamera": C + "RobotCamera", "PlayerRobotControls": K + "RobotPanel/RobotControls",
@@ -812,12 +855,7 @@ def handler():
         "Transformation_Sound": "Handler/TransformSound",
         "Source": "Handler/Ambient", "groundSound": "engine_hum", "WaterSound": "whoosh",
         "Environment": "World",
-        "NoVideoPanel": "Canvas/Toasts/NoVideo", "TransformRewardedPanel": "Canvas/Toasts/Unlocked",
-        "levelkills": [lv[5] for lv in M.LEVELS],
-        "TotalKillsText": HUD + "Kills/Value", "PointsCountText": HUD + "Points/Value",
-        "KillIcon": HUD + "KillIcon", "KillAmountText": HUD + "KillAmount",
-        "CoinsText": HUD + "Coins/Amount", "healthBar": HUD + "Health/Fill", "MaxHealth": 100,
-        "DamageShowImage": "Canvas/DamageFlash",
+        **score_fields([lv[5] for lv in M.LEVELS]),
         "BikePanel": "Canvas/Panels/BikePanel", "coinsRequired": 100,
         "requiredCoins": "Canvas/Panels/BikePanel/Card/Price", "totalCoins": "Canvas/Panels/BikePanel/Card/Balance",
         "coinsBtn": "Canvas/Panels/BikePanel/Card/BuyWithCoins", "videoBtn": "Canvas/Panels/BikePanel/Card/WatchVideo",
@@ -832,24 +870,32 @@ def handler():
     ])
 
 
+def level_services(controller, sun_colour="#fff1dc", sun_intensity=1.05, after_sun=()):
+    """What every level scene starts with: the session, the analytics client, the sun (and what
+    goes with it), the listener, the voice of the enemies, the level controller and the sounds
+    it plays."""
+    return [
+        obj("Session", components=[{"type": "SoundManager"}]),
+        # The analytics client, kept across scene loads; a later copy removes itself.
+        obj("Services", components=[{"type": "FirebaseAnalytics"}]),
+        obj("Sun", rotation=M.SUN, components=[{"type": "Light", "color": sun_colour, "intensity": sun_intensity}]),
+        *after_sun,
+        obj("Listener", components=[{"type": "AudioListener"}]),
+        # The enemies' death lines play here, one voice for the whole level.
+        obj("VoiceoverSfx", tag="VoiceoverSfx", components=[{"type": "AudioSource", "playOnAwake": False}]),
+        controller,
+        obj("SFXController"),
+        obj("Music", components=[{"type": "AudioSource", "clip": "music_level", "loop": True, "volume": 0.45, "playOnAwake": True}]),
+        obj("CountDownSound", active=False, components=[{"type": "AudioSource", "clip": "countdown_beep", "loop": True, "playOnAwake": True}]),
+    ]
+
+
 def scene():
     """The document of the current map's gameplay scene."""
     levels, spawns = level_objects()
     world = M.world()
     world["children"] = world.get("children", []) + [obj("NightLights", active=False, children=list(props.LIT)), ridge()]
-    objects = [
-        obj("Session", components=[{"type": "SoundManager"}]),
-        # The analytics client, kept across scene loads; a later copy removes itself.
-        obj("Services", components=[{"type": "FirebaseAnalytics"}]),
-        obj("Sun", rotation=M.SUN, components=[{"type": "Light", "color": "#fff1dc", "intensity": 1.05}]),
-        environment_switcher(),
-        obj("Listener", components=[{"type": "AudioListener"}]),
-        # The enemies' death lines play here, one voice for the whole level.
-        obj("VoiceoverSfx", tag="VoiceoverSfx", components=[{"type": "AudioSource", "playOnAwake": False}]),
-        game_controller(),
-        obj("SFXController"),
-        obj("Music", components=[{"type": "AudioSource", "clip": "music_level", "loop": True, "volume": 0.45, "playOnAwake": True}]),
-        obj("CountDownSound", active=False, components=[{"type": "AudioSource", "clip": "countdown_beep", "loop": True, "playOnAwake": True}]),
+    objects = level_services(game_controller(), after_sun=[environment_switcher()]) + [
         world,
         # Where the robot comes ashore after the water form: on the quay by the pier.
         obj("WaterTransformPoint", (M.WATER_TRANSFORM_POINT[0], GROUND_Y, M.WATER_TRANSFORM_POINT[1]), (0, M.WATER_TRANSFORM_POINT[2], 0)),
