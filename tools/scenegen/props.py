@@ -80,8 +80,6 @@ def street_lamp(name, x, z, ground, heading=0):
     ax, az = math.sin(math.radians(heading)), math.cos(math.radians(heading))
     hx, hz = x + ax * 1.2, z + az * 1.2
     LIT.append(box(name + "Glow", "#fff0c8", (hx, ground + 5.72, hz), (0.55, 0.14, 0.35), emission=LAMP_GLOW))
-    LIT.append(shape(name + "Halo", "Sphere", [1.0, 0.85, 0.55, 0.18], (hx, ground + 5.6, hz), (1.6, 1.3, 1.6),
-                     emission=[0.8, 0.6, 0.3, 1]))
     LIT.append(shape(name + "Pool", "Cylinder", [1.0, 0.85, 0.5, 0.4], (hx, ground + 0.05, hz), (8, 0.02, 8),
                      emission=[0.75, 0.55, 0.25, 1]))
     return [
