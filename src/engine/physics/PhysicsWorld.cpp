@@ -202,7 +202,21 @@ void PhysicsWorld::refreshLayers() {
     for (auto& c : colliders_) {
         c->layer = c->collider->gameObject().layer();
         if (c->object) c->object->setUserIndex(c->layer);
+        if (c->object && c->object->getBroadphaseHandle()) c->object->getBroadphaseHandle()->m_collisionFilterGroup = queryGroup(*c);
     }
+    for (auto& b : bodies_)
+        if (b->inWorld && b->body->getBroadphaseHandle()) b->body->getBroadphaseHandle()->m_collisionFilterGroup = queryGroup(*b);
+}
+
+// The pairs are ours (see Filter), so Bullet's filter group of an object is free to carry the
+// layers a query finds in it: one bit per layer, read by the queries' broadphase walks from
+// the proxy they are already looking at. A body's are its solid colliders' layers; a body
+// without any has none, as queries look only at its colliders.
+int PhysicsWorld::queryGroup(const ColliderEntry& e) { return static_cast<int>(1u << e.layer); }
+int PhysicsWorld::queryGroup(const BodyEntry& b) {
+    uint32_t bits = 0;
+    for (const ColliderEntry* e : b.solids) bits |= 1u << e->layer;
+    return static_cast<int>(bits);
 }
 
 bool PhysicsWorld::canPair(const btCollisionObject* a, const btCollisionObject* b) const {
@@ -383,7 +397,7 @@ void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner)
     e.object->setCollisionFlags(flags);
     if (owner) e.object->setActivationState(DISABLE_DEACTIVATION);
     if (finite(g.center) && finite(g.rotation)) e.object->setWorldTransform(poseOf(g.center, g.rotation));
-    world_->addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addCollisionObject(e.object.get(), queryGroup(e), btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::rehome(ColliderEntry& e) {
@@ -505,7 +519,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     if (b.solids.empty()) b.body->setUserIndex2(b.body->getUserIndex2() | kRuleNoShape);
     b.body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->updateInertiaTensor();
-    world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addRigidBody(b.body.get(), queryGroup(b), btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     b.body->setGravity(rb.useGravity_ && !rb.isKinematic_ ? toBt(gravity_) : btVector3(0, 0, 0));
     int c = rb.constraints_;

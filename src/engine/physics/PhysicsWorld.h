@@ -106,6 +106,9 @@ public:
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(const glm::vec3& g);
     bool queriesHitTriggers = true;
+    // A buffer for the queries that answer with a yes or a single hit, kept so they allocate
+    // nothing once it has grown.
+    std::vector<Collider*> queryScratch;
 
     // Bodies counted for tests and benchmarks.
     size_t bodyCount() const { return bodies_.size(); }
@@ -129,6 +132,8 @@ private:
     void purgePairs(ObjectId id);
     void setPairRules(btCollisionObject& o, const GameObject& layerSource, const Rigidbody* owner, bool trigger, bool dynamic);
     void refreshLayers();
+    static int queryGroup(const ColliderEntry& e);
+    static int queryGroup(const BodyEntry& b);
     // Entries whose transform moved or whose make-up changed wait on the dirty lists for the
     // next sync; everything else is already as Bullet has it.
     void markDirty(ColliderEntry& e);

@@ -213,3 +213,56 @@ TEST(PhysicsQuery, SeesEveryMoveMadeBeforeItInTheSameFrame) {
     fall->transform().setPosition({60, 10, 0});
     EXPECT_EQ(at({60, 10, 0}), Names{"Ball"}) << "a dynamic body teleported through its transform";
 }
+
+// The broadphase walk lets through only objects holding a layer of the mask: a body holds the
+// layers of all its colliders, and a layer changed after the body was built counts at once.
+TEST(PhysicsQuery, LayerMasksReachTheCollidersOfBodiesAndFollowLayerChanges) {
+    World w;
+    GameObject* robot = GameObject::create("Robot");
+    robot->addComponent<Rigidbody>()->setIsKinematic(true);
+    auto part = [&](const char* name, glm::vec3 at, int layer, bool trigger) {
+        GameObject* o = box(name, {0, 0, 0}, {1, 1, 1}, trigger);
+        o->transform().setParent(&robot->transform(), false);
+        o->transform().setLocalPosition(at);
+        o->setLayer(layer);
+        return o;
+    };
+    part("Legs", {0, 0, 0}, 8, false);
+    GameObject* head = part("Head", {0, 1, 0}, 9, false);
+    part("Sense", {0, 0.5f, 0}, 9, true);
+    steps(w, 1);
+    std::vector<Collider*> found;
+    auto names = [&](int mask, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
+        Physics::overlapSphere({0, 0.5f, 0}, 2.0f, found, mask, q);
+        std::vector<std::string> out;
+        for (Collider* c : found) out.push_back(c->gameObject().name());
+        std::sort(out.begin(), out.end());
+        EXPECT_EQ(out.size(), Physics::overlapSphere({0, 0.5f, 0}, 2.0f, mask, q).size()) << "both overloads find the same";
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    const auto Ignore = QueryTriggerInteraction::Ignore;
+    EXPECT_EQ(names(1 << 8), Names{"Legs"});
+    EXPECT_EQ(names(1 << 9), (Names{"Head", "Sense"}));
+    EXPECT_EQ(names(1 << 9, Ignore), Names{"Head"});
+    EXPECT_EQ(names((1 << 8) | (1 << 9), Ignore), (Names{"Head", "Legs"}));
+    EXPECT_TRUE(names(1 << 10).empty());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({-5, 1, 0}, {1, 0, 0}, &hit, 100.0f, 1 << 9, Ignore));
+    EXPECT_EQ(hit.gameObject(), head);
+    EXPECT_FALSE(Physics::raycast({-5, 1, 0}, {1, 0, 0}, &hit, 100.0f, 1 << 10));
+
+    head->setLayer(10);
+    EXPECT_EQ(names(1 << 10), Names{"Head"}) << "the new layer is found at once";
+    EXPECT_EQ(names(1 << 9, Ignore), Names{}) << "the old one no more";
+    ASSERT_TRUE(Physics::raycast({-5, 1, 0}, {1, 0, 0}, &hit, 100.0f, 1 << 10));
+    EXPECT_EQ(hit.gameObject(), head);
+    EXPECT_TRUE(Physics::checkSphere({0, 1, 0}, 0.1f, 1 << 10));
+    EXPECT_FALSE(Physics::checkSphere({0, 1, 0}, 0.1f, 1 << 11));
+
+    // The caller's list keeps its memory from query to query.
+    names((1 << 8) | (1 << 9) | (1 << 10));
+    const Collider* const* kept = found.data();
+    names(1 << 8);
+    EXPECT_EQ(found.data(), kept);
+}
