@@ -16,12 +16,14 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import doc, gameplay  # noqa: E402
+from scenegen import doc, gameplay, menus  # noqa: E402
 from scenegen.maps import harbour  # noqa: E402
 
 # Scene name -> the function that builds its document.
 SCENES = {
     "GamePlayDolphin": lambda: gameplay.build(harbour),
+    "PlayerSelection": menus.player_selection,
+    "LevelSelection": menus.level_selection,
 }
 
 

@@ -96,6 +96,7 @@ void Cobalt_LevelSelection::reflect(eng::Reflector<Cobalt_LevelSelection>& r) {
         .field("RewardedPanel", &L::RewardedPanel)
         .field("SceneMissingNotice", &L::SceneMissingNotice)
         .field("SceneMissingText", &L::SceneMissingText)
+        .field("EnvironmentLabel", &L::EnvironmentLabel)
         .field("loadingScene", &L::loadingScene);
     r.method("PlayLevel", &L::PlayLevel)
         .method("EndlessMode", &L::EndlessMode)
@@ -375,6 +376,8 @@ void Cobalt_LevelSelection::BackBtn() {
 void Cobalt_LevelSelection::EnvironmentSelection(int Env_Nbr) {
     menu::setActive(LoadingScreen, true);
     GameManager::Instance().CurrentEnvironment = Env_Nbr;
+    static const char* const names[] = {"", "CITY", "MOUNTAINS", "NIGHT", "RAIN"};
+    if (Env_Nbr >= 1 && Env_Nbr <= 4) menu::setText(EnvironmentLabel, std::string("WORLD: ") + names[Env_Nbr]);
     invoke("DisableLoadingPanel", 1.0);
 }
 

@@ -43,6 +43,8 @@ public:
     // The notice shown when the chosen scene is not in this build, and its text.
     eng::Ref<eng::GameObject> SceneMissingNotice;
     eng::Ref<eng::Text> SceneMissingText;
+    // Names the chosen environment.
+    eng::Ref<eng::Text> EnvironmentLabel;
     // The scene of the load in flight, for the notice.
     std::string loadingScene;
 

@@ -53,7 +53,9 @@ void Cobalt_PlayerSelection::reflect(eng::Reflector<Cobalt_PlayerSelection>& r) 
         .field("CountText", &P::CountText)
         .field("UnlockPlayerBtn", &P::UnlockPlayerBtn)
         .field("NoVideoPanel", &P::NoVideoPanel)
-        .field("palletUI_Data", &P::palletUI_Data);
+        .field("palletUI_Data", &P::palletUI_Data)
+        .field("NameText", &P::NameText)
+        .field("ColorPriceText", &P::ColorPriceText);
     r.method("GetPlayerInfo", &P::GetPlayerInfo)
         .method("Previous", &P::Previous)
         .method("Next", &P::Next)
@@ -68,7 +70,8 @@ void Cobalt_PlayerSelection::reflect(eng::Reflector<Cobalt_PlayerSelection>& r) 
         .method("SetColorPalletState", &P::SetColorPalletState)
         .method("OpenNoVideoPanel", &P::OpenNoVideoPanel)
         .method("Delay", &P::Delay)
-        .method("PurchaseWithCoins", &P::PurchaseWithCoins);
+        .method("PurchaseWithCoins", &P::PurchaseWithCoins)
+        .method("UnlockCurrentByRewarded", &P::UnlockCurrentByRewarded);
 }
 
 Cobalt_PlayerSelection* Cobalt_PlayerSelection::Instance() { return g_instance.get(); }
@@ -128,6 +131,7 @@ void Cobalt_PlayerSelection::GetPlayerInfo() {
     const Selection_Elements& ui = Selection_UI;
     const PlayerAttributes& robot = Players[current];
     menu::setText(ui.CoinsText, std::to_string(coins()));
+    menu::setText(NameText, robot.Name);
     for (size_t i = 0; i < Players.size(); ++i) menu::setActive(Players[i].PlayerObject, static_cast<int>(i) == current);
     clearClicks(ui.PurchaseButtonWithCoins);
     clearClicks(ui.BuyButton);
@@ -268,6 +272,7 @@ void Cobalt_PlayerSelection::SetColor(int index) {
     if (c->colors[index].isLocked) {
         menu::setActive(Selection_UI.colorBuy, true);
         menu::setActive(Selection_UI.colorBuyDialogue, true);
+        menu::setText(ColorPriceText, std::to_string(c->colors[index].germsPrice));
     } else {
         menu::setActive(Selection_UI.colorBuy, false);
         playerColor = c->colors[index].color;
