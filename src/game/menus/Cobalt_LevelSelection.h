@@ -10,7 +10,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -76,7 +75,7 @@ private:
     void WireButton(eng::Button& button, int level);
     void SetButtonForVideo(ButtonList buttons, ModeType mode, int levelCount);
     std::vector<eng::Ref<eng::Button>>& list(ButtonList which);
-    eng::Routine LevelStart();
+    void LevelStart();
     // Starts an asynchronous load, or the not-in-this-build path when there is no such scene.
     void LoadAsync(const std::string& scene);
     void LoadFailed(const std::string& scene);

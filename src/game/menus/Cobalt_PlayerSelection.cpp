@@ -209,15 +209,14 @@ void Cobalt_PlayerSelection::PlayLevel() {
     gm.CurrentPlayer = current;
     menu::setActive(Selection_UI.LoadingScreen, true);
     gm.levelselectionPanel = true;
-    startRoutine(LoadNext());
+    LoadNext();
     LogEvents::Screen("player_selection_to_level_selection", "completed");
 }
 
-eng::Routine Cobalt_PlayerSelection::LoadNext() {
+// The frame update follows the load on the loading bar until the next scene replaces this one.
+void Cobalt_PlayerSelection::LoadNext() {
     Cobalt_AdsManager::HideBanner();
     async = eng::SceneManager::loadSceneAsync(toString(NextScene));
-    std::shared_ptr<eng::AsyncOperation> load = async;
-    co_await eng::until([load] { return load->isDone(); });
 }
 
 void Cobalt_PlayerSelection::BackBtn() {

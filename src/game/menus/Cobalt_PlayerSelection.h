@@ -72,7 +72,7 @@ public:
 private:
     eng::Routine MessageRoutine();
     eng::Routine ColorMessageRoutine();
-    eng::Routine LoadNext();
+    void LoadNext();
 };
 
 } // namespace game
