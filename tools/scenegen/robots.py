@@ -164,9 +164,29 @@ def robot_parts(p):
     shoulders so that the poses of its animation states turn limbs about their joints."""
     def pivot(name, position, children):
         return obj(name, position, children=children)
+    def leg(side, x):
+        # A leg with a knee plate and a foot whose toe points forward, so the robot's heading
+        # reads from any side.
+        return pivot("Hip" + side, (x, 1.45, 0), [
+            shape("Leg" + side, "Capsule", p["main"], (0, -0.62, 0), (0.42, 0.62, 0.42)),
+            box("Knee" + side, p["accent"], (0, -0.72, 0.2), (0.3, 0.3, 0.1)),
+            box("Foot" + side, p["trim"], (0, -1.32, 0.14), (0.5, 0.26, 0.86)),
+            box("Toe" + side, p["accent"], (0, -1.36, 0.55), (0.46, 0.18, 0.1)),
+        ])
+
+    def arm(side, x):
+        # The arm ends in a hand: a fist with knuckles in the accent and a thumb on the inside.
+        inward = 1 if x < 0 else -1
+        return pivot("ShoulderPivot" + side, (x, 0.85, 0), [
+            shape("Arm" + side, "Capsule", p["accent"], (0, -0.6, 0), (0.35, 0.55, 0.35)),
+            box("Cuff" + side, p["trim"], (0, -1.02, 0), (0.42, 0.14, 0.42)),
+            box("Fist" + side, p["dark"], (0, -1.25, 0.05), (0.4, 0.38, 0.4)),
+            box("Knuckles" + side, p["accent"], (0, -1.3, 0.26), (0.36, 0.14, 0.06)),
+            box("Thumb" + side, p["dark"], (inward * 0.23, -1.18, 0.16), (0.1, 0.2, 0.14)),
+        ])
+
     return [
-        pivot("HipL", (-0.35, 1.45, 0), [shape("LegL", "Capsule", p["main"], (0, -0.7, 0), (0.42, 0.75, 0.42))]),
-        pivot("HipR", (0.35, 1.45, 0), [shape("LegR", "Capsule", p["main"], (0, -0.7, 0), (0.42, 0.75, 0.42))]),
+        leg("L", -0.35), leg("R", 0.35),
         box("Hips", p["trim"], (0, 1.45, 0), (1.0, 0.3, 0.6)),
         # The spine bends while aiming; the upper body under it takes the poses of the states.
         pivot("Spine", (0, 1.6, 0), [
@@ -174,17 +194,20 @@ def robot_parts(p):
                 box("Torso", p["main"], (0, 0.4, 0), (1.3, 1.1, 0.8)),
                 box("Chest", p["accent"], (0, 0.55, 0.38), (0.9, 0.5, 0.1)),
                 box("Core", p["visor"], (0, 0.55, 0.44), (0.25, 0.25, 0.05), emission=p["glow"]),
-                box("Backpack", p["trim"], (0, 0.4, -0.5), (0.9, 0.8, 0.3)),
+                # The back, what the player sees most: a jet pack with two glowing nozzles
+                # either side of an accent spine, so front and back never look alike.
+                box("Backpack", p["dark"], (0, 0.45, -0.5), (0.95, 0.85, 0.26)),
+                box("BackSpine", p["accent"], (0, 0.45, -0.64), (0.16, 0.8, 0.04)),
+                shape("ThrusterL", "Cylinder", p["trim"], (-0.3, 0.3, -0.7), (0.26, 0.32, 0.26)),
+                shape("ThrusterR", "Cylinder", p["trim"], (0.3, 0.3, -0.7), (0.26, 0.32, 0.26)),
+                shape("NozzleL", "Cylinder", p["visor"], (-0.3, -0.04, -0.7), (0.2, 0.04, 0.2), emission=p["glow"]),
+                shape("NozzleR", "Cylinder", p["visor"], (0.3, -0.04, -0.7), (0.2, 0.04, 0.2), emission=p["glow"]),
                 box("ShoulderL", p["accent"], (-0.85, 0.9, 0), (0.55, 0.35, 0.7)),
                 box("ShoulderR", p["accent"], (0.85, 0.9, 0), (0.55, 0.35, 0.7)),
-                pivot("ShoulderPivotL", (-0.95, 0.85, 0), [
-                    shape("ArmL", "Capsule", p["accent"], (0, -0.6, 0), (0.35, 0.55, 0.35)),
-                    box("FistL", p["dark"], (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
-                pivot("ShoulderPivotR", (0.95, 0.85, 0), [
-                    shape("ArmR", "Capsule", p["accent"], (0, -0.6, 0), (0.35, 0.55, 0.35)),
-                    box("FistR", p["dark"], (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
+                arm("L", -0.95), arm("R", 0.95),
                 box("Head", p["accent"], (0, 1.35, 0), (0.8, 0.6, 0.7)),
                 box("Visor", p["visor"], (0, 1.4, 0.36), (0.6, 0.18, 0.05), emission=p["glow"]),
+                box("HeadBack", p["main"], (0, 1.38, -0.36), (0.5, 0.3, 0.04)),
                 box("Antenna", p["trim"], (0.25, 1.8, -0.1), (0.06, 0.35, 0.06)),
             ]),
             gun(),
