@@ -17,11 +17,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen import doc, enemies, gameplay, spaceship  # noqa: E402
-from scenegen.maps import harbour, space  # noqa: E402
+from scenegen.maps import harbour, sharkbay, space  # noqa: E402
 
 # Scene name -> the function that builds its document.
 SCENES = {
     "GamePlayDolphin": lambda: gameplay.build(harbour),
+    "GamePlayShark": lambda: gameplay.build(sharkbay),
     "GameplaySpaceship": lambda: spaceship.build(space),
 }
 

@@ -273,6 +273,37 @@ def spawners(waves):
     return obj("EnemySpawners", children=kids)
 
 
+def level_waves(levels, ground_y, water_points, shore_points):
+    """The line-ups of a map from its level table: drones hanging over the streets a wave's
+    flight from each level's start and objective, pursuers of the flying forms coming in over
+    the roofs, and the map's own water loops and shore paths for the swimmers and crocodiles."""
+    drones, flying = [], []
+    for (_title, _text, spawn, mark, _bike, _kills, _timed) in levels:
+        start = (spawn[0], spawn[1])
+        drones += ring_points(start, 48, ground_y + 12, 5, 0.5) + ring_points(mark, 30, ground_y + 12, 3)
+        flying += ring_points(start, 70, ground_y + 34, 5) + ring_points(mark, 45, ground_y + 30, 2, 0.25)
+    return {
+        "DroneEnemySpawner": {"prefab": "EnemyDrone", "minRange": 25, "maxRange": 90, "points": drones},
+        "FlyingEnemySpawner": {"prefab": "EnemyPursuer", "minRange": 40, "maxRange": 140, "points": flying},
+        "WaterEnemySpawner": {"prefab": "WaterEnemy", "minRange": 25, "maxRange": 220, "points": water_points},
+        "CrocodileEnemySpawner": {"prefab": "EnemyCrocodile", "minRange": 25, "maxRange": 160, "points": shore_points},
+    }
+
+
+def water_loops(places, water_y):
+    """Loops for the water creatures at (x, z) places: they dive two metres and surface again."""
+    pts = []
+    for x, z in places:
+        path = [(x - 14, water_y - 2.0, z), (x, water_y, z + 14), (x + 14, water_y - 2.0, z), (x, water_y, z - 14)]
+        pts.append({"at": (x, water_y - 1.0, z - 14), "path": path})
+    return pts
+
+
+def shore_paths(places, ground_y, dx=12, dz=-3):
+    """Paths for the crocodiles prowling a shore: from each (x, z) place to and fro."""
+    return [{"at": (x, ground_y, z), "path": [(x - dx, ground_y, z), (x + dx, ground_y, z + dz)]} for x, z in places]
+
+
 def ring_points(centre, radius, height, count, phase=0.0):
     """Spawn points on a circle round a place: (x, z) centre, at a fixed height."""
     cx, cz = centre

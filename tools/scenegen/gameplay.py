@@ -781,8 +781,11 @@ def environment_switcher():
 def game_controller(levels=None, players=None):
     """The level controller; a scene with a table and players of its own passes them."""
     if players is None:
-        players = [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
-                    "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
+        # The controller plays the entry of the chosen robot (CurrentPlayer, which picked this
+        # scene): the scene's robot stands at its own number, the other entries are empty.
+        players = [{} for _robot in range(M.ROBOT)] + [
+            {"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
+             "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
     return obj("GameController", tag="GameController", components=[{
         "type": "Cobalt_GameController",
         "PreviousScene": 1,  # MainMenu
