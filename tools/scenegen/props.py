@@ -4,6 +4,7 @@ lamps, and the pieces of them that light up at night.
 What glows only at night (lit windows, the lamps' heads and the pools of light under them) is
 collected in LIT while a map builds its world; the gameplay builder puts it under
 "World/NightLights", which the environment shows in the Night look only."""
+import math
 import random
 
 from .doc import obj, shape, box, GLASS
@@ -65,7 +66,8 @@ def palm(name, x, z, ground, lean=8):
     fronds = [box("Frond%d" % i, "#3f8f3a", (0, 0, 1.4), (0.9, 0.08, 2.8), rotation=(18, i * 60, 0)) for i in range(6)]
     return [
         shape(name + "Trunk", "Cylinder", "#8a6a44", (x, ground + 3.0, z), (0.45, 3.0, 0.45), rotation=(0, 0, lean)),
-        obj(name + "Crown", (x - 0.42 * lean / 8 * 5, ground + 6.1, z), children=fronds),
+        # The crown sits on the trunk's top, which the lean about z carries toward -x.
+        obj(name + "Crown", (x - 3.0 * math.sin(math.radians(lean)), ground + 3.0 + 3.0 * math.cos(math.radians(lean)), z), children=fronds),
     ]
 
 
@@ -76,7 +78,6 @@ def rock(name, x, z, y, size, colour="#7b756b", collider=False):
 def street_lamp(name, x, z, ground, heading=0):
     """A street lamp: the pole and its arm stand all day; the glowing head and the pool of
     light on the ground under it join the night's lights."""
-    import math
     ax, az = math.sin(math.radians(heading)), math.cos(math.radians(heading))
     hx, hz = x + ax * 1.2, z + az * 1.2
     LIT.append(box(name + "Glow", "#fff0c8", (hx, ground + 5.72, hz), (0.55, 0.14, 0.35), emission=LAMP_GLOW))
@@ -222,12 +223,6 @@ def _rect_distance(cx, cz, w, d, x, z):
 def clear_of(x, z, clear, margin=0.0):
     """Whether (x, z) lies outside every circle of `clear`."""
     return all(((x - ax) ** 2 + (z - az) ** 2) ** 0.5 > r + margin for ax, az, r in clear)
-
-
-def heading(frm, to):
-    """The heading (degrees about y, 0 = north, +z) from one (x, z) place to another."""
-    import math
-    return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
 
 
 def street_lamp_points(area, streets_x, streets_z, street_w, spacing=15):

@@ -283,13 +283,6 @@ LEVELS = [
 ]
 LEVEL_KILLS = [lv[5] for lv in LEVELS]
 
-REWARD_BANDS = [
-    {"MinTime": 66, "MaxTime": 100, "RewardInfo": [{"RewardType": 0, "RewardAmount": 300}]},
-    {"MinTime": 33, "MaxTime": 65, "RewardInfo": [{"RewardType": 0, "RewardAmount": 200}]},
-    {"MinTime": 0, "MaxTime": 32, "RewardInfo": [{"RewardType": 0, "RewardAmount": 100}]},
-]
-
-
 # The enemy robots of each war level, around its objective: (melee, shooters, health, speed,
 # shooter accuracy). Each level holds the kills it needs, and the later ones more, tougher
 # and faster robots with better aim; one more than the level needs, so a robot lost in a corner

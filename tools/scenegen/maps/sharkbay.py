@@ -8,7 +8,7 @@ import random
 from .. import props
 from ..doc import obj, shape, box
 from ..enemies import level_waves, water_loops, shore_paths
-from ..gameplay import WATER_Y, GROUND_Y
+from ..gameplay import WATER_Y, GROUND_Y, level_rows
 
 SCENE = "GamePlayShark"
 ROBOT = 1
@@ -37,11 +37,7 @@ _LEVELS = [
     ("Cliff path", "Clear the cliff path above the reef: destroy 10 enemies before the clock runs out.", (-112, -40), (-105, 78), 5, (2, 30)),
     ("Shark's jaw", "The last wave lands in the west park. Destroy 12 enemies to free the bay.", (-62, -124), (-118, -124), 6, None),
 ]
-# Arenas kept free of buildings round each objective, and round each start.
-ARENAS = [(m[0], m[1], 24) for _t, _i, _s, m, _k, _c in _LEVELS] + [(s[0], s[1], 8) for _t, _i, s, _m, _k, _c in _LEVELS]
-
-LEVELS = [(title, text, (s[0], s[1], props.heading(s, m)), m, (s[0] + 8, s[1] - 6), kills, timed)
-          for title, text, s, m, kills, timed in _LEVELS]
+LEVELS, ARENAS = level_rows(_LEVELS)
 
 rng = random.Random(17)
 
@@ -164,22 +160,6 @@ def bay():
     ]))
     return obj("Bay", children=kids)
 
-
-REWARD_BANDS = [
-    {"MinTime": 66, "MaxTime": 100, "RewardInfo": [{"RewardType": 0, "RewardAmount": 300}]},
-    {"MinTime": 33, "MaxTime": 65, "RewardInfo": [{"RewardType": 0, "RewardAmount": 200}]},
-    {"MinTime": 0, "MaxTime": 32, "RewardInfo": [{"RewardType": 0, "RewardAmount": 100}]},
-]
-# (melee, shooters, health, speed, shooter accuracy) per level: one robot more than the level
-# needs, tougher, faster and better aimed as the levels rise, shooters from level 3.
-LEVEL_ENEMIES = [
-    (5, 0, 1000, 2.5, 0.3),
-    (7, 0, 1200, 2.8, 0.35),
-    (3, 4, 1400, 3.0, 0.45),
-    (5, 4, 1600, 3.2, 0.5),
-    (6, 5, 1800, 3.5, 0.55),
-    (7, 6, 2200, 3.8, 0.65),
-]
 
 START = _LEVELS[0][2]
 BIKE_PICKUP = (START[0] + 8, START[1] - 6)
