@@ -278,4 +278,18 @@ TEST_F(HarbourCity, PursuersOfTheFlyingFormHoverAtTheirDistanceFireAndChaseAgain
     EXPECT_EQ(problems(p), Names{});
 }
 
+TEST_F(HarbourCity, SpaceshipLevelOneIsWonByShootingDownFourShipsWhileFiveStayAlive) {
+    // Fired through the input layer alone: the stick, FIRE and BRAKE.
+    Played p = play("spaceship_level1_won_by_shooting");
+    EXPECT_EQ(p.save["SpaceshipModeLevel"], 2) << "the spaceship counter moved on";
+    EXPECT_EQ(p.save["WarModeLevel"], 1) << "and no other";
+    EXPECT_EQ(p.save["Coins"], 4 * 15) << "every ship paid its kill";
+    const json* ships = componentOf(p, "EnemySpawners/SpaceShipEnemySpawner", "SpaceShipEnemySpawner");
+    ASSERT_NE(ships, nullptr);
+    EXPECT_EQ((*ships)["enemiesKilled"], 4);
+    EXPECT_EQ((*ships)["enemiesSpawned"], 5) << "every ship lost was replaced";
+    EXPECT_EQ(eventNames(p), (Names{"spaceshipmode_gameplay_1_started", "spaceshipmode_gameplay_1_completed"}));
+    EXPECT_EQ(problems(p), Names{});
+}
+
 } // namespace

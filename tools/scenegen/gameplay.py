@@ -660,7 +660,7 @@ def panels():
         button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
                clicks=[call(GC, CTRL, "ResumeGame"), show(P + "PauseMenu", False)]),
         button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
-        button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
+        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
     ]))
     kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 820), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
@@ -677,14 +677,14 @@ def panels():
     kids.append(card("FinalComplete", M.FINAL_TITLE, (1000, 700), [
         label("Subtitle", M.FINAL_SUBTITLE, 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Trophy", components=[rect((0.5, 1), None, (150, 150), (0, -240)), image("#ffd34d", "Star", raycast=False)]),
-        button("Menu", "MAIN MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
+        button("Menu", "MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
         button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, 110), (0, 30), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
     ], title_colour="#ffd34d"))
     kids.append(card("LevelFailed", "LEVEL FAILED", (900, 720), [
         label("Subtitle", "Your robot is down. Try again?", 36, False, (0.5, 1), (800, 60), (0, -150)),
         obj("Icon", components=[rect((0.5, 1), None, (120, 120), (0, -230)), image(DANGER, "Cross", raycast=False)]),
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
-        button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
+        button("Menu", "MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
     ], title_colour="#ff6b6b"))
     kids.append(card("BikePanel", "RIDE THE BIKE", (900, 660), [
         label("Subtitle", "Speed through the city for 30 seconds.", 34, False, (0.5, 1), (800, 60), (0, -150)),
@@ -828,7 +828,7 @@ def game_controller(levels=None, players=None):
              "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
     return obj("GameController", tag="GameController", components=[{
         "type": "Cobalt_GameController",
-        "PreviousScene": 1,  # MainMenu
+        "PreviousScene": 2,  # LevelSelection: the menu button goes back to the level list
         "Players": players,
         "Game_Elements": {
             "LevelComplete": "Canvas/Panels/LevelComplete", "FinalComplete": "Canvas/Panels/FinalComplete",
