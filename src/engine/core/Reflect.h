@@ -3,8 +3,10 @@
 // fields, the methods content may call by name (button clicks, animation events, delayed
 // calls) and its message handlers. The document loader, event lists, delayed calls by name,
 // the content validator, the inspector and the runner's dump all read this one declaration.
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <map>
 #include <optional>
@@ -165,9 +167,19 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static const char* name() { return "int"; }
     static void read(T& v, const json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = static_cast<T>(j.get<long long>());
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+        // A value outside the field's type would wrap (2^64 - 1 reads as -1), so it is refused.
+        constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+        constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+        if (j.is_number_unsigned()) {
+            if (j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+                detail::wrongType(ctx, "integer in range", j);
+            v = static_cast<T>(j.get<unsigned long long>());
+        } else if (j.is_number_integer()) {
+            const long long n = j.get<long long>();
+            if (static_cast<double>(n) < lo || static_cast<double>(n) > hi) detail::wrongType(ctx, "integer in range", j);
+            v = static_cast<T>(n);
+        } else if (j.is_number_float() && std::isfinite(j.get<double>()) && j.get<double>() == std::trunc(j.get<double>())) {
+            if (j.get<double>() < lo || j.get<double>() > hi) detail::wrongType(ctx, "integer in range", j);
             v = static_cast<T>(j.get<double>());
         } else {
             detail::wrongType(ctx, "integer", j);
@@ -182,7 +194,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void read(T& v, const json& j, LoadContext& ctx) {
         if (!j.is_number()) detail::wrongType(ctx, "number", j);
         double d = j.get<double>();
-        if (!std::isfinite(d)) detail::wrongType(ctx, "finite number", j);
+        // Finite as the field's own type: 1e39 is a finite double but an infinite float.
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            detail::wrongType(ctx, "finite number", j);
         v = static_cast<T>(d);
     }
     static json write(const T& v, SaveContext&) { return v; }
@@ -192,7 +206,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static const char* name() { return "enum"; }
     static void read(T& v, const json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) detail::wrongType(ctx, "enumeration number", j);
+        if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<unsigned long long>() > INT_MAX) ||
+            j.get<long long>() < INT_MIN || j.get<long long>() > INT_MAX)
+            detail::wrongType(ctx, "enumeration number", j);
         v = static_cast<T>(j.get<long long>());
     }
     static json write(const T& v, SaveContext&) { return static_cast<long long>(v); }
@@ -218,7 +234,8 @@ struct VecTraits {
     static void read(V& v, const json& j, LoadContext& ctx) {
         if (!j.is_array() || j.size() != N) detail::wrongType(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) detail::wrongType(ctx, "finite number", j[i]);
+            if (!j[i].is_number() || !(std::fabs(j[i].get<double>()) <= static_cast<double>(std::numeric_limits<float>::max())))
+                detail::wrongType(ctx, "finite number", j[i]);
             v[i] = j[i].get<float>();
         }
     }
@@ -425,6 +442,28 @@ struct ArgTraits<std::string> {
 
 bool argsMatch(const MethodInfo& method, const json& args);
 
+// The values a field may hold, both ends included; checked when a document is read, so that
+// --validate-content and the loader name the object and field of a value out of range.
+struct FieldRange {
+    double lo;
+    double hi;
+};
+
+namespace detail {
+[[noreturn]] void outOfRange(LoadContext& ctx, const FieldRange& range);
+
+template <class M>
+bool valueInRange(const M& v, const FieldRange& r) {
+    if constexpr (std::is_arithmetic_v<M>) {
+        return static_cast<double>(v) >= r.lo && static_cast<double>(v) <= r.hi;
+    } else {
+        for (int i = 0; i < M::length(); ++i)
+            if (!(static_cast<double>(v[i]) >= r.lo && static_cast<double>(v[i]) <= r.hi)) return false;
+        return true;
+    }
+}
+} // namespace detail
+
 // ---------------------------------------------------------------------------------------
 template <class T>
 class Reflector {
@@ -445,14 +484,31 @@ public:
         return *this;
     }
 
+    // A field whose document values must lie in `range` (every component, for vectors).
+    template <class M, class C>
+    Reflector& field(std::string name, M C::*member, FieldRange range) {
+        static_assert(std::is_base_of_v<C, T>);
+        field(name, member);
+        auto& info = info_.fields.back();
+        info.read = [member, range](Component& c, const json& j, LoadContext& ctx) {
+            M value{};
+            FieldTraits<M>::read(value, j, ctx);
+            if (!detail::valueInRange(value, range)) detail::outOfRange(ctx, range);
+            static_cast<C&>(c).*member = value;
+        };
+        return *this;
+    }
+
     // A field with custom accessors (for values that need a setter to take effect).
     template <class M>
-    Reflector& property(std::string name, std::function<M(const T&)> get, std::function<void(T&, const M&)> set) {
+    Reflector& property(std::string name, std::function<M(const T&)> get, std::function<void(T&, const M&)> set,
+                        std::optional<FieldRange> range = std::nullopt) {
         replaceOrAdd(info_.fields,
                      FieldInfo{name, fieldTypeName<M>(),
-                               [get, set](Component& c, const json& j, LoadContext& ctx) {
+                               [get, set, range](Component& c, const json& j, LoadContext& ctx) {
                                    M value = get(static_cast<const T&>(c));
                                    FieldTraits<M>::read(value, j, ctx);
+                                   if (range && !detail::valueInRange(value, *range)) detail::outOfRange(ctx, *range);
                                    set(static_cast<T&>(c), value);
                                },
                                [get](const Component& c, SaveContext& ctx) {
