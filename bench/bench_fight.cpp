@@ -51,6 +51,7 @@ void BM_Fight_LastStand30Robots50Bullets(benchmark::State& state) {
         return;
     }
     world.step(1.0f / 60.0f);
+    bench::dismissBriefing();
     eng::GameObject* robot = eng::GameObject::findByPath("AllPlayers/PlayerRobot", false);
     eng::GameObject* enemies = eng::GameObject::findByPath("Levels/Level6/Enemies", false);
     game::Handler* handler = game::Handler::Instance.get();

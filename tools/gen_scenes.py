@@ -5,7 +5,7 @@ Scenes are a few thousand objects of data; writing them by hand would be error-p
 are generated from builders and per-scene map data in tools/scenegen/. Edit those, run this,
 and commit both the sources and the documents:
 
-    python3 tools/gen_scenes.py                  # every generated scene
+    python3 tools/gen_scenes.py                  # every generated scene (and the enemy prefabs)
     python3 tools/gen_scenes.py GamePlayDolphin  # one of them
     python3 tools/gen_scenes.py --check          # fail if a checked-in document is stale
 
@@ -16,12 +16,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import doc, gameplay  # noqa: E402
-from scenegen.maps import harbour  # noqa: E402
+from scenegen import doc, enemies, gameplay, spaceship  # noqa: E402
+from scenegen.maps import harbour, space  # noqa: E402
 
 # Scene name -> the function that builds its document.
 SCENES = {
     "GamePlayDolphin": lambda: gameplay.build(harbour),
+    "GameplaySpaceship": lambda: spaceship.build(space),
 }
 
 
@@ -39,6 +40,9 @@ def main(args):
                 stale.append(name)
         else:
             doc.write_scene(name, document)
+    # The enemy prefabs are generated with the scenes that use them.
+    if not names:
+        stale += enemies.write_prefabs(check)
     if stale:
         sys.exit("stale generated scenes (edit tools/scenegen/, then run python3 tools/gen_scenes.py): "
                  + ", ".join(stale))

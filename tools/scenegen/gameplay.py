@@ -7,10 +7,13 @@ robot whose scene it is, the level table, the enemy line-ups, where the forms st
 texts say. `build(map_module)` returns the scene document.
 """
 import math
+import random
 
+from . import props
 from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
-from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_parts
+from . import enemies
+from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
 GROUND_Y = WATER_Y + 1.2  # the land, just above it
@@ -27,6 +30,7 @@ def build(map_module):
     global M, P
     M = map_module
     P = PALETTES[M.ROBOT]
+    props.reset()
     return scene()
 
 
@@ -111,6 +115,8 @@ def player_robot():
         {"type": "IKControl",
          "LeftHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripL"},
          "RightHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripR"}},
+        # The body colour the player chose on the selection screen.
+        {"type": "PlayerColorSetter", "colors": [c[1] for c in body_colours(M.ROBOT)]},
     ]
     extra = [
         obj("CameraPosition", (2.1, 3.6, -5.0), children=[obj("RaycastPoint")]),
@@ -122,7 +128,7 @@ def player_robot():
                                                    "lifetime": 0.45, "size": 0.5, "endSize": 0.1, "color": [0.6, 0.85, 1.0, 0.9],
                                                    "endColor": [0.3, 0.5, 1.0, 0.0], "gravity": 0, "playOnAwake": False}]),
     ]
-    return obj("PlayerRobot", tag="Player", layer=PLAYER_LAYER, components=comps, children=robot_parts(P) + extra)
+    return obj("PlayerRobot", tag="Player", layer=PLAYER_LAYER, components=comps, children=robot_figure(M.ROBOT) + extra)
 
 
 def special_effects():
@@ -657,6 +663,7 @@ def panels():
         button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
                clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
     ]))
+    kids.append(instruction_panel())
     # The loading panel covers everything while the next scene loads.
     kids.append(obj("Loading", active=False, components=[rect(stretch=True), image("#0f1622", "")], children=[
         label("Title", "LOADING", 80, True, (0.5, 0.5), (800, 120), (0, 80)),
@@ -667,6 +674,33 @@ def panels():
               colour="#c8d0dc"),
     ]))
     return obj("Panels", components=[rect(stretch=True)], children=kids)
+
+
+# A line of the level's instruction types at this many seconds a letter: about as fast as a
+# player reads, so a 70-letter line is there in under three seconds.
+LETTER_PAUSE = 0.035
+# The spoken briefings of the first six levels (content/audio/clips.json).
+VOICES = ["voice_level%d" % n for n in range(1, 7)]
+
+
+def instruction_panel():
+    """The level's instruction, typed with its voice while the game stands still; OK sets the
+    game going (and may be pressed before the typing is done)."""
+    P = "Canvas/Panels/Instruction"
+    return obj("Instruction", components=[
+        rect(stretch=True),
+        {"type": "AudioSource", "playOnAwake": False},
+        {"type": "AutoType", "WarModeInstruction": [lv[1] for lv in M.LEVELS], "AudioVoices": VOICES, "letterSound": "blip",
+         "sound": P, "insTructionText": P + "/Card/Text", "okBtn": P + "/Card/Ok", "letterPause": LETTER_PAUSE},
+    ], children=[
+        obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.45], "")]),
+        obj("Card", components=[rect((0.5, 0.5), None, (1100, 480), (0, 40)), image([0.11, 0.14, 0.2, 0.96])], children=[
+            label("Title", "MISSION BRIEFING", 56, True, (0.5, 1), (1000, 90), (0, -60), colour="#ffd34d"),
+            obj("Text", components=[rect((0.5, 0.5), None, (960, 180), (0, -10)), text("", 42, False, "UpperLeft")]),
+            button("Ok", "OK", PRIMARY, (0.5, 0), (360, 120), (0, 50),
+                   clicks=[call(P, "AutoType", "ok"), show(P, False)]),
+        ]),
+    ])
 
 
 def toasts():
@@ -691,14 +725,68 @@ def canvas():
     ])
 
 
+# --- the environments ---------------------------------------------------------------------------
+
+# The four looks a level is played in (City, Mountains, Night, Rainy: the numbers the level
+# selection stores), each the sky, fog, ambient light, sun and weather, and the scenery only it
+# shows. The city by day is the map's own; the others are shared and a map may adjust them.
+def looks():
+    city = {"Environment": 1, "Name": "City", "SunRotation": list(M.SUN), "SunColor": "#fff1dc", "SunIntensity": 1.05,
+            "ShadowStrength": 0.8, "Fog": M.ENVIRONMENT["fog"], "FogColor": M.ENVIRONMENT["fogColor"],
+            "FogDensity": M.ENVIRONMENT["fogDensity"], "SkyTop": M.ENVIRONMENT["skyTop"], "SkyHorizon": M.ENVIRONMENT["skyHorizon"],
+            "SkyBottom": M.ENVIRONMENT["skyBottom"], "Ambient": M.ENVIRONMENT["ambient"]}
+    mountains = {"Environment": 2, "Name": "Mountains", "SunRotation": [32, M.SUN[1] + 70, 0], "SunColor": "#ffe4bf",
+                 "SunIntensity": 1.12, "ShadowStrength": 0.8, "Fog": True, "FogColor": "#d5dde2", "FogDensity": 0.0019,
+                 "SkyTop": "#6f9fd8", "SkyHorizon": "#e2eaee", "SkyBottom": "#7d8470", "Ambient": "#6a7260",
+                 "Show": ["World/Ridge"]}
+    night = {"Environment": 3, "Name": "Night", "SunRotation": [58, M.SUN[1] + 150, 0], "SunColor": "#9fb4ff",
+             "SunIntensity": 0.3, "ShadowStrength": 0.55, "Fog": True, "FogColor": "#0f1930", "FogDensity": 0.0085,
+             "SkyTop": "#040a1c", "SkyHorizon": "#1b2c52", "SkyBottom": "#0a0f1a", "Ambient": "#2a3452",
+             "Show": ["World/NightLights"]}
+    rainy = {"Environment": 4, "Name": "Rainy", "SunRotation": [62, M.SUN[1], 0], "SunColor": "#d9e0e8", "SunIntensity": 0.55,
+             "ShadowStrength": 0.35, "Fog": True, "FogColor": "#8b939b", "FogDensity": 0.0075, "SkyTop": "#58616d",
+             "SkyHorizon": "#9aa2aa", "SkyBottom": "#5a5f66", "Ambient": "#4f555e", "Rain": 0.8, "Wetness": 0.9}
+    result = [city, mountains, night, rainy]
+    for look in result:
+        look.update(getattr(M, "LOOK_CHANGES", {}).get(look["Environment"], {}))
+    return result
+
+
+def ridge():
+    """The mountains' ridge on the horizon all round the map, far beyond its edge: shown in the
+    Mountains look only."""
+    rng = random.Random(5)
+    peaks = []
+    for i in range(30):
+        a = 2 * math.pi * (i + rng.uniform(-0.3, 0.3)) / 30
+        dist = rng.uniform(440, 520)
+        height = rng.uniform(70, 150)
+        width = rng.uniform(110, 190)
+        x, z = M.CENTRE[0] + dist * math.sin(a), M.CENTRE[1] + dist * math.cos(a)
+        peaks.append(shape("Peak%d" % i, "Cone", rng.choice(["#6c775a", "#5f6a50", "#77705a"]), (x, GROUND_Y - 6 + height / 2, z),
+                           (width, height, width * 0.8)))
+        if height > 105:
+            cap = height * 0.28
+            peaks.append(shape("Snow%d" % i, "Cone", "#eef2f4", (x, GROUND_Y - 6 + height - cap / 2, z),
+                               (width * 0.28, cap, width * 0.8 * 0.28)))
+    return obj("Ridge", active=False, children=peaks)
+
+
+def environment_switcher():
+    return obj("Environment", components=[{"type": "EnvironmentSwitcher", "Sun": "Sun", "Looks": looks()}])
+
+
 # --- the controller and the handler ----------------------------------------------------------
 
-def game_controller():
+def game_controller(levels=None, players=None):
+    """The level controller; a scene with a table and players of its own passes them."""
+    if players is None:
+        players = [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
+                    "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
     return obj("GameController", tag="GameController", components=[{
         "type": "Cobalt_GameController",
         "PreviousScene": 1,  # MainMenu
-        "Players": [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
-                     "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}],
+        "Players": players,
         "Game_Elements": {
             "LevelComplete": "Canvas/Panels/LevelComplete", "FinalComplete": "Canvas/Panels/FinalComplete",
             "LevelFailed": "Canvas/Panels/LevelFailed", "PauseMenu": "Canvas/Panels/PauseMenu",
@@ -706,13 +794,26 @@ def game_controller():
         "SFX_Elements": {"BGMusicLoops": ["Music"], "LevelCompleteSFX": "coin", "LevelFailedSFX": "explosion",
                          "CountDown": "CountDownSound"},
         "PlayableLevels": len(M.LEVELS),
-        "Levels": level_table(),
+        "Levels": level_table() if levels is None else levels,
         "States": [{"Icon": "Cross", "Reason": "Your robot was destroyed"}, {"Icon": "Pause", "Reason": "The time ran out"}],
         "GameWinDelay": 1.0,
         "GameLooseDelay": 1.0,
         "CountdownForRewardedInterAd": "Canvas/Panels/DoubleCoinsCountdown",
         "CountdownText": "Canvas/Panels/DoubleCoinsCountdown/Card/Count",
     }])
+
+
+def score_fields(levelkills):
+    """The handler's score, health and toast fields, the same in every level scene's HUD."""
+    HUD = "Canvas/HUD/"
+    return {
+        "NoVideoPanel": "Canvas/Toasts/NoVideo", "TransformRewardedPanel": "Canvas/Toasts/Unlocked",
+        "levelkills": levelkills,
+        "TotalKillsText": HUD + "Kills/Value", "PointsCountText": HUD + "Points/Value",
+        "KillIcon": HUD + "KillIcon", "KillAmountText": HUD + "KillAmount",
+        "CoinsText": HUD + "Coins/Amount", "healthBar": HUD + "Health/Fill", "MaxHealth": 100,
+        "DamageShowImage": "Canvas/DamageFlash",
+    }
 
 
 def handler():
@@ -722,7 +823,6 @@ def handler():
     T = "Transformations/"
     B = "Canvas/BackButtons/"
     R = "Canvas/TransformBar/"
-    HUD = "Canvas/HUD/"
     fields = {
         "type": "Handler",
         "PlayerRobot": A + "PlayerRobot", "PlayerRobotcamera": C + "RobotCamera", "PlayerRobotControls": K + "RobotPanel/RobotControls",
@@ -755,12 +855,7 @@ def handler():
         "Transformation_Sound": "Handler/TransformSound",
         "Source": "Handler/Ambient", "groundSound": "engine_hum", "WaterSound": "whoosh",
         "Environment": "World",
-        "NoVideoPanel": "Canvas/Toasts/NoVideo", "TransformRewardedPanel": "Canvas/Toasts/Unlocked",
-        "levelkills": [lv[5] for lv in M.LEVELS],
-        "TotalKillsText": HUD + "Kills/Value", "PointsCountText": HUD + "Points/Value",
-        "KillIcon": HUD + "KillIcon", "KillAmountText": HUD + "KillAmount",
-        "CoinsText": HUD + "Coins/Amount", "healthBar": HUD + "Health/Fill", "MaxHealth": 100,
-        "DamageShowImage": "Canvas/DamageFlash",
+        **score_fields([lv[5] for lv in M.LEVELS]),
         "BikePanel": "Canvas/Panels/BikePanel", "coinsRequired": 100,
         "requiredCoins": "Canvas/Panels/BikePanel/Card/Price", "totalCoins": "Canvas/Panels/BikePanel/Card/Balance",
         "coinsBtn": "Canvas/Panels/BikePanel/Card/BuyWithCoins", "videoBtn": "Canvas/Panels/BikePanel/Card/WatchVideo",
@@ -775,22 +870,33 @@ def handler():
     ])
 
 
-def scene():
-    """The document of the current map's gameplay scene."""
-    levels, spawns = level_objects()
-    objects = [
+def level_services(controller, sun_colour="#fff1dc", sun_intensity=1.05, after_sun=()):
+    """What every level scene starts with: the session, the analytics client, the sun (and what
+    goes with it), the listener, the voice of the enemies, the level controller and the sounds
+    it plays."""
+    return [
         obj("Session", components=[{"type": "SoundManager"}]),
         # The analytics client, kept across scene loads; a later copy removes itself.
         obj("Services", components=[{"type": "FirebaseAnalytics"}]),
-        obj("Sun", rotation=M.SUN, components=[{"type": "Light", "color": "#fff1dc", "intensity": 1.05}]),
+        obj("Sun", rotation=M.SUN, components=[{"type": "Light", "color": sun_colour, "intensity": sun_intensity}]),
+        *after_sun,
         obj("Listener", components=[{"type": "AudioListener"}]),
         # The enemies' death lines play here, one voice for the whole level.
         obj("VoiceoverSfx", tag="VoiceoverSfx", components=[{"type": "AudioSource", "playOnAwake": False}]),
-        game_controller(),
+        controller,
         obj("SFXController"),
         obj("Music", components=[{"type": "AudioSource", "clip": "music_level", "loop": True, "volume": 0.45, "playOnAwake": True}]),
         obj("CountDownSound", active=False, components=[{"type": "AudioSource", "clip": "countdown_beep", "loop": True, "playOnAwake": True}]),
-        M.world(),
+    ]
+
+
+def scene():
+    """The document of the current map's gameplay scene."""
+    levels, spawns = level_objects()
+    world = M.world()
+    world["children"] = world.get("children", []) + [obj("NightLights", active=False, children=list(props.LIT)), ridge()]
+    objects = level_services(game_controller(), after_sun=[environment_switcher()]) + [
+        world,
         # Where the robot comes ashore after the water form: on the quay by the pier.
         obj("WaterTransformPoint", (M.WATER_TRANSFORM_POINT[0], GROUND_Y, M.WATER_TRANSFORM_POINT[1]), (0, M.WATER_TRANSFORM_POINT[2], 0)),
         forms(),
@@ -800,10 +906,8 @@ def scene():
         handler(),
         bike_pickup(),
         special_effects(),
-        # Filled by the enemies: one spawner per kind of surroundings.
-        obj("EnemySpawners", children=[
-            obj("RobotEnemySpawner"), obj("DroneEnemySpawner"), obj("WaterEnemySpawner", active=False),
-            obj("FlyingEnemySpawner", active=False), obj("CrocodileEnemySpawner", active=False)]),
+        # One spawner per enemy kind, filled from the map's line-ups.
+        enemies.spawners(getattr(M, "ENEMY_WAVES", {})),
         levels,
         spawns,
         canvas(),

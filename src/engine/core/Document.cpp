@@ -85,10 +85,11 @@ struct Builder {
         // A world is a few hundred metres across; a position or scale far beyond it is a slip
         // (or hostile) and would only make physics and navigation crawl.
         auto bounded = [&](const char* what, double limit) {
-            if (!detail::valueInRange(v, FieldRange{-limit, limit})) {
-                ctx.fieldPath.push_back(what);
-                detail::outOfRange(ctx, FieldRange{-limit, limit});
-            }
+            for (int i = 0; i < 3; ++i)
+                if (!within(-limit, limit).admits(v[i])) {
+                    ctx.fieldPath.push_back(what);
+                    detail::outOfLimits(ctx, within(-limit, limit), v[i]);
+                }
         };
         if (node.contains("position")) {
             readVec3(node["position"], v, "position");
@@ -267,6 +268,8 @@ json Document::readFile(const std::filesystem::path& file) {
     if (!doc) throw ContentError(error);
     return std::move(*doc);
 }
+
+void Document::forgetPrefabs() { prefabCache().clear(); }
 
 std::filesystem::path Document::prefabFile(const std::string& prefabPath) {
     std::string p = prefabPath;

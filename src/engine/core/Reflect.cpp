@@ -2,7 +2,7 @@
 
 #include "engine/core/JsonReader.h"
 
-#include <cstdio>
+#include <sstream>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -26,6 +26,27 @@ std::string LoadContext::where() const {
 }
 
 void LoadContext::fail(const std::string& message) const { throw ContentError(where() + ": " + message); }
+
+std::string FieldLimits::describe() const {
+    auto number = [](double v) {
+        std::ostringstream o;
+        o << v;
+        return o.str();
+    };
+    const bool low = std::isfinite(min), high = std::isfinite(max);
+    if (low && high) return "from " + number(min) + " to " + number(max);
+    if (low) return (minExclusive ? "above " : "at least ") + number(min);
+    if (high) return "at most " + number(max);
+    return "any number";
+}
+
+namespace detail {
+void outOfLimits(LoadContext& ctx, const FieldLimits& limits, double got) {
+    std::ostringstream o;
+    o << got;
+    ctx.fail("must be " + limits.describe() + ", got " + o.str());
+}
+} // namespace detail
 
 void LoadContext::defer(Fixup fixup) { fixups_.push_back(Pending{std::move(fixup), objectPath, fieldPath, scope}); }
 
@@ -154,15 +175,6 @@ void wrongType(LoadContext& ctx, const char* expected, const json& got) {
         ctx.fail(std::string("expected ") + expected + ", got " + jsonExcerpt(got));
     }
     ctx.fail(std::string("expected ") + expected + ", got " + jsonKindName(got) + " " + jsonExcerpt(got));
-}
-
-void outOfRange(LoadContext& ctx, const FieldRange& range) {
-    auto text = [](double v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", v);
-        return std::string(buf);
-    };
-    ctx.fail("must be from " + text(range.lo) + " to " + text(range.hi));
 }
 
 GameObject* resolveObjectRef(LoadContext& ctx, const std::string& path) {

@@ -6,8 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -442,29 +442,26 @@ struct ArgTraits<std::string> {
 
 bool argsMatch(const MethodInfo& method, const json& args);
 
-// The values a field may hold, both ends included; checked when a document is read, so that
-// --validate-content and the loader name the object and field of a value out of range.
-struct FieldRange {
-    double lo;
-    double hi;
+// ---------------------------------------------------------------------------------------
+// Limits of a tuning value (a speed, a mass, a rate): a document that sets it outside them is
+// refused when it loads, naming the object and the field, so a bad number never reaches the
+// physics or the controllers. Non-finite numbers are refused for every float already.
+struct FieldLimits {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minExclusive = false; // "above min" rather than "at least min"
+
+    bool admits(double v) const { return (minExclusive ? v > min : v >= min) && v <= max; }
+    std::string describe() const;
 };
+inline FieldLimits atLeast(double min) { return FieldLimits{min}; }
+inline FieldLimits above(double min) { return FieldLimits{min, std::numeric_limits<double>::infinity(), true}; }
+inline FieldLimits within(double min, double max) { return FieldLimits{min, max}; }
 
 namespace detail {
-[[noreturn]] void outOfRange(LoadContext& ctx, const FieldRange& range);
-
-template <class M>
-bool valueInRange(const M& v, const FieldRange& r) {
-    if constexpr (std::is_arithmetic_v<M>) {
-        return static_cast<double>(v) >= r.lo && static_cast<double>(v) <= r.hi;
-    } else {
-        for (int i = 0; i < M::length(); ++i)
-            if (!(static_cast<double>(v[i]) >= r.lo && static_cast<double>(v[i]) <= r.hi)) return false;
-        return true;
-    }
+[[noreturn]] void outOfLimits(LoadContext& ctx, const FieldLimits& limits, double got);
 }
-} // namespace detail
 
-// ---------------------------------------------------------------------------------------
 template <class T>
 class Reflector {
 public:
@@ -484,31 +481,35 @@ public:
         return *this;
     }
 
-    // A field whose document values must lie in `range` (every component, for vectors).
+    // A number that must stay within limits (see FieldLimits); vectors are checked per part.
     template <class M, class C>
-    Reflector& field(std::string name, M C::*member, FieldRange range) {
+    Reflector& field(std::string name, M C::*member, FieldLimits limits) {
         static_assert(std::is_base_of_v<C, T>);
-        field(name, member);
-        auto& info = info_.fields.back();
-        info.read = [member, range](Component& c, const json& j, LoadContext& ctx) {
-            M value{};
-            FieldTraits<M>::read(value, j, ctx);
-            if (!detail::valueInRange(value, range)) detail::outOfRange(ctx, range);
-            static_cast<C&>(c).*member = value;
-        };
+        replaceOrAdd(info_.fields,
+                     FieldInfo{name, fieldTypeName<M>(),
+                               [member, limits](Component& c, const json& j, LoadContext& ctx) {
+                                   M value{};
+                                   FieldTraits<M>::read(value, j, ctx);
+                                   checkLimits(value, limits, ctx);
+                                   static_cast<C&>(c).*member = value;
+                               },
+                               [member](const Component& c, SaveContext& ctx) {
+                                   return FieldTraits<M>::write(static_cast<const C&>(c).*member, ctx);
+                               }});
         return *this;
     }
 
-    // A field with custom accessors (for values that need a setter to take effect).
+    // A field with custom accessors (for values that need a setter to take effect), optionally
+    // with limits a document may not break.
     template <class M>
     Reflector& property(std::string name, std::function<M(const T&)> get, std::function<void(T&, const M&)> set,
-                        std::optional<FieldRange> range = std::nullopt) {
+                        std::optional<FieldLimits> limits = std::nullopt) {
         replaceOrAdd(info_.fields,
                      FieldInfo{name, fieldTypeName<M>(),
-                               [get, set, range](Component& c, const json& j, LoadContext& ctx) {
+                               [get, set, limits](Component& c, const json& j, LoadContext& ctx) {
                                    M value = get(static_cast<const T&>(c));
                                    FieldTraits<M>::read(value, j, ctx);
-                                   if (range && !detail::valueInRange(value, *range)) detail::outOfRange(ctx, *range);
+                                   if (limits) checkLimits(value, *limits, ctx);
                                    set(static_cast<T&>(c), value);
                                },
                                [get](const Component& c, SaveContext& ctx) {
@@ -560,6 +561,15 @@ public:
     }
 
 private:
+    template <class M>
+    static void checkLimits(const M& value, const FieldLimits& limits, LoadContext& ctx) {
+        if constexpr (std::is_arithmetic_v<M>) {
+            if (!limits.admits(static_cast<double>(value))) detail::outOfLimits(ctx, limits, static_cast<double>(value));
+        } else {
+            for (int i = 0; i < M::length(); ++i)
+                if (!limits.admits(static_cast<double>(value[i]))) detail::outOfLimits(ctx, limits, static_cast<double>(value[i]));
+        }
+    }
     template <class M>
     static std::string fieldTypeName() {
         if constexpr (requires { FieldTraits<M>::typeName(); }) return FieldTraits<M>::typeName();

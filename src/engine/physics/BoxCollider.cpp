@@ -6,7 +6,7 @@ RS_REGISTER_COMPONENT(BoxCollider)
 
 void BoxCollider::reflect(Reflector<BoxCollider>& r) {
     r.property<glm::vec3>("size", [](const BoxCollider& c) { return c.size_; }, [](BoxCollider& c, const glm::vec3& v) { c.setSize(v); },
-                          FieldRange{0, kMaxColliderExtent});
+                          within(0, kMaxColliderExtent));
 }
 
 void BoxCollider::setSize(const glm::vec3& s) {

@@ -15,7 +15,7 @@ using detail::toGlm;
 
 void Rigidbody::reflect(Reflector<Rigidbody>& r) {
     r.property<float>("mass", [](const Rigidbody& b) { return b.mass_; }, [](Rigidbody& b, const float& v) { b.setMass(v); },
-                      FieldRange{1e-6, 1e9});
+                      FieldLimits{0, 1e9, true});
     r.property<float>("drag", [](const Rigidbody& b) { return b.drag_; }, [](Rigidbody& b, const float& v) { b.setDrag(v); });
     r.property<float>("angularDrag", [](const Rigidbody& b) { return b.angularDrag_; }, [](Rigidbody& b, const float& v) { b.setAngularDrag(v); });
     r.property<float>("maxAngularVelocity", [](const Rigidbody& b) { return b.maxAngularVelocity_; },

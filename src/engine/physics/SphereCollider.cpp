@@ -8,7 +8,7 @@ RS_REGISTER_COMPONENT(SphereCollider)
 
 void SphereCollider::reflect(Reflector<SphereCollider>& r) {
     r.property<float>("radius", [](const SphereCollider& c) { return c.radius_; }, [](SphereCollider& c, const float& v) { c.setRadius(v); },
-                      FieldRange{0, kMaxColliderExtent});
+                      within(0, kMaxColliderExtent));
 }
 
 void SphereCollider::setRadius(float r) {

@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"ModeTooBig", {"'Root/Child'", "'TestDocAll.mode'", "enumeration number"}},
                       BrokenCase{"SpeedBeyondFloat", {"'Root/Child'", "'TestDocAll.speed'", "finite number"}},
                       BrokenCase{"ReferenceAsObject", {"'Root/Child'", "'TestDocAll.target'", "reference path"}},
-                      BrokenCase{"FarPosition", {"'Root/Child'", "position", "must be from -100000 to 100000"}},
+                      BrokenCase{"FarPosition", {"'Root/Child'", "position", "must be from -100000 to 100000, got -1e+08"}},
                       BrokenCase{"NumberOverflow", {"not valid JSON"}},
                       BrokenCase{"DeepNesting", {"nested deeper than 64 levels"}},
                       BrokenCase{"DeepPrefab", {"TestDocDeep.json", "nested deeper than 64 levels"}}),

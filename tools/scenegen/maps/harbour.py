@@ -4,7 +4,9 @@ land 1.2 m above it, and the six war levels played in it."""
 import math
 import random
 
+from .. import props
 from ..doc import obj, mesh, shape, box, GLASS
+from ..enemies import ring_points
 from ..gameplay import WATER_Y, GROUND_Y, GROUND_LAYER
 
 SCENE = "GamePlayDolphin"
@@ -125,6 +127,18 @@ def world():
             tree_objs += tree("AvenueTree%d" % t, x, z)
     kids.append(obj("Trees", children=tree_objs))
 
+    # Street lamps on the pavements of the avenues, lit at night, clear of the crossings.
+    lamp_points = []
+    for z in AVENUES_Z:
+        for x in range(-135, 136, 15):
+            if all(abs(x - sx) > STREET_W / 2 + 3 for sx in STREETS_X):
+                # Alternating sides, each lamp leaning out over the road.
+                side = 1 if (x + 135) % 30 else -1
+                lamp_points.append((x, z + side * (STREET_W / 2 + 0.8), 180 if side > 0 else 0))
+    # And along the quay, where the first level starts.
+    lamp_points += [(x, QUAY_Z - 3.0, 180) for x in range(-140, 141, 24) if abs(x - PIER_X) > PIER_W]
+    kids.append(obj("StreetLamps", children=props.lamps_along("Lamp", lamp_points, GROUND_Y)))
+
     # Ramps, for the car and the bike.
     ramps = [
         box("RampWest", "#c8a040", (-70, GROUND_Y + 0.9, 30), (8, 0.4, 10), rotation=(-10, 0, 0), collider=True, layer=GROUND_LAYER),
@@ -144,18 +158,7 @@ def world():
 
 
 def building(name, x, z, w, d, h, colour):
-    base = GROUND_Y + 0.12
-    parts = [box("Body", colour, (0, h / 2, 0), (w, h, d))]
-    # Rows of windows: a dark band a little proud of every face, one per floor.
-    floor = 3.6
-    for f in range(1, int(h / floor)):
-        y = f * floor - 1.0
-        parts.append(box("Windows%d" % f, GLASS, (0, y, 0), (w + 0.08, 1.3, d + 0.08)))
-    parts.append(box("Roof", "#5d6169", (0, h + 0.2, 0), (w + 0.4, 0.4, d + 0.4)))
-    if h >= 22:
-        parts.append(box("RoofBox", "#6b6f76", (w * 0.2, h + 1.4, -d * 0.15), (w * 0.3, 2.0, d * 0.3)))
-    return obj(name, (x, base, z), components=[{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, d]}],
-               children=parts)
+    return props.building(name, x, z, w, d, h, colour, GROUND_Y + 0.12)
 
 
 def tree(name, x, z):
@@ -310,9 +313,66 @@ WATER_TRANSFORM_POINT = (PIER_X + 12, QUAY_Z - 6, 180)
 # The railings that keep the robot on foot out of the water (removed while in the water).
 WATER_BOUNDARY = "World/Harbour/WaterBoundary"
 SUN = (48, -35, 0)
+CENTRE = (0, 0)  # what the ridge on the horizon stands round
 ENVIRONMENT = {"fog": True, "fogColor": "#c3d2e0", "fogDensity": 0.0055, "skyTop": "#2a64c8", "skyHorizon": "#b9d4ee",
                "skyBottom": "#8a96a3", "ambient": "#5d6678"}
 
 FINAL_TITLE = "CITY FREED!"
 FINAL_SUBTITLE = "You cleared all six levels of the harbour city."
 LOADING_TIP = "Tip: the water form is faster than any enemy robot in the harbour."
+
+# --- enemy line-ups ----------------------------------------------------------------------------
+# One spawner per enemy kind; the handler wakes the one that suits the form the player takes,
+# and a level that starts in a form (drone mode, flying mode, crocodile mode) meets that kind
+# from its start. Each war level has spawn points of its own round its start and its objective,
+# and the spawners pick those that lie in their distance band round the player, so the waves
+# come wherever the level is played. Heights are absolute (the land lies at GROUND_Y).
+
+def _level_places():
+    for (_title, _text, spawn, mark, _bike, _kills, _timed) in LEVELS:
+        yield (spawn[0], spawn[1]), mark
+
+
+def _drone_points():
+    # Drones hang over the streets, a wave's flight from the player.
+    pts = []
+    for start, mark in _level_places():
+        pts += ring_points(start, 48, GROUND_Y + 12, 5, 0.5)
+        pts += ring_points(mark, 30, GROUND_Y + 12, 3)
+    return pts
+
+
+def _flying_points():
+    # The pursuers of the flying forms come in over the roofs.
+    pts = []
+    for start, mark in _level_places():
+        pts += ring_points(start, 70, GROUND_Y + 34, 5)
+        pts += ring_points(mark, 45, GROUND_Y + 30, 2, 0.25)
+    return pts
+
+
+def _water_points():
+    # Water creatures patrol the basin on loops that dive two metres and surface again.
+    pts = []
+    for i, x in enumerate(range(-120, 121, 40)):
+        z = QUAY_Z + 30 + (i % 3) * 25
+        path = [(x - 14, WATER_Y - 2.0, z), (x, WATER_Y, z + 14), (x + 14, WATER_Y - 2.0, z), (x, WATER_Y, z - 14)]
+        pts.append({"at": (x, WATER_Y - 1.0, z - 14), "path": path})
+    return pts
+
+
+def _quay_points():
+    # Crocodiles prowl the quay apron, up and down between the bollards.
+    pts = []
+    for x in range(-120, 121, 30):
+        z = QUAY_Z - 5
+        pts.append({"at": (x, GROUND_Y, z), "path": [(x - 12, GROUND_Y, z), (x + 12, GROUND_Y, z - 3)]})
+    return pts
+
+
+ENEMY_WAVES = {
+    "DroneEnemySpawner": {"prefab": "EnemyDrone", "minRange": 25, "maxRange": 90, "points": _drone_points()},
+    "FlyingEnemySpawner": {"prefab": "EnemyPursuer", "minRange": 40, "maxRange": 140, "points": _flying_points()},
+    "WaterEnemySpawner": {"prefab": "WaterEnemy", "minRange": 25, "maxRange": 220, "points": _water_points()},
+    "CrocodileEnemySpawner": {"prefab": "EnemyCrocodile", "minRange": 25, "maxRange": 160, "points": _quay_points()},
+}
