@@ -278,4 +278,41 @@ TEST_F(HarbourCity, PursuersOfTheFlyingFormHoverAtTheirDistanceFireAndChaseAgain
     EXPECT_EQ(problems(p), Names{});
 }
 
+TEST_F(HarbourCity, SpaceshipLevelOneIsWonByShootingDownFourShipsWhileFiveStayAlive) {
+    // Fired through the input layer alone: the stick, FIRE and BRAKE.
+    Played p = play("spaceship_level1_won_by_shooting");
+    EXPECT_EQ(p.save["SpaceshipModeLevel"], 2) << "the spaceship counter moved on";
+    EXPECT_EQ(p.save["WarModeLevel"], 1) << "and no other";
+    EXPECT_EQ(p.save["Coins"], 4 * 15) << "every ship paid its kill";
+    const json* ships = componentOf(p, "EnemySpawners/SpaceShipEnemySpawner", "SpaceShipEnemySpawner");
+    ASSERT_NE(ships, nullptr);
+    EXPECT_EQ((*ships)["enemiesKilled"], 4);
+    EXPECT_EQ((*ships)["enemiesSpawned"], 5) << "every ship lost was replaced";
+    EXPECT_EQ(eventNames(p), (Names{"spaceshipmode_gameplay_1_started", "spaceshipmode_gameplay_1_completed"}));
+    EXPECT_EQ(problems(p), Names{});
+}
+
+TEST_F(HarbourCity, DroneModeMeetsAWaveOfThreeToFiveDronesThatAppearsOutOfReachOfThePlayer) {
+    Played p = play("drone_mode_first_wave_beyond_min_range");
+    const json* spawner = componentOf(p, "EnemySpawners/DroneEnemySpawner", "DroneEnemySpawner");
+    ASSERT_NE(spawner, nullptr);
+    const int wave = (*spawner)["spawnedCount"];
+    EXPECT_GE(wave, 3);
+    EXPECT_LE(wave, 5);
+    const json* drone = nullptr;
+    for (const auto& o : p.dump["objects"])
+        if (o["path"] == "AllPlayers/DroneRobot") drone = &o;
+    ASSERT_NE(drone, nullptr);
+    int drones = 0;
+    for (const json* o : objectsUnder(p, "EnemySpawners/DroneEnemySpawner")) {
+        if ((*o)["path"] == "EnemySpawners/DroneEnemySpawner/SpawnPoints") continue;
+        ++drones;
+        // They only close in after they appear, so farther than the band's 25 m now means
+        // farther then.
+        EXPECT_GT(distance((*o)["position"], (*drone)["position"]), 25.0f);
+    }
+    EXPECT_EQ(drones, wave);
+    EXPECT_EQ(problems(p), Names{});
+}
+
 } // namespace

@@ -176,7 +176,7 @@ def ship(name, health, speed, hover, fire_delay, size, parts):
 
 
 def ship_raider():
-    return ship("EnemyShipRaider", 120, 32.0, 32.0, 2.5, (6.0, 1.4, 5.0), [
+    return ship("EnemyShipRaider", 80, 32.0, 32.0, 2.5, (6.0, 1.4, 5.0), [
         box("Hull", HULL, (0, 0, 0), (1.8, 0.7, 3.8)),
         shape("Nose", "Cone", RED, (0, 0, 2.3), (0.9, 0.8, 0.6), rotation=(90, 0, 0)),
         box("WingL", HULL_DARK, (-2.0, 0, -0.6), (2.6, 0.12, 1.8), rotation=(0, 35, 0)),
@@ -189,7 +189,7 @@ def ship_raider():
 
 
 def ship_gunship():
-    return ship("EnemyShipGunship", 240, 27.0, 36.0, 1.6, (7.0, 2.2, 7.0), [
+    return ship("EnemyShipGunship", 160, 27.0, 36.0, 1.6, (7.0, 2.2, 7.0), [
         box("Hull", HULL, (0, 0, 0), (3.0, 1.4, 5.5)),
         box("Deck", HULL_DARK, (0, 0.8, -0.5), (2.2, 0.4, 3.0)),
         box("Bridge", RED, (0, 1.15, 0.6), (1.2, 0.4, 1.0), emission=[0.5, 0.05, 0.05, 1]),
@@ -203,7 +203,7 @@ def ship_gunship():
 
 def ship_interceptor():
     # A small, fast arrowhead: a pod with a red eye and two forward-swept blades.
-    return ship("EnemyShipInterceptor", 80, 38.0, 28.0, 2.0, (5.0, 1.0, 4.6), [
+    return ship("EnemyShipInterceptor", 40, 38.0, 28.0, 2.0, (5.0, 1.0, 4.6), [
         shape("Core", "Sphere", HULL, (0, 0, 0), (1.4, 1.0, 2.2)),
         shape("Eye", "Sphere", RED, (0, 0.1, 1.0), (0.7, 0.5, 0.4), emission=RED_GLOW),
         box("BladeL", HULL_DARK, (-1.6, 0, 0.2), (2.6, 0.12, 0.9), rotation=(0, -28, 8)),
