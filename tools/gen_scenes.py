@@ -16,12 +16,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import doc, enemies, gameplay  # noqa: E402
+from scenegen import cutscenes, doc, enemies, gameplay, tutorial  # noqa: E402
 from scenegen.maps import harbour  # noqa: E402
 
 # Scene name -> the function that builds its document.
 SCENES = {
     "GamePlayDolphin": lambda: gameplay.build(harbour),
+    "GamePlayTutorial": tutorial.build,
+    "CutSceneUpdate": cutscenes.story_scene,
+    "GameplaySpaceshipCutscene": cutscenes.spaceship_scene,
 }
 
 
