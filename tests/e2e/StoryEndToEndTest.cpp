@@ -39,11 +39,7 @@ protected:
         settings[key] = {{"type", "int"}, {"value", value}};
         std::ofstream(dir_ / "data" / "settings.json") << settings.dump(2);
     }
-    static bool logMentions(const json& dump, const std::string& words) {
-        for (const auto& l : dump["log"])
-            if (l["text"].get<std::string>().find(words) != std::string::npos) return true;
-        return false;
-    }
+
     testutil::TempDir dir_;
 };
 
@@ -71,11 +67,11 @@ TEST_F(Story, AfterTheTutorialTheStoryCutsceneOffersSkipAndItsSkipLandsInTheRobo
 TEST_F(Story, TheSkydiveIsJumpedAndSteeredIntoTheSpaceshipAndLaterRunsMaySkipIt) {
     json first = play("GameplaySpaceshipCutscene", "skydive_into_the_spaceship");
     EXPECT_EQ(first["settings"]["FirstTimeSpaceShipCutscene"], "1") << "seen to its end once";
-    // The end asks for the spaceship level; until that scene is in the build the request is
-    // refused with the scene's name, and either way it is this scene that is asked for.
-    EXPECT_TRUE(logMentions(first, "GamePlaySpaceship") || logMentions(first, "Scene loaded: GameplaySpaceship"));
+    EXPECT_EQ(first["scene"], "GameplaySpaceship") << "the cutscene's end starts the spaceship level";
+    expectNoProblems(first);
     json second = play("GameplaySpaceshipCutscene", "spaceship_cutscene_skipped");
-    EXPECT_TRUE(logMentions(second, "GamePlaySpaceship"));
+    EXPECT_EQ(second["scene"], "GameplaySpaceship") << "its skip lands there too";
+    expectNoProblems(second);
 }
 
 } // namespace
