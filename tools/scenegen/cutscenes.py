@@ -282,7 +282,7 @@ def spaceship_scene():
                 {"type": "CutScenePlane", "Player": S + "Plane/Player", "Plane": S + "Plane", "PlayerCam": S + "Plane/Player/PlayerCam",
                  "JumpBtn": P + "Jump", "JoyStick": P + "Joystick", "SkydiveMode": "SkydiveMode", "SpaceMode": "SpaceMode",
                  "Spaceship": S + "Spaceship", "TransformAnim": S + "Transform", "EnvExit": S + "DropExit",
-                 "NightSky": {"skyTop": "#03040c", "skyHorizon": "#141c3c", "skyBottom": "#05060c", "ambient": "#2a3048"},
+                 "NightSky": {"top": "#03040c", "horizon": "#141c3c", "bottom": "#05060c"},
                  "transformSfx": S + "Plane"}],
                 children=plane() + [skydiver()]),
             camera("PlaneCam", (-40, DROP_Y + 12, -250), (10, 40, 0)),

@@ -237,7 +237,7 @@ TEST_F(Skydive, TheFallSteersByTheJoystickNoFasterDiagonallyThanStraight) {
 
 TEST_F(Skydive, TheParachuteOpensLandsAndTheRobotBecomesTheSpaceshipUnderTheNightSky) {
     cutscene->Jump();
-    cutscene->NightSky.skyTop = {0.01f, 0.02f, 0.09f, 1};
+    cutscene->NightSky.top = {0.01f, 0.02f, 0.09f, 1};
     frames(1);
     eng::Collider& chute = marker("Parachute");
     skydiver->onTriggerEnter(chute);
