@@ -17,6 +17,10 @@ struct AtomicWriteOptions {
 // Returns false (and writes one log error naming the path) when the file cannot be written.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                          AtomicWriteOptions options = {});
+// The same without logging, for a thread other than the main one: a failure leaves the
+// message the other form would log in `error`.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, AtomicWriteOptions options,
+                         std::string& error);
 
 // The whole file, or nothing when it does not exist or cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);

@@ -1,5 +1,7 @@
 #include "game/core/SessionDump.h"
 
+#include "engine/services/FileWriter.h"
+
 #include <filesystem>
 
 #include "engine/services/AtomicFile.h"
@@ -39,6 +41,7 @@ nlohmann::ordered_json sessionStateJson() {
     json out = json::object();
     out["GameManager"] = std::move(gm);
     out["SaveData"] = SaveData::Instance ? json::parse(SaveData::Instance->toJsonText(), nullptr, false) : json(nullptr);
+    eng::FileWriter::waitIdle(); // the file as last saved
     std::string path = Cobalt_SaveLoad::GetSavePath();
     out["saveFile"] = path;
     auto text = eng::readWholeFile(path);
