@@ -21,6 +21,40 @@ GROUND_Y = WATER_Y + 1.2  # the land, just above it
 GROUND_LAYER = "Ground"
 PLAYER_LAYER = "Player"
 
+# The coins a count-down level pays by the share of its time left (unless a map has its own).
+REWARD_BANDS = [
+    {"MinTime": 66, "MaxTime": 100, "RewardInfo": [{"RewardType": 0, "RewardAmount": 300}]},
+    {"MinTime": 33, "MaxTime": 65, "RewardInfo": [{"RewardType": 0, "RewardAmount": 200}]},
+    {"MinTime": 0, "MaxTime": 32, "RewardInfo": [{"RewardType": 0, "RewardAmount": 100}]},
+]
+
+
+def level_rows(table, arena=24, start_clear=8):
+    """A map's level table from rows of (title, instruction, start (x, z), objective (x, z),
+    kill target, count-down or None): each level starts facing its objective with the bike
+    waiting beside the start. Also the circles kept free of buildings round every objective
+    (where the level's robots stand) and every start."""
+    def face(frm, to):
+        return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
+    rows = [(title, text, (s[0], s[1], face(s, m)), m, (s[0] + 8, s[1] - 6), kills, timed) for title, text, s, m, kills, timed in table]
+    clear = [(m[0], m[1], arena) for _t, _i, _s, m, _k, _c in table] + [(s[0], s[1], start_clear) for _t, _i, s, _m, _k, _c in table]
+    return rows, clear
+
+
+# The enemy robots of each war level round its objective, unless a map has its own line-up:
+# (melee, shooters, health, speed, shooter accuracy). One robot more than the level needs, so
+# one lost in a corner never blocks the win; tougher, faster and better aimed as the levels
+# rise, with shooters from level 3.
+LEVEL_ENEMIES = [
+    (5, 0, 1000, 2.5, 0.3),
+    (7, 0, 1200, 2.8, 0.35),
+    (3, 4, 1400, 3.0, 0.45),
+    (5, 4, 1600, 3.2, 0.5),
+    (6, 5, 1800, 3.5, 0.55),
+    (7, 6, 2200, 3.8, 0.65),
+]
+
+
 # The map being built and its robot's palette; set by build() for the functions below.
 M = None
 P = None
@@ -395,7 +429,7 @@ def level_objects():
 
 
 def level_enemies(n, mark):
-    melee, shooters, health, speed, accuracy = M.LEVEL_ENEMIES[n - 1]
+    melee, shooters, health, speed, accuracy = getattr(M, "LEVEL_ENEMIES", LEVEL_ENEMIES)[n - 1]
     kids = []
     total = melee + shooters
     for i in range(total):
@@ -428,7 +462,7 @@ def level_table():
             "Minutes": timed[0] if timed else 0,
             "Seconds": timed[1] if timed else 0,
             "GiveReward": timed is not None,
-            "RewardLevels": M.REWARD_BANDS if timed else [],
+            "RewardLevels": getattr(M, "REWARD_BANDS", REWARD_BANDS) if timed else [],
         }
         table.append(entry)
     return table
@@ -620,7 +654,7 @@ def panels():
         button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
                clicks=[call(GC, CTRL, "ResumeGame"), show(P + "PauseMenu", False)]),
         button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
-        button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
+        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
     ]))
     kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 820), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
@@ -637,14 +671,14 @@ def panels():
     kids.append(card("FinalComplete", M.FINAL_TITLE, (1000, 700), [
         label("Subtitle", M.FINAL_SUBTITLE, 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Trophy", components=[rect((0.5, 1), None, (150, 150), (0, -240)), image("#ffd34d", "Star", raycast=False)]),
-        button("Menu", "MAIN MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
+        button("Menu", "MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
         button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, 110), (0, 30), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
     ], title_colour="#ffd34d"))
     kids.append(card("LevelFailed", "LEVEL FAILED", (900, 720), [
         label("Subtitle", "Your robot is down. Try again?", 36, False, (0.5, 1), (800, 60), (0, -150)),
         obj("Icon", components=[rect((0.5, 1), None, (120, 120), (0, -230)), image(DANGER, "Cross", raycast=False)]),
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
-        button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
+        button("Menu", "MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
     ], title_colour="#ff6b6b"))
     kids.append(card("BikePanel", "RIDE THE BIKE", (900, 660), [
         label("Subtitle", "Speed through the city for 30 seconds.", 34, False, (0.5, 1), (800, 60), (0, -150)),
@@ -781,11 +815,14 @@ def environment_switcher():
 def game_controller(levels=None, players=None):
     """The level controller; a scene with a table and players of its own passes them."""
     if players is None:
-        players = [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
-                    "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
+        # The controller plays the entry of the chosen robot (CurrentPlayer, which picked this
+        # scene): the scene's robot stands at its own number, the other entries are empty.
+        players = [{} for _robot in range(M.ROBOT)] + [
+            {"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
+             "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
     return obj("GameController", tag="GameController", components=[{
         "type": "Cobalt_GameController",
-        "PreviousScene": 1,  # MainMenu
+        "PreviousScene": 2,  # LevelSelection: the menu button goes back to the level list
         "Players": players,
         "Game_Elements": {
             "LevelComplete": "Canvas/Panels/LevelComplete", "FinalComplete": "Canvas/Panels/FinalComplete",
