@@ -64,7 +64,7 @@ HINT_PANELS = [
     ("PressDroneFireBtnPanel", "FIRE BOMB", "Tap FIRE to drop a fire bomb.", "Controls/DroneControls/Fire", 1.0),
     ("PressDroneToRobotTransBtnPanel", "BACK TO ROBOT", "Tap ROBOT to land and change back.", "BackButtons/DroneBack", 1.0),
     ("PressWaterJoystickPanel", "INTO THE WATER", "Push the stick up and walk into the water.", "Controls/RobotPanel/RobotControls/Joystick", 1.0),
-    ("PressWaterFirePanel", "WATER ATTACK", "Tap FIRE to hit the enemy in the water.", "Controls/DolphinControls/Bite", 1.0),
+    ("PressWaterFirePanel", "WATER ATTACK", "Tap FIRE to hit the enemy in the water.", "Controls/DolphinControls/Fire", 1.0),
 ]
 
 
@@ -107,10 +107,11 @@ def hint_panel(name, title, what, control, scale):
 
 # --- the controls the tutorial drives ------------------------------------------------------------
 
-def drone_controls():
-    """The drone's panel for the tutorial: its stick, a sight to tap and its three weapons."""
+def drone_controls(panel):
+    """The drone's panel for the tutorial: the gameplay panel's stick, a sight to tap and the
+    drone's three weapons."""
     A = gameplay.action
-    kids = [gameplay.joystick(),
+    kids = [panel["children"][0],
             obj("AimPad", active=False, components=[
                 {"type": "RectTransform", "anchorMin": [0.45, 0.25], "anchorMax": [0.85, 0.75], "pivot": [0.5, 0.5],
                  "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
@@ -194,12 +195,15 @@ def canvas():
     add_clicks(find(kids, "BackButtons/DroneBack"), tell("EnableWaterJoystickBtn"))
     # The drone's weapons and the water form's fire button.
     controls = find(kids, "Controls")
-    controls["children"] = [drone_controls() if o["name"] == "DroneControls" else o for o in controls["children"]]
-    bite = find(kids, "Controls/DolphinControls/Bite")
-    bite["active"] = False
-    find(bite["children"], "Label")["components"][1]["text"] = "FIRE"
-    add_clicks(bite, tell("TutorialEnd"), show("TutorialTargets/WaterEnemy", False), show("TutorialTargets/WaterBlast", True))
-    find(kids, "Controls/DolphinControls/Dive")["active"] = False
+    controls["children"] = [drone_controls(o) if o["name"] == "DroneControls" else o for o in controls["children"]]
+    # The water form's fire is a hold button of the input layer; its press also tells the
+    # tutorial and finishes the water enemy.
+    fire = find(kids, "Controls/DolphinControls/Fire")
+    fire["active"] = False
+    fire["components"].append({"type": "Button", "onClick": [tell("TutorialEnd"), show("TutorialTargets/WaterEnemy", False),
+                                                             show("TutorialTargets/WaterBlast", True)]})
+    for other in ("Up", "Down"):
+        find(kids, "Controls/DolphinControls/" + other)["active"] = False
 
     under = lambda path: path[len("Canvas/"):] if path.startswith("Canvas/") else path
     hints = [hint_panel(name, title, what, find(kids, under(path)), scale) for name, title, what, path, scale in HINT_PANELS]
@@ -261,7 +265,7 @@ def controller():
         "Robot_HammerAttackBtn": W + "Special4", "Robot_AimBtn": R + "Zoom", "Robot_AimImage": R + "AimControls/TouchPad",
         "Robot_ShootBtn": R + "AimControls/Fire",
         "Drone_AimImage": DRONE + "AimPad", "Drone_GunBtn": DRONE + "Gun", "Drone_ShotGunBtn": DRONE + "Shotgun", "Drone_FireBtn": DRONE + "Fire",
-        "Water_Joystick": WATER + "Joystick", "Water_FireBtn": WATER + "Bite",
+        "Water_Joystick": WATER + "Joystick", "Water_FireBtn": WATER + "Fire",
         "Transform_RobotToDrone": "Canvas/TransformBar/ToDrone", "Transform_DroneToRobot": "Canvas/BackButtons/DroneBack",
         "InstructionPanel": "Canvas/TrainingComplete", "Loading": "Canvas/Panels/Loading",
         "DronePlayer": A + "DroneRobot", "WaterPlayer": A + "DolphinRobot", "WaterControls": "Canvas/Controls/DolphinControls",
