@@ -139,7 +139,7 @@ TEST_F(HarbourCity, TheCarModeStartsInTheCarWithoutATransformation) {
     for (const auto& o : p.dump["objects"])
         if (o["path"] == "AllPlayers/PlayerCar") {
             EXPECT_TRUE(o["activeSelf"].get<bool>());
-            EXPECT_NEAR(o["position"][1].get<double>(), -238.2 + 0.08, 0.02) << "the car came down onto the apron";
+            EXPECT_NEAR(o["position"][1].get<double>(), -238.2 + 0.08, 0.15) << "the car came down onto the apron, on its springs";
         }
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/GameBinary.h"
 #include "engine/services/DataFolder.h"
+#include "engine/services/Platform.h"
 #include "engine/services/SettingsStore.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/SaveData.h"
@@ -59,6 +60,17 @@ protected:
         eng::SettingsStore::load();
     }
 
+    // The shipped content with simulated networks that always fill, so that every video the
+    // run asks for is there whatever the seed draws.
+    fs::path contentWithFullFill() {
+        const fs::path content = dir_ / "content";
+        fs::copy(fs::path(RS_TEST_FIXTURES).parent_path().parent_path() / "content", content, fs::copy_options::recursive);
+        json networks = test::readJsonFile(content / "ads" / "networks.json");
+        for (auto& [name, network] : networks["networks"].items()) network["fillRate"] = 1.0;
+        std::ofstream(content / "ads" / "networks.json") << networks.dump(1);
+        return content;
+    }
+
     Road play(const std::string& script, const std::string& flags = "--offline") {
         Road r;
         const fs::path dump = dir_ / (script + ".dump.json");
@@ -79,6 +91,18 @@ protected:
                 for (const auto& c : o["components"])
                     if (c["type"] == type) return &c;
         return nullptr;
+    }
+    static bool active(const Road& r, const std::string& path) {
+        for (const auto& o : r.dump["objects"])
+            if (o["path"] == path) return o["activeInHierarchy"].get<bool>();
+        return false;
+    }
+    // Whether the shipped build list holds the scene (other work adds scenes as it lands).
+    static bool inBuild(const std::string& scene) {
+        const json project = test::readJsonFile(fs::path(RS_TEST_FIXTURES).parent_path().parent_path() / "content" / "project.json");
+        for (const auto& s : project["scenes"])
+            if (s == scene) return true;
+        return false;
     }
     static bool logged(const Road& r, const std::string& text) {
         for (const auto& l : r.dump["log"])
@@ -118,6 +142,72 @@ TEST_F(MenusEndToEnd, AReturningPlayerBuysARobotAndAColourAndPlaysTheFirstWarLev
     EXPECT_TRUE(has("level_selection_started"));
     EXPECT_TRUE(has("level_selection_completed"));
     EXPECT_TRUE(has("careermode_gameplay_1_started"));
+}
+
+TEST_F(MenusEndToEnd, TheBoughtScoutPlaysItsOwnScene) {
+    prepare(5000);
+    Road r = play("menus_robot2_plays_its_own_scene");
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentPlayer"], 2);
+    if (inBuild("GamePlaySubmrine")) {
+        EXPECT_EQ(r.dump["scene"], "GamePlaySubmrine");
+    } else {
+        EXPECT_EQ(r.dump["scene"], "LevelSelection");
+        EXPECT_TRUE(active(r, "Canvas/SceneMissing"));
+    }
+}
+
+// The machine's own network, whatever a test forced before.
+bool machineOnline() {
+    const bool forced = eng::Reachability::forcedOffline();
+    eng::Reachability::setForcedOffline(false);
+    const bool online = eng::Reachability::current() != eng::NetworkReachability::NotReachable;
+    eng::Reachability::setForcedOffline(forced);
+    return online;
+}
+
+TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCoinsOfAnOffer) {
+    if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";
+    prepare(0);
+    const fs::path content = contentWithFullFill();
+    Road r = play("menus_car_card_by_video", "--content-dir " + content.string());
+    EXPECT_EQ(r.dump["scene"], "GamePlayDolphin");
+    EXPECT_EQ(r.dump["session"]["GameManager"]["TransformMode"], 4) << "car level 1 plays in the car";
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 1);
+    EXPECT_EQ(r.dump["settings"]["CarMode"], "1") << "the card's unlock is kept in the settings store";
+    EXPECT_EQ(r.save["CarModeLevel"], 2) << "the level unlocked by video is saved";
+    // The wheel was opened (and took in the balance) before the offer paid 1000 coins; its prize
+    // is added to the balance as it is when the prize is paid.
+    const int prize = r.save["Coins"].get<int>() - 1000;
+    EXPECT_TRUE(prize == 100 || prize == 200 || prize == 300 || prize == 500 || prize == 700 || prize == 900 || prize == 1000)
+        << "coins " << r.save["Coins"];
+}
+
+TEST_F(MenusEndToEnd, AFirstStartGoesFromConsentToTheCareerCardAndTheNewPlayersCutscene) {
+    Road r = play("menus_first_start_road");
+    EXPECT_EQ(r.save["Players"].size(), 4u);
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 1);
+    if (inBuild("CutSceneUpdate")) {
+        EXPECT_EQ(r.dump["scene"], "CutSceneUpdate");
+        return;
+    }
+    // Until the cutscene is in the build the player stays on the level list with a notice.
+    EXPECT_EQ(r.dump["scene"], "LevelSelection");
+    EXPECT_TRUE(active(r, "Canvas/SceneMissing"));
+    EXPECT_FALSE(active(r, "Canvas/LoadingScreen"));
+    const json* notice = component(r, "Canvas/SceneMissing/Text", "Text");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ((*notice)["text"], "\"CutSceneUpdate\" is not in this build yet");
+    int missing = 0;
+    for (const auto& l : r.dump["log"]) missing += l["text"].get<std::string>().find("'CutSceneUpdate'") != std::string::npos;
+    EXPECT_EQ(missing, 1) << "the missing scene is logged once";
+}
+
+TEST_F(MenusEndToEnd, AWonLevelsMenuButtonComesBackToTheListWithTheNextLevelOpen) {
+    prepare(0);
+    Road r = play("menus_won_level_back_to_the_list", "--offline --scene GamePlayDolphin");
+    EXPECT_EQ(r.save["WarModeLevel"], 2);
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 2);
+    EXPECT_TRUE(logged(r, "Scene loaded: LevelSelection"));
 }
 
 } // namespace
