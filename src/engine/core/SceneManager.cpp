@@ -5,6 +5,7 @@
 #include "engine/core/Document.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/NameMatch.h"
 #include "engine/core/Project.h"
 #include "engine/core/World.h"
 
@@ -43,12 +44,16 @@ State& state() {
 
 constexpr size_t kRootsPerFrame = 8;
 
-const std::string kMissingScene = "' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been loaded.";
-
 int resolveIndex(std::string_view name) {
     if (!Project::loaded()) Project::load();
     int index = Project::buildIndexOf(name);
-    if (index < 0) Log::error("Scene '" + std::string(name) + kMissingScene);
+    if (index < 0) {
+        // The answer lists what can be loaded, so a mistyped name is fixed at a glance.
+        std::string scenes;
+        for (const auto& s : Project::buildList()) scenes += (scenes.empty() ? "'" : ", '") + s + "'";
+        Log::error("Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build list of project.json (scenes: " +
+                   (scenes.empty() ? std::string("none") : scenes) + ")" + closestNamesNote(name, Project::buildList()));
+    }
     return index;
 }
 
@@ -164,7 +169,7 @@ void SceneManager::loadScene(std::string_view name) {
 void SceneManager::loadScene(int buildIndex) {
     if (!Project::loaded()) Project::load();
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-        Log::error("Scene with build index " + std::to_string(buildIndex) + kMissingScene);
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list of project.json has " + std::to_string(Project::buildList().size()) + " scenes");
         return;
     }
     std::string name = Project::buildList()[static_cast<size_t>(buildIndex)];
@@ -186,7 +191,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     if (!Project::loaded()) Project::load();
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-        Log::error("Scene with build index " + std::to_string(buildIndex) + kMissingScene);
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list of project.json has " + std::to_string(Project::buildList().size()) + " scenes");
         op->finish(true);
         return op;
     }
