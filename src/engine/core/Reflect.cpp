@@ -1,5 +1,6 @@
 #include "engine/core/Reflect.h"
 
+#include <sstream>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -23,6 +24,27 @@ std::string LoadContext::where() const {
 }
 
 void LoadContext::fail(const std::string& message) const { throw ContentError(where() + ": " + message); }
+
+std::string FieldLimits::describe() const {
+    auto number = [](double v) {
+        std::ostringstream o;
+        o << v;
+        return o.str();
+    };
+    const bool low = std::isfinite(min), high = std::isfinite(max);
+    if (low && high) return "from " + number(min) + " to " + number(max);
+    if (low) return (minExclusive ? "above " : "at least ") + number(min);
+    if (high) return "at most " + number(max);
+    return "any number";
+}
+
+namespace detail {
+void outOfLimits(LoadContext& ctx, const FieldLimits& limits, double got) {
+    std::ostringstream o;
+    o << got;
+    ctx.fail("must be " + limits.describe() + ", got " + o.str());
+}
+} // namespace detail
 
 void LoadContext::defer(Fixup fixup) { fixups_.push_back(Pending{std::move(fixup), objectPath, fieldPath, scope}); }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -426,6 +427,25 @@ struct ArgTraits<std::string> {
 bool argsMatch(const MethodInfo& method, const json& args);
 
 // ---------------------------------------------------------------------------------------
+// Limits of a tuning value (a speed, a mass, a rate): a document that sets it outside them is
+// refused when it loads, naming the object and the field, so a bad number never reaches the
+// physics or the controllers. Non-finite numbers are refused for every float already.
+struct FieldLimits {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minExclusive = false; // "above min" rather than "at least min"
+
+    bool admits(double v) const { return (minExclusive ? v > min : v >= min) && v <= max; }
+    std::string describe() const;
+};
+inline FieldLimits atLeast(double min) { return FieldLimits{min}; }
+inline FieldLimits above(double min) { return FieldLimits{min, std::numeric_limits<double>::infinity(), true}; }
+inline FieldLimits within(double min, double max) { return FieldLimits{min, max}; }
+
+namespace detail {
+[[noreturn]] void outOfLimits(LoadContext& ctx, const FieldLimits& limits, double got);
+}
+
 template <class T>
 class Reflector {
 public:
@@ -438,6 +458,24 @@ public:
                      FieldInfo{name, fieldTypeName<M>(),
                                [member](Component& c, const json& j, LoadContext& ctx) {
                                    FieldTraits<M>::read(static_cast<C&>(c).*member, j, ctx);
+                               },
+                               [member](const Component& c, SaveContext& ctx) {
+                                   return FieldTraits<M>::write(static_cast<const C&>(c).*member, ctx);
+                               }});
+        return *this;
+    }
+
+    // A number that must stay within limits (see FieldLimits); vectors are checked per part.
+    template <class M, class C>
+    Reflector& field(std::string name, M C::*member, FieldLimits limits) {
+        static_assert(std::is_base_of_v<C, T>);
+        replaceOrAdd(info_.fields,
+                     FieldInfo{name, fieldTypeName<M>(),
+                               [member, limits](Component& c, const json& j, LoadContext& ctx) {
+                                   M value{};
+                                   FieldTraits<M>::read(value, j, ctx);
+                                   checkLimits(value, limits, ctx);
+                                   static_cast<C&>(c).*member = value;
                                },
                                [member](const Component& c, SaveContext& ctx) {
                                    return FieldTraits<M>::write(static_cast<const C&>(c).*member, ctx);
@@ -504,6 +542,15 @@ public:
     }
 
 private:
+    template <class M>
+    static void checkLimits(const M& value, const FieldLimits& limits, LoadContext& ctx) {
+        if constexpr (std::is_arithmetic_v<M>) {
+            if (!limits.admits(static_cast<double>(value))) detail::outOfLimits(ctx, limits, static_cast<double>(value));
+        } else {
+            for (int i = 0; i < M::length(); ++i)
+                if (!limits.admits(static_cast<double>(value[i]))) detail::outOfLimits(ctx, limits, static_cast<double>(value[i]));
+        }
+    }
     template <class M>
     static std::string fieldTypeName() {
         if constexpr (requires { FieldTraits<M>::typeName(); }) return FieldTraits<M>::typeName();

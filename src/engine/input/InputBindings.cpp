@@ -49,6 +49,14 @@ InputBindings InputBindings::defaults() {
     b.buttons["LEFT"] = ButtonBinding{{"Q"}, {"leftshoulder"}, {}};
     b.buttons["RIGHT"] = ButtonBinding{{"E"}, {"rightshoulder"}, {}};
     b.buttons["Pause"] = ButtonBinding{{"Escape"}, {"start"}, {}};
+    // Vehicles and aircraft: boost (or throttle up) and brake (or throttle down); swimmers and
+    // the drone rise and sink. Only one form is active at a time, so these may share keys
+    // with the robot's own actions.
+    b.buttons["Boost"] = ButtonBinding{{"Left Shift", "Right Shift"}, {"a"}, {}};
+    b.buttons["Brake"] = ButtonBinding{{"Space"}, {"b"}, {}};
+    b.buttons["Rise"] = ButtonBinding{{"R"}, {"rightshoulder"}, {}};
+    b.buttons["Sink"] = ButtonBinding{{"V"}, {"leftshoulder"}, {}};
+
     // Melee on the face buttons beside jump, the special attacks on the pad's cross.
     b.buttons["Punch"] = ButtonBinding{{"F"}, {"x"}, {}};
     b.buttons["Kick"] = ButtonBinding{{"G"}, {"b"}, {}};

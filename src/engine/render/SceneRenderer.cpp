@@ -1,11 +1,14 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/GlShader.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/Environment.h"
@@ -24,16 +27,20 @@ layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmission;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out vec3 vEmission;
+out vec4 vLight;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
     vColor = iColor;
     vEmission = iEmission.rgb;
+    // Looked up a little off the surface, along its normal, so a face does not shadow itself.
+    vLight = uLightViewProj * vec4(world.xyz + normalize(vNormal) * 0.06, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
@@ -43,6 +50,7 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec3 vEmission;
+in vec4 vLight;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -50,19 +58,79 @@ uniform vec3 uEye;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uWetness;
+uniform vec3 uSky;
 out vec4 fragColor;
+// 1 in the sun, 0 in full shadow; a 3x3 filter of the hardware's compared samples softens
+// the edge, and the light fades out toward the map's border instead of ending in a line.
+float sunlit() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0015));
+    lit /= 9.0;
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    return mix(1.0, lit, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
+}
 void main() {
     vec3 n = normalize(vNormal);
     float lambert = max(dot(n, -uSunDir), 0.0);
+    if (uShadows != 0 && lambert > 0.0) lambert *= 1.0 - uShadowStrength * (1.0 - sunlit());
     // Ambient a little brighter from above, so shapes read even in shadow.
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    vec3 c = vColor.rgb * (ambient + uSunColor * lambert) + vEmission;
+    vec3 albedo = vColor.rgb;
+    vec3 sheen = vec3(0.0);
+    if (uWetness > 0.0) {
+        // Wet ground: upward faces darken and mirror the sky at grazing angles and the sun.
+        float up = smoothstep(0.6, 0.95, n.y) * uWetness;
+        albedo *= 1.0 - 0.45 * up;
+        vec3 v = normalize(uEye - vWorld);
+        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+        float glint = pow(max(dot(reflect(-v, n), -uSunDir), 0.0), 48.0);
+        sheen = up * (uSky * fresnel * 0.45 + uSunColor * glint * 0.35);
+    }
+    vec3 c = albedo * (ambient + uSunColor * lambert) + sheen + vEmission;
     if (uFog != 0) {
         float d = length(vWorld - uEye) * uFogDensity;
         c = mix(c, uFogColor, 1.0 - exp(-d * d));
     }
     fragColor = vec4(c, vColor.a);
 }
+)";
+
+// The shadow map's pass: depth only, seen from the sun.
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+// Rain: short streaks, one line per drop, brighter at the bottom end.
+const char* kRainVs = R"(#version 330 core
+layout(location = 0) in vec4 aPosAlpha;
+uniform mat4 uViewProj;
+out float vAlpha;
+void main() {
+    vAlpha = aPosAlpha.w;
+    gl_Position = uViewProj * vec4(aPosAlpha.xyz, 1.0);
+}
+)";
+
+const char* kRainFs = R"(#version 330 core
+in float vAlpha;
+uniform vec3 uColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(uColor, vAlpha); }
 )";
 
 const char* kSkyVs = R"(#version 330 core
@@ -125,6 +193,15 @@ void main() {
 
 void setVec3(GLuint p, const char* name, const glm::vec3& v) { glUniform3fv(glGetUniformLocation(p, name), 1, glm::value_ptr(v)); }
 
+// The shadow map: square, its side in texels, and the width of ground it covers round the
+// point the main camera looks at. 2048 texels over 140 m keep a robot's legs sharp.
+constexpr int kShadowSize = 2048;
+constexpr float kShadowSpan = 140.0f;
+// The box of falling rain round the camera (metres), and the most drops it holds.
+constexpr float kRainBox = 36.0f;
+constexpr float kRainHeight = 22.0f;
+constexpr int kMaxDrops = 4000;
+
 } // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -137,6 +214,12 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteBuffers(1, &particleVbo_);
+    glDeleteVertexArrays(1, &rainVao_);
+    glDeleteBuffers(1, &rainVbo_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteProgram(depthProgram_);
+    glDeleteProgram(rainProgram_);
     glDeleteProgram(meshProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(particleProgram_);
@@ -146,7 +229,9 @@ bool SceneRenderer::init() {
     meshProgram_ = gl::buildProgram("mesh", kMeshVs, kMeshFs);
     skyProgram_ = gl::buildProgram("sky", kSkyVs, kSkyFs);
     particleProgram_ = gl::buildProgram("particles", kParticleVs, kParticleFs);
-    if (!meshProgram_ || !skyProgram_ || !particleProgram_) return false;
+    depthProgram_ = gl::buildProgram("shadow depth", kDepthVs, kDepthFs);
+    rainProgram_ = gl::buildProgram("rain", kRainVs, kRainFs);
+    if (!meshProgram_ || !skyProgram_ || !particleProgram_ || !depthProgram_ || !rainProgram_) return false;
     meshes_.resize(kPrimitiveCount);
     opaque_.resize(kPrimitiveCount);
     transparent_.resize(kPrimitiveCount);
@@ -200,7 +285,39 @@ bool SceneRenderer::init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
     glVertexAttribDivisor(2, 1);
+    glGenVertexArrays(1, &rainVao_);
+    glBindVertexArray(rainVao_);
+    glGenBuffers(1, &rainVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, rainVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
     glBindVertexArray(0);
+    // The shadow map: a depth texture read with hardware comparison (and its bilinear
+    // filtering of the compared results).
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    if (!complete) {
+        // Drawing goes on without shadows rather than not at all.
+        glDeleteFramebuffers(1, &shadowFbo_);
+        shadowFbo_ = 0;
+    }
     ready_ = true;
     return true;
 }
@@ -231,6 +348,7 @@ void SceneRenderer::draw(glm::ivec2 size) {
     stats_ = {};
     if (!ready_ || size.x <= 0 || size.y <= 0) return;
     gather();
+    drawShadowMap(Camera::main());
     glEnable(GL_SCISSOR_TEST);
     drawView(Camera::main(), {0, 0, size.x, size.y}, true);
     for (const Camera* c : Camera::overlays()) {
@@ -242,6 +360,100 @@ void SceneRenderer::draw(glm::ivec2 size) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);
     glBindVertexArray(0);
+}
+
+void SceneRenderer::drawInstances(const MeshBuffers& m, const std::vector<Instance>& list) {
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::drawShadowMap(const Camera* camera) {
+    shadowsDrawn_ = false;
+    const Light* sun = Light::sun();
+    if (!shadowFbo_ || !sun || !camera || sun->shadowStrength <= 0.0f) return;
+    // The map covers the ground in front of the camera, where the player looks.
+    const glm::vec3 eye = camera->transform().position();
+    glm::vec3 ahead = camera->transform().forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
+    const glm::vec3 focus = eye + ahead * (kShadowSpan * 0.3f);
+    const glm::vec3 dir = glm::normalize(sun->direction());
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(focus - dir * 300.0f, focus, up);
+    // Moved by whole texels only, so the shadows' edges stand still while the camera moves.
+    const float texel = kShadowSpan / static_cast<float>(kShadowSize);
+    const glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+    view = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(origin.x / texel) * texel - origin.x,
+                                                     std::round(origin.y / texel) * texel - origin.y, 0.0f)) * view;
+    const float h = kShadowSpan * 0.5f;
+    lightViewProj_ = glm::ortho(-h, h, -h, h, 1.0f, 700.0f) * view;
+
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces cast: open shapes (planes, the quads of signs) have no back to cast with.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    for (size_t p = 0; p < opaque_.size(); ++p) {
+        const auto& list = opaque_[p];
+        // The flat water and the plane of the sea cast nothing worth a pass.
+        if (list.empty() || static_cast<Primitive>(p) == Primitive::Plane) continue;
+        drawInstances(meshes_[p], list);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    shadowsDrawn_ = true;
+}
+
+void SceneRenderer::drawRain(const glm::mat4& viewProj, const glm::vec3& eye) {
+    const float amount = Environment::current().rain;
+    if (amount <= 0.0f) return;
+    // Each drop has a fixed place in a box that repeats through the world, falling; the box
+    // round the eye shows the copy of each drop nearest to it, so the rain neither follows
+    // the camera nor runs out.
+    const int drops = static_cast<int>(static_cast<float>(kMaxDrops) * std::min(amount, 1.0f));
+    const float t = static_cast<float>(Time::unscaledTime());
+    const glm::vec3 box(kRainBox, kRainHeight, kRainBox);
+    const glm::vec3 corner = eye - box * 0.5f;
+    rain_.clear();
+    rain_.reserve(static_cast<size_t>(drops) * 2);
+    for (int i = 0; i < drops; ++i) {
+        // A cheap hash of the index spreads the drops evenly (no random state in drawing).
+        const auto u = static_cast<uint32_t>(i) * 2654435761u;
+        const float hx = static_cast<float>((u >> 8) & 1023u) / 1024.0f;
+        const float hz = static_cast<float>((u >> 18) & 1023u) / 1024.0f;
+        const float hy = static_cast<float>((static_cast<uint32_t>(i) * 40503u) & 1023u) / 1024.0f;
+        const float speed = 16.0f + 6.0f * hz;
+        glm::vec3 p(hx * box.x, hy * box.y - t * speed, hz * box.z);
+        p = corner + glm::mod(p - corner, box);
+        const glm::vec3 tail = p + glm::vec3(0.15f, 0.75f, 0.05f); // a little wind from the west
+        rain_.push_back(glm::vec4(tail, 0.0f));
+        rain_.push_back(glm::vec4(p, 0.55f * amount + 0.15f));
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(rainProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(rainProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    setVec3(rainProgram_, "uColor", glm::vec3(0.78f, 0.83f, 0.9f));
+    glBindVertexArray(rainVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, rainVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rain_.size() * sizeof(glm::vec4)), rain_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(rain_.size()));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<size_t>(drops);
 }
 
 void SceneRenderer::drawView(const Camera* camera, glm::ivec4 vp, bool clearColour) {
@@ -290,6 +502,8 @@ void SceneRenderer::drawView(const Camera* camera, glm::ivec4 vp, bool clearColo
     glDepthMask(GL_FALSE);
     drawBatches(viewProj, eye, true);
     drawParticles(viewProj, view);
+    // Rain falls in the player's view only, not on the minimap.
+    if (!camera || camera->coversScreen()) drawRain(viewProj, eye);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -326,6 +540,15 @@ void SceneRenderer::drawBatches(const glm::mat4& viewProj, const glm::vec3& eye,
     glUniform1i(glGetUniformLocation(meshProgram_, "uFog"), viewFog_ ? 1 : 0);
     setVec3(meshProgram_, "uFogColor", glm::vec3(env.fogColor));
     glUniform1f(glGetUniformLocation(meshProgram_, "uFogDensity"), env.fogDensity);
+    glUniform1f(glGetUniformLocation(meshProgram_, "uWetness"), env.wetness);
+    setVec3(meshProgram_, "uSky", glm::vec3(env.skyHorizon));
+    glUniform1i(glGetUniformLocation(meshProgram_, "uShadows"), shadowsDrawn_ ? 1 : 0);
+    glUniform1f(glGetUniformLocation(meshProgram_, "uShadowStrength"), sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(glGetUniformLocation(meshProgram_, "uShadowMap"), 0);
+    glUniform1f(glGetUniformLocation(meshProgram_, "uShadowTexel"), 1.0f / static_cast<float>(kShadowSize));
     auto& lists = transparent ? transparent_ : opaque_;
     for (size_t p = 0; p < lists.size(); ++p) {
         auto& list = lists[p];
@@ -336,13 +559,8 @@ void SceneRenderer::drawBatches(const glm::mat4& viewProj, const glm::vec3& eye,
                 return glm::distance(glm::vec3(a.model[3]), eye) > glm::distance(glm::vec3(b.model[3]), eye);
             });
         }
-        const MeshBuffers& m = meshes_[p];
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
-        ++stats_.drawCalls;
-        stats_.triangles += m.triangles * list.size();
+        drawInstances(meshes_[p], list);
+        stats_.triangles += meshes_[p].triangles * list.size();
         stats_.instances += list.size();
     }
 }

@@ -2,7 +2,9 @@
 // Draws the 3D scene of the current world with OpenGL 3.3: the sky, every mesh renderer
 // batched into one instanced draw per primitive shape (colours and emission travel per
 // instance, so a scene of thousands of objects costs a handful of draw calls), particle
-// bursts as camera-facing quads, then corner views. It reads the scene and decides nothing.
+// bursts as camera-facing quads, rain as streaks round the camera, then corner views. The sun
+// casts shadows through one shadow map fitted round what the main camera looks at. It reads
+// the scene and decides nothing.
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -50,14 +52,21 @@ private:
         glm::vec4 color;
     };
     void drawView(const Camera* camera, glm::ivec4 viewport, bool clearColour);
+    void drawShadowMap(const Camera* camera);
+    void drawInstances(const MeshBuffers& mesh, const std::vector<Instance>& list); // one instanced draw
+    void drawRain(const glm::mat4& viewProj, const glm::vec3& eye);
     void drawSky(const glm::mat4& viewProj, const glm::mat4& view);
     void drawBatches(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent);
     bool viewFog_ = true; // fog in the view being drawn
     void drawParticles(const glm::mat4& viewProj, const glm::mat4& view);
     void gather();
 
-    GLuint meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
-    GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    GLuint meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0, depthProgram_ = 0, rainProgram_ = 0;
+    GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, rainVao_ = 0, rainVbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    glm::mat4 lightViewProj_{1.0f};
+    bool shadowsDrawn_ = false; // this frame's map holds the sun's view
+    std::vector<glm::vec4> rain_; // two points (position, opacity) per drop
     std::vector<MeshBuffers> meshes_;
     std::vector<std::vector<Instance>> opaque_, transparent_;
     std::vector<ParticleVertex> particles_;

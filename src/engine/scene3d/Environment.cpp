@@ -27,6 +27,14 @@ bool sectionSeen = false;
     return true;
 }();
 
+// Weather amounts are fractions; a value outside 0..1 is a mistake in the document.
+void readFraction(float& value, const json& j, LoadContext& ctx) {
+    float v = 0.0f;
+    FieldTraits<float>::read(v, j, ctx);
+    if (v < 0.0f || v > 1.0f) ctx.fail("must lie between 0 and 1");
+    value = v;
+}
+
 } // namespace
 
 Environment& Environment::current() { return World::current().extension<Environment>(); }
@@ -43,6 +51,8 @@ void Environment::read(const json& section, LoadContext& ctx) {
         else if (key == "skyHorizon") FieldTraits<glm::vec4>::read(skyHorizon, *it, ctx);
         else if (key == "skyBottom") FieldTraits<glm::vec4>::read(skyBottom, *it, ctx);
         else if (key == "ambient") FieldTraits<glm::vec4>::read(ambient, *it, ctx);
+        else if (key == "rain") readFraction(rain, *it, ctx);
+        else if (key == "wetness") readFraction(wetness, *it, ctx);
         else ctx.fail("unknown environment setting '" + key + "'");
         ctx.fieldPath.pop_back();
     }

@@ -2,8 +2,8 @@
 // Light, sky and fog of the loaded scene, from its "environment" section:
 //   "environment": {"fog": true, "fogColor": "#b8c8d8", "fogDensity": 0.008,
 //                   "skyTop": "#2a6fd6", "skyHorizon": "#a9cdf0", "skyBottom": "#6b7a8a",
-//                   "ambient": "#5a6478"}
-// A scene without the section gets the defaults (a clear day, no fog).
+//                   "ambient": "#5a6478", "rain": 0, "wetness": 0}
+// A scene without the section gets the defaults (a clear day, no fog, dry).
 #include <glm/glm.hpp>
 
 #include "engine/core/Reflect.h"
@@ -18,6 +18,10 @@ struct Environment {
     glm::vec4 skyHorizon{0.66f, 0.8f, 0.94f, 1.0f};
     glm::vec4 skyBottom{0.42f, 0.46f, 0.52f, 1.0f};
     glm::vec4 ambient{0.36f, 0.39f, 0.46f, 1.0f};
+    // Weather, 0..1: how thick the rain falls round the camera, and how wet (darker, with the
+    // sky's sheen) the ground and other upward faces look.
+    float rain = 0.0f;
+    float wetness = 0.0f;
 
     static Environment& current(); // of the current world
     // Reads a section into this (what it does not name keeps the defaults).

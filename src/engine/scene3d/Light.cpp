@@ -4,7 +4,9 @@ namespace eng {
 
 RS_REGISTER_COMPONENT(Light)
 
-void Light::reflect(Reflector<Light>& r) { r.field("color", &Light::color).field("intensity", &Light::intensity); }
+void Light::reflect(Reflector<Light>& r) { 
+    r.field("color", &Light::color).field("intensity", &Light::intensity).field("shadowStrength", &Light::shadowStrength);
+}
 
 Light* Light::sun() {
     for (Light* l : GameObject::findObjectsOfType<Light>())

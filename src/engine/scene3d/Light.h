@@ -1,5 +1,5 @@
 #pragma once
-// The sun: a directional light shining along its object's +z.
+// The sun: a directional light shining along its object's +z, casting shadows.
 #include "engine/core/GameObject.h"
 
 namespace eng {
@@ -11,6 +11,9 @@ public:
 
     glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f};
     float intensity = 1.0f;
+    // How much of the light its shadows take away: 1 leaves only the ambient light in them,
+    // 0 casts none (a dim moon casts faint ones).
+    float shadowStrength = 0.8f;
 
     glm::vec3 direction() const { return transform().forward(); }
     // The first active, enabled light, or null (the renderer then uses a default sun).

@@ -10,6 +10,9 @@
 #include "engine/kit/MinimapItem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/kit/ObjectPool.h"
+#include "game/enemies/DroneEnemySpawner.h"
+#include "game/enemies/EnemyDeath.h"
 #include "game/player/Handler.h"
 
 namespace game {
@@ -23,14 +26,9 @@ constexpr float kFillTweenSeconds = 0.25f;
 constexpr float kRagdollBlast = 7.0f;
 constexpr float kRagdollBlastRadius = 4.0f;
 
-// The spawners are reached by their registered names: a level without them (or a build that
-// does not have them yet) simply skips the call.
-void callOn(eng::GameObject* object, const char* component, const char* method) {
-    if (!object) return;
-    const eng::TypeInfo* type = eng::ComponentRegistry::find(component);
-    if (!type) return;
-    if (eng::Component* c = object->getComponent(*type)) c->callMethod(method);
-}
+// A robot from a spawner's pool lies where it fell this long after its delayed death, then
+// goes back to the pool.
+constexpr double kCorpseSeconds = 3.0;
 
 } // namespace
 
@@ -113,7 +111,8 @@ void BaseBehaviour::reflect(eng::Reflector<BaseBehaviour>& r) {
         .handler("Damage", &BaseBehaviour::Damage)
         .handler("ApplyDamage", static_cast<void (BaseBehaviour::*)(float)>(&BaseBehaviour::ApplyDamage))
         .handler("ApplyDamage", static_cast<void (BaseBehaviour::*)(DamagePack)>(&BaseBehaviour::ApplyDamage))
-        .handler("TakeDamage", &BaseBehaviour::TakeDamage);
+        .handler("TakeDamage", &BaseBehaviour::TakeDamage)
+        .handler("OnSpawned", &BaseBehaviour::OnSpawned);
 }
 
 // =========================================================================================
@@ -138,6 +137,10 @@ void BaseBehaviour::awake() {
         }
         RagdollActive(false);
     }
+    restPose_.clear();
+    for (auto& b : body)
+        if (eng::Rigidbody* rb = b.get()) restPose_.push_back({rb->transform().localPosition(), rb->transform().localRotation()});
+    spawnHealth_ = Health;
     timer = wanderTimer;
     if (eng::GameObject* vo = eng::GameObject::findWithTag("VoiceoverSfx"))
         voiceoverSource = eng::Ref<eng::AudioSource>(vo->getComponent<eng::AudioSource>());
@@ -424,9 +427,13 @@ void BaseBehaviour::RecieveDamage(float amount) {
 
 void BaseBehaviour::Dead() {
     if (isDead) return;
-    if (Handler* handler = Handler::Instance.get()) {
-        callOn(handler->RobotEnemySpawner.get(), "DroneEnemySpawner", "CheckSpawning");
-        callOn(handler->DroneEnemySpawner.get(), "SpaceShipEnemySpawner", "SpawnEnemy");
+    // A robot sent by a spawner tells that spawner; one placed with the level tells the
+    // handler's robot spawner (and the spaceship spawner where there is one).
+    if (DroneEnemySpawner* own = enemy::spawnerOf(gameObject())) {
+        own->CheckSpawning();
+    } else if (Handler* handler = Handler::Instance.get()) {
+        enemy::callOn(handler->RobotEnemySpawner.get(), "DroneEnemySpawner", "CheckSpawning");
+        enemy::callOn(handler->DroneEnemySpawner.get(), "SpaceShipEnemySpawner", "SpawnEnemy");
     }
     isDead = true;
     cancelInvoke("SpecialAttack");
@@ -449,8 +456,43 @@ void BaseBehaviour::Dead() {
 
 eng::Routine BaseBehaviour::DelayedDeath() {
     co_await eng::wait(DelayTime);
+    // Asked for first: the delayed events may put the robot's object away.
+    if (eng::ObjectPool::isSpawned(&gameObject())) eng::ObjectPool::despawn(&gameObject(), kCorpseSeconds);
     DelayedEventDead.invoke();
     setEnabled(false);
+}
+
+void BaseBehaviour::OnSpawned() {
+    // Everything the last life changed goes back to how the robot was made: a pooled robot
+    // must not come back dead, hurt, lying in its rag-doll pose or still counting down.
+    cancelInvoke();
+    stopAllRoutines();
+    routine_ = {};
+    isDead = false;
+    Health = spawnHealth_;
+    AttackState = State::Idle;
+    timer = wanderTimer;
+    RagdollActive(false);
+    for (size_t i = 0; i < body.size() && i < restPose_.size(); ++i)
+        if (eng::Rigidbody* rb = body[i].get()) {
+            rb->transform().setLocalPosition(restPose_[i].position);
+            rb->transform().setLocalRotation(restPose_[i].rotation);
+            rb->setVelocity(glm::vec3(0.0f));
+            rb->setAngularVelocity(glm::vec3(0.0f));
+        }
+    if (auto* capsule = getComponent<eng::CapsuleCollider>()) capsule->setEnabled(true);
+    if (FieldOfView* v = View.get()) {
+        v->setEnabled(true);
+        v->Target.reset();
+        v->LookAt.reset();
+    }
+    if (eng::NavMeshAgent* a = Agent.get()) a->setEnabled(true);
+    if (eng::Image* fg = FG.get())
+        if (eng::Transform* bar = fg->transform().parent()) bar->gameObject().setActive(true);
+    if (auto* item = getComponentInChildren<eng::MinimapItem>(true)) item->Show();
+    if (eng::Animator* a = Anim.get()) a->play(IdleState);
+    if (!enabled()) setEnabled(true); // its enable starts the state routine
+    else onEnable();
 }
 
 void BaseBehaviour::RagdollActive(bool on) {

@@ -123,6 +123,8 @@ public:
     void TakeDamage(DamagePack pack);
     void Dead();
     void RagdollActive(bool on);
+    // A robot back from its pool: alive, at the health it was made with, standing.
+    void OnSpawned();
 
     void awake() override;
     void onEnable() override;
@@ -144,6 +146,12 @@ private:
     void collectHitBoxes();
     void setFill(float fill);
 
+    struct Pose {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    std::vector<Pose> restPose_; // of the rag-doll parts, as made
+    float spawnHealth_ = 0.0f;
     eng::RoutineHandle routine_;
     eng::TweenHandle fillTween_;
     bool reportedCycle_ = false;

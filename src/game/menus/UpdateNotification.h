@@ -3,6 +3,7 @@
 // version than the running one.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 
@@ -26,8 +27,12 @@ public:
     // The panel's "later" button.
     void Dismiss();
 
-    // "1.4" -> 1.4; anything else (two dots, letters, empty) -> none.
-    static std::optional<double> ParseVersion(const std::string& text);
+    // A dotted version, part by part: "1.4" -> {1, 4}, "0.1.0" -> {0, 1, 0}; anything else
+    // (letters, empty parts, empty) -> none.
+    static std::optional<std::vector<long long>> ParseVersion(const std::string& text);
+    // Whether version a is newer than b, part by part; missing parts count as 0 ("1.4" and
+    // "1.4.0" are the same version).
+    static bool IsNewer(const std::vector<long long>& a, const std::vector<long long>& b);
 };
 
 } // namespace game

@@ -3,33 +3,19 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflect.h"
-#include "engine/core/World.h"
+#include "game/story/TutorialControllers.h"
 
 namespace game {
 
 namespace {
 
-constexpr std::string_view kTutorialType = "TutorialControllers";
-
-eng::Component* findIn(eng::GameObject& object) {
-    if (!object.activeInHierarchy()) return nullptr;
-    for (const auto& c : object.components())
-        if (c->typeInfo().name == kTutorialType) return c.get();
-    for (eng::GameObject* child : object.transform().children())
-        if (eng::Component* found = findIn(*child)) return found;
-    return nullptr;
-}
-
+// The controller registers itself when it is created, so the robot's controls, which ask
+// every physics step, read one handle instead of walking the scene. A controller on an
+// object that is switched off is not running.
 eng::Component* defaultFinder() {
-    if (!eng::World::exists()) return nullptr;
-    // Asked every physics step by the robot's controls: a build without the tutorial's type has
-    // no tutorial to find, and no walk through the whole scene is needed to say so.
-    static const bool typeExists = eng::ComponentRegistry::find(kTutorialType) != nullptr;
-    if (!typeExists) return nullptr;
-    for (eng::GameObject* root : eng::World::current().allRoots())
-        if (eng::Component* found = findIn(*root)) return found;
-    return nullptr;
+    TutorialControllers* tutorial = TutorialControllers::instance.get();
+    if (!tutorial || !tutorial->gameObject().activeInHierarchy()) return nullptr;
+    return tutorial;
 }
 
 std::function<eng::Component*()>& currentFinder() {

@@ -1,9 +1,8 @@
 #pragma once
 // The player's forms behave a little differently while the tutorial runs (the tutorial keeps
-// the transform buttons on screen and is told when the robot enters the water). The tutorial
-// controller lives in the story folder; the handler reaches it through this link, by the
-// controller's registered type name, so the two folders do not include each other. Tests can
-// put in a stand-in controller.
+// the transform buttons on screen and is told when the robot enters the water). The forms
+// reach the tutorial controller through this link, which reads the controller's registered
+// instance (`TutorialControllers::instance`); tests can put in a stand-in controller.
 #include <functional>
 #include <string_view>
 
@@ -13,8 +12,8 @@ class Component;
 
 namespace game {
 
-// The live tutorial controller of the running scene (a component of type
-// "TutorialControllers" on an active object), or nullptr when no tutorial runs.
+// The live tutorial controller of the running scene (the registered instance, on an active
+// object), or nullptr when no tutorial runs.
 eng::Component* findTutorialController();
 inline bool isTutorialRunning() { return findTutorialController() != nullptr; }
 // Calls a step operation of the tutorial by name, if a tutorial runs.

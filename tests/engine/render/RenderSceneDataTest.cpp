@@ -109,6 +109,14 @@ TEST(RenderEnvironmentTest, TheSceneSectionSetsFogAndSkyAndAPlainSceneResetsThem
     LogCapture cap;
     EXPECT_FALSE(SceneManager::loadSceneFile(plain.string(), "PlainScene", -1));
     EXPECT_TRUE(cap.mentions(LogLevel::Error, "unknown environment setting 'fogg'"));
+    // Weather amounts are fractions.
+    ASSERT_TRUE(writeFileAtomically(plain, R"({"objects": [], "environment": {"rain": 0.5, "wetness": 1.5}})"));
+    EXPECT_FALSE(SceneManager::loadSceneFile(plain.string(), "PlainScene", -1));
+    EXPECT_TRUE(cap.mentions(LogLevel::Error, "must lie between 0 and 1"));
+    ASSERT_TRUE(writeFileAtomically(plain, R"({"objects": [], "environment": {"rain": 0.5, "wetness": 1}})"));
+    ASSERT_TRUE(SceneManager::loadSceneFile(plain.string(), "PlainScene", -1));
+    EXPECT_FLOAT_EQ(Environment::current().rain, 0.5f);
+    EXPECT_FLOAT_EQ(Environment::current().wetness, 1.0f);
 }
 
 TEST(RenderParticleTest, ABurstFliesFallsFadesAndEnds) {

@@ -147,7 +147,8 @@ TEST_F(MenusTest, LinksAreOpenedOnlyThroughTheOpenerAndOnlyForWebAddresses) {
     EXPECT_EQ(urls[1], "https://roboshift.example.com/privacy");
 }
 
-// "CurrentVersion" from the remote configuration against the running version.
+// "CurrentVersion" from the remote configuration against the running version, compared part by
+// part as dotted versions (1.5 is newer than 1.4.2 and 0.1.0, not newer than 1.5.0 or 1.10).
 TEST_F(MenusTest, TheUpdateNoticeShowsOnceWhenTheRemoteVersionIsNewer) {
     auto* services = eng::GameObject::create("Services");
     auto* config = services->addComponent<RemoteConfigManager>();
@@ -157,7 +158,8 @@ TEST_F(MenusTest, TheUpdateNoticeShowsOnceWhenTheRemoteVersionIsNewer) {
     struct Case {
         const char* running;
         bool shown;
-    } cases[] = {{"1.4", true}, {"1.5", false}, {"1.6", false}, {"1.4.2", false}, {"", false}, {"v1.4", false}};
+    } cases[] = {{"1.4", true},    {"1.5", false},   {"1.6", false},   {"1.4.2", true}, {"1.5.0", false},
+                 {"0.1.0", true},  {"1.10", false},  {"", false},      {"v1.4", false}, {"1..4", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.running);
         UpdateNotification::isShown = false;

@@ -1,387 +1,37 @@
-#!/usr/bin/env python3
-"""Writes content/scenes/GamePlayDolphin.json: the harbour city of robot 0 (cobalt blue and
-white) with its six war levels, the player rig with every form, the HUD and the panels.
+"""The builder shared by the gameplay scenes: the player rig with every form, the cameras, the
+minimap, the transformation effects, the levels (objective markers, rings, spawn points, enemy
+line-ups, briefings), the HUD, the panels, the level controller and the handler.
 
-The scene is a few thousand objects of data; writing it by hand would be error-prone, so it is
-generated. Edit this script, run it, and commit both:
-
-    python3 tools/gen_gameplay_dolphin.py
-
-The layout follows CONTENT.md: a 300 m x 300 m city of grey streets and pale pavements with
-buildings of muted colours, a harbour whose water surface is at y -239.4 with the land 1.2 m
-above it, and a HUD and panels at the 1920 x 1080 reference size.
+A map module (see maps/) gives what differs between the scenes: the world's geometry, the
+robot whose scene it is, the level table, the enemy line-ups, where the forms start and what the
+texts say. `build(map_module)` returns the scene document.
 """
-import json
 import math
-import os
 import random
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "GamePlayDolphin.json")
+from . import props
+from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
+                  PRIMARY, SECONDARY, DANGER, GLASS)
+from . import enemies
+from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
 GROUND_Y = WATER_Y + 1.2  # the land, just above it
-QUAY_Z = 70.0             # the land ends here; the harbour basin lies north of it
-HALF = 150.0              # the world is 300 m x 300 m around the origin
-
-# The robot's palette (robot 0) and the city's.
-COBALT = "#2f6fde"
-COBALT_DARK = "#1f4fa8"
-WHITE = "#eeeeee"
-GRAPHITE = "#2a2f3a"
-VISOR = {"_MainColor": "#40e0ff", "_EmissionColor": [0.2, 0.8, 1.0, 1]}
-ASPHALT = "#44474f"
-PAVEMENT = "#a9a8a1"
-CONCRETE = "#8f8d86"
-GRASS = "#5f7f4f"
-BUILDING_COLOURS = ["#8a8f98", "#a39e93", "#7d8b95", "#b0a89a", "#6f7a84", "#9a8f86", "#8c9488", "#a2978a", "#77828c"]
-GLASS = "#39434f"
 
 GROUND_LAYER = "Ground"
 PLAYER_LAYER = "Player"
 
-rng = random.Random(7)
+# The map being built and its robot's palette; set by build() for the functions below.
+M = None
+P = None
 
 
-# --- document helpers ---------------------------------------------------------------------
-
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None, active=None, tag=None, layer=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = [round(v, 3) for v in position]
-    if rotation is not None:
-        o["rotation"] = [round(v, 3) for v in rotation]
-    if scale is not None:
-        o["scale"] = [round(v, 3) for v in scale]
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(primitive, colour, emission=None):
-    m = {"_MainColor": colour}
-    if emission is not None:
-        m["_EmissionColor"] = emission
-    return {"type": "MeshRenderer", "primitive": primitive, "material": m}
-
-
-def shape(name, primitive, colour, position, scale, rotation=None, emission=None, collider=False, layer=None, active=None):
-    comps = [mesh(primitive, colour, emission)]
-    if collider:
-        comps.append({"type": "BoxCollider"})
-    return obj(name, position, rotation, scale, comps, layer=layer, active=active)
-
-
-def box(name, colour, position, scale, **kw):
-    return shape(name, "Box", colour, position, scale, **kw)
-
-
-# --- UI helpers ------------------------------------------------------------------------------
-
-def rect(anchor=(0.5, 0.5), pivot=None, size=(100, 100), pos=(0, 0), stretch=False):
-    if stretch:
-        grow = (0, 0) if size == (100, 100) else size  # a stretched rect grows (or shrinks) by its size
-        return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-                "sizeDelta": list(grow), "anchoredPosition": list(pos)}
-    pivot = pivot or anchor
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
-            "sizeDelta": list(size), "anchoredPosition": list(pos)}
-
-
-def image(colour, sprite="Rounded", raycast=True, **kw):
-    c = {"type": "Image", "color": colour, "sprite": sprite}
-    if not raycast:
-        c["raycastTarget"] = False
-    c.update(kw)
-    return c
-
-
-def text(value, size=40, bold=False, align="MiddleCenter", colour="#ffffff"):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "bold": bold, "color": colour}
-
-
-def label(name, value, size=40, bold=True, anchor=(0.5, 0.5), box_size=None, pos=(0, 0), align="MiddleCenter",
-          colour="#ffffff", stretch=False, active=None):
-    r = rect(anchor, None, box_size or ((0, 0) if stretch else (400, 80)), pos, stretch=stretch)
-    return obj(name, components=[r, text(value, size, bold, align, colour)], active=active)
-
-
-def call(target, component, method, *args):
-    return {"target": target, "component": component, "method": method, "args": list(args)}
-
-
-def show(target, visible):
-    return call(target, "GameObject", "SetActive", visible)
-
-
-PRIMARY = "#2fb36a"
-SECONDARY = "#2b6fe0"
-DANGER = "#d6343f"
-DISABLED = "#7a7f88"
-
-
-def button(name, caption, colour, anchor=(0.5, 0.5), size=(480, 130), pos=(0, 0), clicks=(), font=52, sprite="Rounded",
-           active=None, children=(), interactable=True):
-    b = {"type": "Button", "onClick": list(clicks)}
-    if not interactable:
-        b["interactable"] = False
-    kids = [label("Label", caption, font, True, stretch=True)] if caption else []
-    kids += list(children)
-    return obj(name, components=[rect(anchor, None, size, pos), image(colour, sprite), b], children=kids, active=active)
-
-
-def card(name, title, size, children, active=False, dim=True, title_colour="#ffffff"):
-    """A centred card over a dimmed game: the panel style of every dialog."""
-    kids = []
-    if dim:
-        kids.append(obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.55], "")]))
-    body = [label("Title", title, 72, True, (0.5, 1), (size[0] - 60, 110), (0, -70), colour=title_colour)]
-    body += children
-    kids.append(obj("Card", components=[rect((0.5, 0.5), None, size, (0, 0)), image([0.11, 0.14, 0.2, 0.96])], children=body))
-    return obj(name, components=[rect(stretch=True)], children=kids, active=active)
-
-
-# --- the world -------------------------------------------------------------------------------
-
-# Streets: avenues run east-west, streets north-south.
-AVENUES_Z = [-110.0, -40.0, 30.0]
-STREETS_X = [-110.0, -30.0, 50.0, 120.0]
-STREET_W = 12.0
-LAND_MIN_Z = -HALF
-
-
-def spans(cuts, lo, hi, width):
-    """The intervals between the streets at `cuts` inside [lo, hi]."""
-    edges = [lo]
-    for c in cuts:
-        edges += [c - width / 2, c + width / 2]
-    edges.append(hi)
-    return [(edges[i], edges[i + 1]) for i in range(0, len(edges), 2) if edges[i + 1] - edges[i] > 4]
-
-
-# Open places kept free of buildings: the level arenas, the market square and the harbour apron.
-PLAZAS = {
-    ("x", -104.0, "z", -34.0): "park",     # west park
-    ("x", -24.0, "z", -34.0): "square",    # market square (level 2)
-    ("x", 56.0, "z", -104.0): "yard",      # tower court (level 3)
-}
-
-
-def world():
-    kids = []
-    # The land: one slab whose top is the ground the forms stand on.
-    land_depth = QUAY_Z - LAND_MIN_Z
-    kids.append(box("Land", ASPHALT, (0, GROUND_Y - 1.5, (QUAY_Z + LAND_MIN_Z) / 2), (2 * HALF, 3, land_depth),
-                    collider=True, layer=GROUND_LAYER))
-
-    # Blocks: pale pavement slabs between the streets, with buildings, parks or squares on them.
-    blocks = []
-    for (x0, x1) in spans(STREETS_X, -HALF, HALF, STREET_W):
-        for (z0, z1) in spans(AVENUES_Z, LAND_MIN_Z, AVENUES_Z[-1] - STREET_W / 2 + 0.001, STREET_W):
-            blocks.append((x0, x1, z0, z1))
-    block_objs = []
-    building_objs = []
-    tree_objs = []
-    for i, (x0, x1, z0, z1) in enumerate(blocks):
-        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-        kind = "city"
-        for (ax, px, az, pz), k in PLAZAS.items():
-            if abs(x0 - px) < 1 and abs(z0 - pz) < 1:
-                kind = k
-        colour = GRASS if kind == "park" else PAVEMENT
-        block_objs.append(box("Block%d" % i, colour, (cx, GROUND_Y + 0.06, cz), (x1 - x0, 0.12, z1 - z0),
-                              collider=True, layer=GROUND_LAYER))
-        if kind == "park":
-            for t in range(10):
-                tx = rng.uniform(x0 + 5, x1 - 5)
-                tz = rng.uniform(z0 + 5, z1 - 5)
-                tree_objs += tree("ParkTree%d_%d" % (i, t), tx, tz)
-            continue
-        if kind == "square":
-            block_objs.append(shape("Fountain", "Cylinder", CONCRETE, (cx, GROUND_Y + 0.5, cz), (10, 0.5, 10), collider=True))
-            block_objs.append(shape("FountainWater", "Cylinder", "#4f9cc8", (cx, GROUND_Y + 0.72, cz), (9, 0.3, 9)))
-            block_objs.append(shape("FountainColumn", "Cylinder", WHITE, (cx, GROUND_Y + 2.0, cz), (1.2, 1.5, 1.2)))
-            continue
-        if kind == "yard":
-            building_objs.append(building("Tower%d" % i, cx, cz, 16, 16, 46, BUILDING_COLOURS[4]))
-            continue
-        # Up to four buildings, leaving a 3 m pavement to the street.
-        nx = 2 if x1 - x0 > 40 else 1
-        nz = 2 if z1 - z0 > 40 else 1
-        cw, cd = (x1 - x0 - 6) / nx, (z1 - z0 - 6) / nz
-        for a in range(nx):
-            for b in range(nz):
-                w = cw - rng.uniform(4, 10)
-                d = cd - rng.uniform(4, 10)
-                if w < 6 or d < 6:
-                    continue
-                bx = x0 + 3 + cw * (a + 0.5)
-                bz = z0 + 3 + cd * (b + 0.5)
-                h = rng.choice([8, 12, 14, 18, 22, 26, 32, 38])
-                building_objs.append(building("Building%d_%d%d" % (i, a, b), bx, bz, w, d, h, rng.choice(BUILDING_COLOURS)))
-    kids.append(obj("Blocks", children=block_objs))
-    kids.append(obj("Buildings", children=building_objs))
-
-    # Streets: lane dashes on the asphalt of the land slab.
-    dashes = []
-    for z in AVENUES_Z:
-        for x in range(-145, 146, 10):
-            if all(abs(x - sx) > STREET_W / 2 + 1 for sx in STREETS_X):
-                dashes.append(box("DashA%d_%d" % (z, x), "#e8e8e0", (x, GROUND_Y + 0.01, z), (3, 0.02, 0.25)))
-    for x in STREETS_X:
-        for z in range(-145, int(AVENUES_Z[-1]), 10):
-            if all(abs(z - az) > STREET_W / 2 + 1 for az in AVENUES_Z):
-                dashes.append(box("DashS%d_%d" % (x, z), "#e8e8e0", (x, GROUND_Y + 0.01, z), (0.25, 0.02, 3)))
-    kids.append(obj("StreetMarkings", children=dashes))
-
-    # Trees along the harbour avenue, clear of the streets and of the places the player starts.
-    keep_clear = [(lv[2][0], lv[2][1]) for lv in LEVELS] + [lv[4] for lv in LEVELS]
-    for t, x in enumerate(range(-140, 141, 20)):
-        z = AVENUES_Z[-1] + STREET_W / 2 + 2.5
-        if all(abs(x - sx) > STREET_W / 2 + 2 for sx in STREETS_X) and all(math.hypot(x - px, z - pz) > 12 for px, pz in keep_clear):
-            tree_objs += tree("AvenueTree%d" % t, x, z)
-    kids.append(obj("Trees", children=tree_objs))
-
-    # Ramps, for the car and the bike.
-    ramps = [
-        box("RampWest", "#c8a040", (-70, GROUND_Y + 0.9, 30), (8, 0.4, 10), rotation=(-10, 0, 0), collider=True, layer=GROUND_LAYER),
-        box("RampEast", "#c8a040", (90, GROUND_Y + 0.9, -40), (8, 0.4, 10), rotation=(-10, 90, 0), collider=True, layer=GROUND_LAYER),
-    ]
-    kids.append(obj("Ramps", children=ramps))
-
-    # The city's edge on land: a concrete wall.
-    walls = [
-        box("WallWest", CONCRETE, (-HALF - 0.5, GROUND_Y + 2, (QUAY_Z + LAND_MIN_Z) / 2), (1, 4, land_depth), collider=True),
-        box("WallEast", CONCRETE, (HALF + 0.5, GROUND_Y + 2, (QUAY_Z + LAND_MIN_Z) / 2), (1, 4, land_depth), collider=True),
-        box("WallSouth", CONCRETE, (0, GROUND_Y + 2, LAND_MIN_Z - 0.5), (2 * HALF + 2, 4, 1), collider=True),
-    ]
-    kids.append(obj("Walls", children=walls))
-    kids.append(harbour())
-    return obj("World", children=kids)
-
-
-def building(name, x, z, w, d, h, colour):
-    base = GROUND_Y + 0.12
-    parts = [box("Body", colour, (0, h / 2, 0), (w, h, d))]
-    # Rows of windows: a dark band a little proud of every face, one per floor.
-    floor = 3.6
-    for f in range(1, int(h / floor)):
-        y = f * floor - 1.0
-        parts.append(box("Windows%d" % f, GLASS, (0, y, 0), (w + 0.08, 1.3, d + 0.08)))
-    parts.append(box("Roof", "#5d6169", (0, h + 0.2, 0), (w + 0.4, 0.4, d + 0.4)))
-    if h >= 22:
-        parts.append(box("RoofBox", "#6b6f76", (w * 0.2, h + 1.4, -d * 0.15), (w * 0.3, 2.0, d * 0.3)))
-    return obj(name, (x, base, z), components=[{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, d]}],
-               children=parts)
-
-
-def tree(name, x, z):
-    return [
-        shape(name + "Trunk", "Cylinder", "#6b4a2f", (x, GROUND_Y + 1.0, z), (0.5, 1.0, 0.5), collider=False),
-        shape(name + "Crown", "Cone", "#2d7a3e", (x, GROUND_Y + 3.6, z), (3.2, 3.8, 3.2)),
-    ]
-
-
-PIER_X = -60.0
-PIER_W = 8.0
-PIER_LEN = 40.0
-
-
-def harbour():
-    kids = []
-    # The basin and the open sea beyond it, to the horizon.
-    kids.append(obj("Water", (0, WATER_Y, QUAY_Z + 180), scale=(90, 1, 36), tag="Water", layer="Water",
-                    components=[mesh("Plane", "#2c6f9b", [0.02, 0.08, 0.14, 1])]))
-    kids.append(obj("WaterVolume", (0, WATER_Y - 3, QUAY_Z + 40), scale=(2 * HALF, 6, 80), tag="Water", layer="Water",
-                    components=[{"type": "BoxCollider", "isTrigger": True}]))
-    # The sea bed, seen from the water form's camera below the surface.
-    kids.append(box("SeaBed", "#23455a", (0, WATER_Y - 8, QUAY_Z + 40), (2 * HALF, 1, 80)))
-    # Quay wall: stone from below the water up to the ground, with a kerb.
-    kids.append(box("QuayWall", "#8b8478", (0, GROUND_Y - 2.0, QUAY_Z + 0.5), (2 * HALF, 4.4, 1), collider=True))
-    kids.append(box("QuayKerb", "#b9b2a4", (0, GROUND_Y + 0.1, QUAY_Z + 0.3), (2 * HALF, 0.2, 0.6)))
-    # Harbour apron: concrete between the avenue and the quay.
-    apron_z0 = AVENUES_Z[-1] + STREET_W / 2
-    kids.append(box("Apron", "#9c9a92", (0, GROUND_Y + 0.04, (apron_z0 + QUAY_Z) / 2), (2 * HALF, 0.08, QUAY_Z - apron_z0),
-                    collider=True, layer=GROUND_LAYER))
-    # A pier out into the basin, on pillars.
-    pier_mid = QUAY_Z + PIER_LEN / 2
-    kids.append(box("Pier", "#8a6a4a", (PIER_X, GROUND_Y - 0.35, pier_mid), (PIER_W, 0.7, PIER_LEN), collider=True, layer=GROUND_LAYER))
-    for i in range(5):
-        for side in (-1, 1):
-            kids.append(shape("PierPillar%d%s" % (i, "L" if side < 0 else "R"), "Cylinder", "#5a4632",
-                              (PIER_X + side * (PIER_W / 2 - 0.6), WATER_Y - 1.5, QUAY_Z + 4 + i * 8.5), (0.6, 1.6, 0.6)))
-    # Mooring bollards along the quay.
-    for i, x in enumerate(range(-130, 131, 26)):
-        if abs(x - PIER_X) > PIER_W:
-            kids.append(shape("Bollard%d" % i, "Cylinder", "#3a3d44", (x, GROUND_Y + 0.4, QUAY_Z - 1.2), (0.5, 0.4, 0.5)))
-    # Boats moored in the basin.
-    for i, (x, z, colour) in enumerate([(-20, 92, "#c94f3d"), (25, 100, "#e6e2d6"), (80, 88, "#3e7a5a"), (-105, 104, "#d9a441")]):
-        kids.append(obj("Boat%d" % i, (x, WATER_Y, z), (0, rng.uniform(-20, 20), 0),
-                        components=[{"type": "BoxCollider", "center": [0, 0.6, 0], "size": [4, 2.4, 11]}], children=[
-                            box("Hull", colour, (0, 0.3, 0), (4, 1.6, 11)),
-                            box("Deck", "#d8d2c4", (0, 1.15, 0), (3.6, 0.1, 10.4)),
-                            box("Cabin", WHITE, (0, 2.0, -1.5), (2.8, 1.6, 4)),
-                            box("Windscreen", GLASS, (0, 2.3, 0.55), (2.6, 0.7, 0.1)),
-                        ]))
-    # Containers stacked on the apron east of the pier, and a gantry crane over them.
-    colours = ["#b5523b", "#3b6fb5", "#3f8f5a", "#c7913a", "#7a5aa0", "#8d8d8d"]
-    n = 0
-    for row in range(3):
-        for col in range(5):
-            stack = rng.randint(1, 3)
-            for level in range(stack):
-                x = 70 + col * 7
-                z = 44 + row * 3.2
-                kids.append(box("Container%d" % n, rng.choice(colours), (x, GROUND_Y + 1.3 + level * 2.6, z), (6.1, 2.6, 2.5),
-                                collider=True))
-                n += 1
-    crane = [
-        box("LegA", "#d8b13a", (-10, 12, -3), (1.2, 24, 1.2)), box("LegB", "#d8b13a", (10, 12, -3), (1.2, 24, 1.2)),
-        box("LegC", "#d8b13a", (-10, 12, 12), (1.2, 24, 1.2)), box("LegD", "#d8b13a", (10, 12, 12), (1.2, 24, 1.2)),
-        box("Beam", "#d8b13a", (0, 24.5, 4.5), (22, 1.6, 1.6)), box("Boom", "#d8b13a", (0, 25.5, 14), (1.6, 1.2, 34)),
-        box("Cab", WHITE, (0, 22.8, 4.5), (3, 2, 2.5)),
-    ]
-    kids.append(obj("Crane", (84, GROUND_Y, 50), components=[
-        {"type": "BoxCollider", "center": [-10, 12, -3], "size": [1.2, 24, 1.2]}], children=crane))
-    # A lighthouse on the breakwater far out.
-    kids.append(obj("Breakwater", (70, WATER_Y, 138), children=[
-        box("Mole", "#7d776d", (0, 0.4, 0), (70, 2.0, 6)),
-        shape("Lighthouse", "Cylinder", WHITE, (30, 7, 0), (3, 6, 3)),
-        shape("Stripe", "Cylinder", "#c94f3d", (30, 8, 0), (3.05, 1, 3.05)),
-        shape("Lamp", "Sphere", "#fff3b0", (30, 13.8, 0), (2.2, 2.2, 2.2), emission=[1, 0.9, 0.5, 1]),
-    ]))
-
-    # The barrier that keeps the robot on foot out of the water (removed while in the water):
-    # railings along the quay and round the pier, each with a collider taller than the robot.
-    rails = []
-
-    def rail(name, x0, x1, z0, z1, y=GROUND_Y):
-        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-        sx, sz = max(abs(x1 - x0), 0.2), max(abs(z1 - z0), 0.2)
-        rails.append(obj(name, (cx, y, cz), components=[{"type": "BoxCollider", "center": [0, 1.5, 0], "size": [sx, 3, sz]}],
-                         children=[box("Bar", "#d0d4da", (0, 1.05, 0), (sx, 0.1, sz)),
-                                   box("Bar2", "#d0d4da", (0, 0.6, 0), (sx, 0.08, sz))]))
-    gap0, gap1 = PIER_X - PIER_W / 2, PIER_X + PIER_W / 2
-    rail("RailQuayWest", -HALF, gap0, QUAY_Z - 0.2, QUAY_Z - 0.2)
-    rail("RailQuayEast", gap1, HALF, QUAY_Z - 0.2, QUAY_Z - 0.2)
-    rail("RailPierWest", gap0 + 0.2, gap0 + 0.2, QUAY_Z, QUAY_Z + PIER_LEN)
-    rail("RailPierEast", gap1 - 0.2, gap1 - 0.2, QUAY_Z, QUAY_Z + PIER_LEN)
-    rail("RailPierEnd", gap0, gap1, QUAY_Z + PIER_LEN - 0.2, QUAY_Z + PIER_LEN - 0.2)
-    kids.append(obj("WaterBoundary", children=rails))
-    # Where the water form swims: its limits on the open sea.
-    kids.append(obj("SeaLimits", children=[
-        obj("North", (0, WATER_Y, 2 * HALF + 60), components=[{"type": "BoxCollider", "size": [2 * HALF + 40, 20, 2]}]),
-        obj("West", (-HALF - 10, WATER_Y, QUAY_Z + 120), components=[{"type": "BoxCollider", "size": [2, 20, 240]}]),
-        obj("East", (HALF + 10, WATER_Y, QUAY_Z + 120), components=[{"type": "BoxCollider", "size": [2, 20, 240]}]),
-    ]))
-    return obj("Harbour", children=kids)
+def build(map_module):
+    global M, P
+    M = map_module
+    P = PALETTES[M.ROBOT]
+    props.reset()
+    return scene()
 
 
 # --- the player rig --------------------------------------------------------------------------
@@ -403,87 +53,6 @@ def mover(speed, ground, camera, height=1.0, radius=0.6):
     del camera
     return {"type": "PlaceholderFormMover", "speed": speed, "keepOnGround": ground, "bodyHeight": height, "radius": radius}
 
-
-def robot_parts():
-    """The robot's pieces, hung from pivots at the hips, the spine and the shoulders so that the
-    poses of its animation states turn limbs about their joints."""
-    def pivot(name, position, children):
-        return obj(name, position, children=children)
-    return [
-        pivot("HipL", (-0.35, 1.45, 0), [shape("LegL", "Capsule", COBALT, (0, -0.7, 0), (0.42, 0.75, 0.42))]),
-        pivot("HipR", (0.35, 1.45, 0), [shape("LegR", "Capsule", COBALT, (0, -0.7, 0), (0.42, 0.75, 0.42))]),
-        box("Hips", GRAPHITE, (0, 1.45, 0), (1.0, 0.3, 0.6)),
-        # The spine bends while aiming; the upper body under it takes the poses of the states.
-        pivot("Spine", (0, 1.6, 0), [
-            pivot("Upper", (0, 0, 0), [
-                box("Torso", COBALT, (0, 0.4, 0), (1.3, 1.1, 0.8)),
-                box("Chest", WHITE, (0, 0.55, 0.38), (0.9, 0.5, 0.1)),
-                box("Core", VISOR["_MainColor"], (0, 0.55, 0.44), (0.25, 0.25, 0.05), emission=VISOR["_EmissionColor"]),
-                box("Backpack", GRAPHITE, (0, 0.4, -0.5), (0.9, 0.8, 0.3)),
-                box("ShoulderL", WHITE, (-0.85, 0.9, 0), (0.55, 0.35, 0.7)),
-                box("ShoulderR", WHITE, (0.85, 0.9, 0), (0.55, 0.35, 0.7)),
-                pivot("ShoulderPivotL", (-0.95, 0.85, 0), [
-                    shape("ArmL", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
-                    box("FistL", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
-                pivot("ShoulderPivotR", (0.95, 0.85, 0), [
-                    shape("ArmR", "Capsule", WHITE, (0, -0.6, 0), (0.35, 0.55, 0.35)),
-                    box("FistR", COBALT_DARK, (0, -1.25, 0.05), (0.38, 0.38, 0.38))]),
-                box("Head", WHITE, (0, 1.35, 0), (0.8, 0.6, 0.7)),
-                box("Visor", VISOR["_MainColor"], (0, 1.4, 0.36), (0.6, 0.18, 0.05), emission=VISOR["_EmissionColor"]),
-                box("Antenna", GRAPHITE, (0.25, 1.8, -0.1), (0.06, 0.35, 0.06)),
-            ]),
-            gun(),
-        ]),
-    ]
-
-
-def gun():
-    """The robot's gun, in its right hand at chest height; shown only while aiming."""
-    dark, steel = "#1c1f24", "#30343c"
-    return obj("Gun", (0.62, 0.85, 1.15), active=False, children=[
-        box("Body", steel, (0, 0, 0), (0.24, 0.28, 1.0)),
-        box("Barrel", dark, (0, 0.05, 0.7), (0.11, 0.11, 0.5)),
-        box("Sight", "#7fe3ff", (0, 0.19, 0.1), (0.07, 0.09, 0.3), emission=[0.22, 0.78, 1.0, 1]),
-        box("Grip", dark, (0, -0.24, -0.22), (0.14, 0.3, 0.16)),
-        obj("GripR", (0, -0.14, -0.34)),
-        obj("GripL", (0, -0.06, 0.34)),
-        obj("Muzzle", (0, 0.05, 1.0), components=[{"type": "ParticleBurst", "playOnAwake": False, "count": 12, "speed": 3, "spread": 35,
-                                                   "lifetime": 0.12, "size": 0.18, "endSize": 0.04, "color": [1.0, 0.9, 0.5, 1.0],
-                                                   "endColor": [1.0, 0.5, 0.1, 0.0], "gravity": 0}]),
-    ])
-
-
-def pose(state, bone, rotation=(0, 0, 0), swing=None, phase=0.0, scale_by=None):
-    p = {"state": state, "bone": bone, "rotation": list(rotation)}
-    if swing:
-        p["swing"] = list(swing)
-        p["phase"] = phase
-    if scale_by:
-        p["scaleBy"] = scale_by
-    return p
-
-
-ARM_L, ARM_R = "Spine/Upper/ShoulderPivotL", "Spine/Upper/ShoulderPivotR"
-UPPER = "Spine/Upper"
-# How the robot's limbs move in each state of its animator (negative x lifts a limb forward).
-ROBOT_POSES = [
-    pose("Stepping", "HipL", swing=(32, 0, 0), scale_by="Forward"),
-    pose("Stepping", "HipR", swing=(32, 0, 0), phase=0.5, scale_by="Forward"),
-    pose("Stepping", ARM_L, swing=(24, 0, 0), phase=0.5, scale_by="Forward"),
-    pose("Stepping", ARM_R, swing=(24, 0, 0), scale_by="Forward"),
-    pose("Airborne", "HipL", (-35, 0, 0)), pose("Airborne", "HipR", (-10, 0, 0)),
-    pose("Airborne", ARM_L, (-30, 0, -35)), pose("Airborne", ARM_R, (-30, 0, 35)),
-    pose("Crouching", "HipL", (-50, 0, 0)), pose("Crouching", "HipR", (-50, 0, 0)), pose("Crouching", UPPER, (25, 0, 0)),
-    pose("Kick", "HipR", (-95, 0, 0)), pose("Kick", UPPER, (-12, 0, 0)), pose("Kick", ARM_L, (-40, 0, -30)),
-    pose("Punch", ARM_R, (-95, 0, 0)), pose("Punch", UPPER, (8, -20, 0)), pose("Punch", ARM_L, (-30, 0, 0)),
-    pose("Attack1", ARM_L, (-95, 0, 0)), pose("Attack1", ARM_R, (-95, 0, 0)),
-    pose("Attack2", ARM_L, (-170, 0, 0)), pose("Attack2", ARM_R, (-170, 0, 0)), pose("Attack2", UPPER, (-10, 0, 0)),
-    pose("Attack3", ARM_R, (-100, 0, 0)), pose("Attack3", UPPER, (0, -25, 0)), pose("Attack3", ARM_L, (-20, 0, -60)),
-    pose("Attack4", ARM_L, (-60, 0, -50)), pose("Attack4", ARM_R, (-60, 0, 50)), pose("Attack4", "HipL", (-25, 0, 0)),
-    pose("Strafe", ARM_R, (-88, 0, 0)), pose("Strafe", ARM_L, (-80, 0, -25)),
-    # The recoil of a shot: the arms kick up, the upper body rocks back.
-    pose("Shoot", ARM_R, (-100, 0, 0)), pose("Shoot", ARM_L, (-92, 0, -25)), pose("Shoot", UPPER, (-5, 0, 0)),
-]
 
 
 ROBOT = "AllPlayers/PlayerRobot"
@@ -546,6 +115,8 @@ def player_robot():
         {"type": "IKControl",
          "LeftHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripL"},
          "RightHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripR"}},
+        # The body colour the player chose on the selection screen.
+        {"type": "PlayerColorSetter", "colors": [c[1] for c in body_colours(M.ROBOT)]},
     ]
     extra = [
         obj("CameraPosition", (2.1, 3.6, -5.0), children=[obj("RaycastPoint")]),
@@ -557,7 +128,7 @@ def player_robot():
                                                    "lifetime": 0.45, "size": 0.5, "endSize": 0.1, "color": [0.6, 0.85, 1.0, 0.9],
                                                    "endColor": [0.3, 0.5, 1.0, 0.0], "gravity": 0, "playOnAwake": False}]),
     ]
-    return obj("PlayerRobot", tag="Player", layer=PLAYER_LAYER, components=comps, children=robot_parts() + extra)
+    return obj("PlayerRobot", tag="Player", layer=PLAYER_LAYER, components=comps, children=robot_figure(M.ROBOT) + extra)
 
 
 def special_effects():
@@ -573,91 +144,91 @@ def forms():
     kids.append(obj("DolphinRobot", tag="Player", layer=PLAYER_LAYER, active=False,
                     components=body("box", (0, 0, 0), size=(1.6, 1.4, 4.6)) + [mover(11.0, False, cam + "DolphinCamera", 0.3, 0.9)],
                     children=[
-                        shape("Body", "Sphere", COBALT, (0, 0.1, 0), (1.4, 1.1, 4.2)),
-                        shape("Belly", "Sphere", WHITE, (0, -0.15, 0.2), (1.1, 0.7, 3.4)),
-                        shape("Snout", "Capsule", COBALT, (0, 0.0, 2.1), (0.45, 0.4, 0.45), rotation=(90, 0, 0)),
-                        box("Fin", COBALT_DARK, (0, 0.85, -0.2), (0.12, 0.9, 1.0), rotation=(-30, 0, 0)),
-                        box("FlipperL", COBALT_DARK, (-0.8, -0.2, 0.6), (0.9, 0.08, 0.5), rotation=(0, -25, -20)),
-                        box("FlipperR", COBALT_DARK, (0.8, -0.2, 0.6), (0.9, 0.08, 0.5), rotation=(0, 25, 20)),
-                        box("Tail", WHITE, (0, 0.1, -2.3), (1.6, 0.08, 0.6)),
-                        box("Visor", VISOR["_MainColor"], (0, 0.35, 1.55), (0.8, 0.12, 0.3), emission=VISOR["_EmissionColor"]),
+                        shape("Body", "Sphere", P["main"], (0, 0.1, 0), (1.4, 1.1, 4.2)),
+                        shape("Belly", "Sphere", P["accent"], (0, -0.15, 0.2), (1.1, 0.7, 3.4)),
+                        shape("Snout", "Capsule", P["main"], (0, 0.0, 2.1), (0.45, 0.4, 0.45), rotation=(90, 0, 0)),
+                        box("Fin", P["dark"], (0, 0.85, -0.2), (0.12, 0.9, 1.0), rotation=(-30, 0, 0)),
+                        box("FlipperL", P["dark"], (-0.8, -0.2, 0.6), (0.9, 0.08, 0.5), rotation=(0, -25, -20)),
+                        box("FlipperR", P["dark"], (0.8, -0.2, 0.6), (0.9, 0.08, 0.5), rotation=(0, 25, 20)),
+                        box("Tail", P["accent"], (0, 0.1, -2.3), (1.6, 0.08, 0.6)),
+                        box("Visor", P["visor"], (0, 0.35, 1.55), (0.8, 0.12, 0.3), emission=P["glow"]),
                     ]))
     rotors = []
     for i, (x, z) in enumerate([(-1.3, 1.3), (1.3, 1.3), (-1.3, -1.3), (1.3, -1.3)]):
-        rotors.append(box("Arm%d" % i, WHITE, (x / 2, 0, z / 2), (0.18, 0.12, 1.9), rotation=(0, 45 if x * z > 0 else -45, 0)))
+        rotors.append(box("Arm%d" % i, P["accent"], (x / 2, 0, z / 2), (0.18, 0.12, 1.9), rotation=(0, 45 if x * z > 0 else -45, 0)))
         rotors.append(shape("Rotor%d" % i, "Cylinder", [0.85, 0.9, 0.95, 0.55], (x, 0.18, z), (1.3, 0.02, 1.3)))
-        rotors.append(shape("Hub%d" % i, "Cylinder", GRAPHITE, (x, 0.1, z), (0.25, 0.1, 0.25)))
+        rotors.append(shape("Hub%d" % i, "Cylinder", P["trim"], (x, 0.1, z), (0.25, 0.1, 0.25)))
     kids.append(obj("DroneRobot", tag="Player", layer=PLAYER_LAYER, active=False,
                     components=body("box", (0, 0, 0), size=(3.2, 0.8, 3.2)) + [mover(12.0, False, cam + "DroneCamera", 0.0, 1.2)],
-                    children=[box("Body", COBALT, (0, 0, 0), (1.4, 0.45, 1.6)),
-                              box("Top", WHITE, (0, 0.28, 0), (0.9, 0.12, 1.0)),
-                              box("Eye", VISOR["_MainColor"], (0, -0.05, 0.82), (0.7, 0.15, 0.05), emission=VISOR["_EmissionColor"]),
-                              shape("Camera", "Sphere", GRAPHITE, (0, -0.35, 0.4), (0.4, 0.4, 0.4))] + rotors))
+                    children=[box("Body", P["main"], (0, 0, 0), (1.4, 0.45, 1.6)),
+                              box("Top", P["accent"], (0, 0.28, 0), (0.9, 0.12, 1.0)),
+                              box("Eye", P["visor"], (0, -0.05, 0.82), (0.7, 0.15, 0.05), emission=P["glow"]),
+                              shape("Camera", "Sphere", P["trim"], (0, -0.35, 0.4), (0.4, 0.4, 0.4))] + rotors))
     wheels = [shape("Wheel%d" % i, "Cylinder", "#1e2026", (x, 0.42, z), (0.84, 0.15, 0.84), rotation=(0, 0, 90))
               for i, (x, z) in enumerate([(-1.1, 1.45), (1.1, 1.45), (-1.1, -1.35), (1.1, -1.35)])]
     kids.append(obj("PlayerCar", tag="Player", layer=PLAYER_LAYER, active=False,
                     components=body("box", (0, 0.9, 0), size=(2.3, 1.6, 4.6)) + [mover(16.0, True, cam + "CarCamera", 0.9, 1.0)],
-                    children=[box("Body", COBALT, (0, 0.75, 0), (2.2, 0.65, 4.4)),
-                              box("Stripe", WHITE, (0, 1.09, 0), (0.5, 0.03, 4.42)),
-                              box("Cabin", WHITE, (0, 1.35, -0.3), (1.8, 0.6, 2.1)),
+                    children=[box("Body", P["main"], (0, 0.75, 0), (2.2, 0.65, 4.4)),
+                              box("Stripe", P["accent"], (0, 1.09, 0), (0.5, 0.03, 4.42)),
+                              box("Cabin", P["accent"], (0, 1.35, -0.3), (1.8, 0.6, 2.1)),
                               box("Windscreen", GLASS, (0, 1.36, 0.78), (1.7, 0.5, 0.06), rotation=(-20, 0, 0)),
                               box("LampL", "#fff6c0", (-0.75, 0.8, 2.21), (0.45, 0.18, 0.04), emission=[1, 0.95, 0.7, 1]),
                               box("LampR", "#fff6c0", (0.75, 0.8, 2.21), (0.45, 0.18, 0.04), emission=[1, 0.95, 0.7, 1]),
-                              box("Spoiler", GRAPHITE, (0, 1.25, -2.1), (2.0, 0.08, 0.4))] + wheels))
+                              box("Spoiler", P["trim"], (0, 1.25, -2.1), (2.0, 0.08, 0.4))] + wheels))
     kids.append(obj("FlyingObject", tag="Player", layer=PLAYER_LAYER, active=False,
                     components=body("box", (0, 0, 0), size=(5.0, 1.0, 5.2)) + [mover(18.0, False, cam + "FlyingCamera", 0.0, 1.5)],
-                    children=[shape("Fuselage", "Capsule", COBALT, (0, 0, 0), (0.9, 2.4, 0.9), rotation=(90, 0, 0)),
-                              box("Canopy", VISOR["_MainColor"], (0, 0.42, 1.0), (0.5, 0.3, 1.2), emission=[0.1, 0.4, 0.5, 1]),
-                              box("WingL", WHITE, (-1.5, -0.05, -0.3), (2.6, 0.1, 1.4), rotation=(0, -25, 0)),
-                              box("WingR", WHITE, (1.5, -0.05, -0.3), (2.6, 0.1, 1.4), rotation=(0, 25, 0)),
-                              box("TailFin", COBALT_DARK, (0, 0.6, -2.0), (0.1, 1.0, 0.9), rotation=(-25, 0, 0)),
+                    children=[shape("Fuselage", "Capsule", P["main"], (0, 0, 0), (0.9, 2.4, 0.9), rotation=(90, 0, 0)),
+                              box("Canopy", P["visor"], (0, 0.42, 1.0), (0.5, 0.3, 1.2), emission=[0.1, 0.4, 0.5, 1]),
+                              box("WingL", P["accent"], (-1.5, -0.05, -0.3), (2.6, 0.1, 1.4), rotation=(0, -25, 0)),
+                              box("WingR", P["accent"], (1.5, -0.05, -0.3), (2.6, 0.1, 1.4), rotation=(0, 25, 0)),
+                              box("TailFin", P["dark"], (0, 0.6, -2.0), (0.1, 1.0, 0.9), rotation=(-25, 0, 0)),
                               shape("Exhaust", "Cylinder", "#7fd8ff", (0, 0, -2.45), (0.55, 0.1, 0.55), rotation=(90, 0, 0),
                                     emission=[0.3, 0.8, 1.0, 1])]))
-    croc = [box("Body", COBALT, (0, 0.5, 0), (1.5, 0.7, 3.6)),
-            box("Belly", WHITE, (0, 0.2, 0), (1.3, 0.15, 3.4)),
-            box("Ridge", COBALT_DARK, (0, 0.92, -0.2), (0.3, 0.15, 3.0)),
-            box("Head", COBALT, (0, 0.55, 2.3), (1.1, 0.4, 1.2)),
-            box("Jaw", WHITE, (0, 0.28, 2.6), (1.0, 0.18, 1.6)),
-            box("Snout", COBALT, (0, 0.55, 3.3), (0.8, 0.32, 0.9)),
-            box("EyeL", VISOR["_MainColor"], (-0.35, 0.8, 2.2), (0.2, 0.14, 0.2), emission=VISOR["_EmissionColor"]),
-            box("EyeR", VISOR["_MainColor"], (0.35, 0.8, 2.2), (0.2, 0.14, 0.2), emission=VISOR["_EmissionColor"]),
-            box("Tail1", COBALT, (0, 0.45, -2.4), (1.0, 0.5, 1.4)),
-            box("Tail2", COBALT, (0, 0.38, -3.5), (0.6, 0.35, 1.2)),
-            box("Tail3", WHITE, (0, 0.33, -4.4), (0.3, 0.25, 0.8))]
+    croc = [box("Body", P["main"], (0, 0.5, 0), (1.5, 0.7, 3.6)),
+            box("Belly", P["accent"], (0, 0.2, 0), (1.3, 0.15, 3.4)),
+            box("Ridge", P["dark"], (0, 0.92, -0.2), (0.3, 0.15, 3.0)),
+            box("Head", P["main"], (0, 0.55, 2.3), (1.1, 0.4, 1.2)),
+            box("Jaw", P["accent"], (0, 0.28, 2.6), (1.0, 0.18, 1.6)),
+            box("Snout", P["main"], (0, 0.55, 3.3), (0.8, 0.32, 0.9)),
+            box("EyeL", P["visor"], (-0.35, 0.8, 2.2), (0.2, 0.14, 0.2), emission=P["glow"]),
+            box("EyeR", P["visor"], (0.35, 0.8, 2.2), (0.2, 0.14, 0.2), emission=P["glow"]),
+            box("Tail1", P["main"], (0, 0.45, -2.4), (1.0, 0.5, 1.4)),
+            box("Tail2", P["main"], (0, 0.38, -3.5), (0.6, 0.35, 1.2)),
+            box("Tail3", P["accent"], (0, 0.33, -4.4), (0.3, 0.25, 0.8))]
     for i, (x, z) in enumerate([(-0.85, 1.1), (0.85, 1.1), (-0.85, -1.1), (0.85, -1.1)]):
-        croc.append(box("Leg%d" % i, COBALT_DARK, (x, 0.18, z), (0.4, 0.36, 0.5)))
+        croc.append(box("Leg%d" % i, P["dark"], (x, 0.18, z), (0.4, 0.36, 0.5)))
     kids.append(obj("CrocodileRobot", tag="Player", layer=PLAYER_LAYER, active=False,
                     components=body("box", (0, 0.5, 0), size=(1.7, 1.0, 6.0)) + [mover(8.0, True, cam + "CrocodileCamera", 0.6, 0.9)],
                     children=croc))
     # The bike's first child is its rider: enemies aim at the rider.
     rider = obj("Rider", (0, 0, -0.2), children=[
-        box("Torso", COBALT, (0, 1.75, 0), (0.9, 0.8, 0.6)),
-        box("Head", WHITE, (0, 2.4, 0.1), (0.6, 0.45, 0.55)),
-        box("Visor", VISOR["_MainColor"], (0, 2.43, 0.38), (0.45, 0.13, 0.04), emission=VISOR["_EmissionColor"]),
-        shape("ArmL", "Capsule", WHITE, (-0.55, 1.6, 0.45), (0.26, 0.4, 0.26), rotation=(60, 0, 0)),
-        shape("ArmR", "Capsule", WHITE, (0.55, 1.6, 0.45), (0.26, 0.4, 0.26), rotation=(60, 0, 0)),
-        shape("LegL", "Capsule", COBALT_DARK, (-0.35, 1.0, 0.25), (0.3, 0.45, 0.3), rotation=(70, 0, 0)),
-        shape("LegR", "Capsule", COBALT_DARK, (0.35, 1.0, 0.25), (0.3, 0.45, 0.3), rotation=(70, 0, 0)),
+        box("Torso", P["main"], (0, 1.75, 0), (0.9, 0.8, 0.6)),
+        box("Head", P["accent"], (0, 2.4, 0.1), (0.6, 0.45, 0.55)),
+        box("Visor", P["visor"], (0, 2.43, 0.38), (0.45, 0.13, 0.04), emission=P["glow"]),
+        shape("ArmL", "Capsule", P["accent"], (-0.55, 1.6, 0.45), (0.26, 0.4, 0.26), rotation=(60, 0, 0)),
+        shape("ArmR", "Capsule", P["accent"], (0.55, 1.6, 0.45), (0.26, 0.4, 0.26), rotation=(60, 0, 0)),
+        shape("LegL", "Capsule", P["dark"], (-0.35, 1.0, 0.25), (0.3, 0.45, 0.3), rotation=(70, 0, 0)),
+        shape("LegR", "Capsule", P["dark"], (0.35, 1.0, 0.25), (0.3, 0.45, 0.3), rotation=(70, 0, 0)),
     ])
     kids.append(obj("BikeRobot", tag="Player", layer=PLAYER_LAYER, active=False,
                     components=body("box", (0, 1.0, 0), size=(0.9, 2.0, 2.6)) + [mover(18.0, True, cam + "BikeCamera", 0.8, 0.5)],
                     children=[rider,
-                              box("Frame", COBALT, (0, 0.9, 0), (0.35, 0.5, 1.9)),
-                              box("Tank", WHITE, (0, 1.2, 0.35), (0.55, 0.35, 0.8)),
-                              box("Seat", GRAPHITE, (0, 1.15, -0.45), (0.45, 0.12, 0.8)),
-                              box("Bars", GRAPHITE, (0, 1.45, 0.9), (1.0, 0.08, 0.08)),
+                              box("Frame", P["main"], (0, 0.9, 0), (0.35, 0.5, 1.9)),
+                              box("Tank", P["accent"], (0, 1.2, 0.35), (0.55, 0.35, 0.8)),
+                              box("Seat", P["trim"], (0, 1.15, -0.45), (0.45, 0.12, 0.8)),
+                              box("Bars", P["trim"], (0, 1.45, 0.9), (1.0, 0.08, 0.08)),
                               box("Lamp", "#fff6c0", (0, 1.15, 1.12), (0.3, 0.2, 0.05), emission=[1, 0.95, 0.7, 1]),
                               shape("WheelFront", "Cylinder", "#1e2026", (0, 0.45, 1.0), (0.9, 0.1, 0.9), rotation=(0, 0, 90)),
                               shape("WheelBack", "Cylinder", "#1e2026", (0, 0.45, -0.95), (0.9, 0.12, 0.9), rotation=(0, 0, 90))]))
     kids.append(obj("SpaceshipRobot", tag="Player", layer=PLAYER_LAYER, active=False,
                     components=body("box", (0, 0, 0), size=(6, 1.2, 6)),
-                    children=[box("Hull", COBALT, (0, 0, 0), (2.2, 0.6, 4.5)),
-                              box("Nose", WHITE, (0, 0, 2.6), (1.4, 0.4, 1.6), rotation=(0, 45, 0)),
-                              box("WingL", WHITE, (-2.0, -0.1, -0.8), (2.4, 0.12, 2.0), rotation=(0, -30, 0)),
-                              box("WingR", WHITE, (2.0, -0.1, -0.8), (2.4, 0.12, 2.0), rotation=(0, 30, 0)),
-                              box("Cockpit", VISOR["_MainColor"], (0, 0.4, 0.8), (0.9, 0.3, 1.4), emission=[0.1, 0.4, 0.5, 1]),
-                              shape("EngineL", "Cylinder", GRAPHITE, (-0.7, 0, -2.4), (0.6, 0.4, 0.6), rotation=(90, 0, 0)),
-                              shape("EngineR", "Cylinder", GRAPHITE, (0.7, 0, -2.4), (0.6, 0.4, 0.6), rotation=(90, 0, 0)),
+                    children=[box("Hull", P["main"], (0, 0, 0), (2.2, 0.6, 4.5)),
+                              box("Nose", P["accent"], (0, 0, 2.6), (1.4, 0.4, 1.6), rotation=(0, 45, 0)),
+                              box("WingL", P["accent"], (-2.0, -0.1, -0.8), (2.4, 0.12, 2.0), rotation=(0, -30, 0)),
+                              box("WingR", P["accent"], (2.0, -0.1, -0.8), (2.4, 0.12, 2.0), rotation=(0, 30, 0)),
+                              box("Cockpit", P["visor"], (0, 0.4, 0.8), (0.9, 0.3, 1.4), emission=[0.1, 0.4, 0.5, 1]),
+                              shape("EngineL", "Cylinder", P["trim"], (-0.7, 0, -2.4), (0.6, 0.4, 0.6), rotation=(90, 0, 0)),
+                              shape("EngineR", "Cylinder", P["trim"], (0.7, 0, -2.4), (0.6, 0.4, 0.6), rotation=(90, 0, 0)),
                               shape("GlowL", "Sphere", "#7fd8ff", (-0.7, 0, -2.85), (0.5, 0.5, 0.2), emission=[0.4, 0.9, 1.0, 1]),
                               shape("GlowR", "Sphere", "#7fd8ff", (0.7, 0, -2.85), (0.5, 0.5, 0.2), emission=[0.4, 0.9, 1.0, 1])]))
     return obj("AllPlayers", children=kids)
@@ -691,7 +262,7 @@ def cameras():
         ]
         if robot:
             comps.append({"type": "ColorTintFilter", "enabled": False, "color": [1, 1, 1, 0.25]})
-        kids.append(obj(name, (-40 + offset[0], GROUND_Y + offset[1], 40 + offset[2]), active=active, components=comps,
+        kids.append(obj(name, (M.START[0] + offset[0], GROUND_Y + offset[1], M.START[1] + offset[2]), active=active, components=comps,
                         tag="MainCamera" if robot else None))
     return obj("PlayerCameras", children=kids)
 
@@ -707,7 +278,7 @@ def minimap_camera():
     w, h = MAP_SIZE[0] / 1920, MAP_SIZE[1] / 1080
     x = 1 - (MAP_POS[0] + MAP_SIZE[0]) / 1920
     y = 1 - (MAP_POS[1] + MAP_SIZE[1]) / 1080
-    return obj("MinimapCamera", (-40, GROUND_Y + 100, 48), (90, 0, 0), components=[
+    return obj("MinimapCamera", (M.START[0], GROUND_Y + 100, M.START[1] + 8), (90, 0, 0), components=[
         {"type": "Camera", "fieldOfView": 60, "depth": 1, "viewportRect": [round(x, 4), round(y, 4), round(w, 4), round(h, 4)],
          "clearFlags": "SolidColor", "backgroundColor": "#1c2a38", "nearClipPlane": 1, "farClipPlane": 250},
         {"type": "Minimap", "target": "AllPlayers/PlayerRobot", "range": 60},
@@ -721,7 +292,7 @@ def effect(name, panel_colour):
     for i in range(10):
         a = i * 36
         r = 1.3
-        panels.append(box("Panel%d" % i, panel_colour if i % 2 == 0 else WHITE,
+        panels.append(box("Panel%d" % i, panel_colour if i % 2 == 0 else P["accent"],
                           (r * math.sin(math.radians(a)), 1.2 + 0.35 * (i % 3), r * math.cos(math.radians(a))),
                           (0.7, 0.9, 0.12), rotation=(0, a, 0)))
     shell = obj("Shell", children=panels + [
@@ -743,37 +314,13 @@ TRANSFORM_TIME = 2.0
 
 def transformations():
     return obj("Transformations", children=[
-        effect("RobotToWater", COBALT), effect("RobotToDrone", COBALT), effect("RobotToCar", COBALT),
-        effect("RobotToFlying", COBALT), effect("RobotToCrocodile", COBALT),
+        effect("RobotToWater", P["main"]), effect("RobotToDrone", P["main"]), effect("RobotToCar", P["main"]),
+        effect("RobotToFlying", P["main"]), effect("RobotToCrocodile", P["main"]),
     ])
 
 
+
 # --- levels ----------------------------------------------------------------------------------
-
-LEVELS = [
-    # title, instruction, spawn (x, z, heading), objective marker (x, z), bike spot (x, z), kill target, count-down.
-    # A war level is won at twice its kill target (50 points a kill against 100 a target).
-    ("Harbour patrol", "Clear the harbour: destroy 4 enemy robots by the container yard.",
-     (-40, 48, 90), (60, 50), (-40, 60), 2, None),
-    ("Market square", "Reach the market square and destroy 6 robots before the time runs out.",
-     (-80, 40, 120), (10, -20), (-66, 44), 3, (1, 30)),
-    ("Tower court", "Shooting robots guard the tower court. Destroy 6 of them.",
-     (20, -40, 90), (68, -56), (20, -29), 3, None),
-    ("Drone alley", "Robots sweep the avenue. Destroy 8 enemies; take to the air if you must.",
-     (-100, -40, 90), (15, -40), (-100, -29), 4, None),
-    ("Container yard", "Retake the container yard: destroy 10 enemies before the clock runs out.",
-     (10, 40, 90), (84, 60), (10, 52), 5, (2, 30)),
-    ("Last stand", "Their last wave lands in the west park. Destroy 12 enemies to free the city.",
-     (-30, -20, 270), (-75, -2), (-30, -38), 6, None),
-]
-LEVEL_KILLS = [lv[5] for lv in LEVELS]
-
-REWARD_BANDS = [
-    {"MinTime": 66, "MaxTime": 100, "RewardInfo": [{"RewardType": 0, "RewardAmount": 300}]},
-    {"MinTime": 33, "MaxTime": 65, "RewardInfo": [{"RewardType": 0, "RewardAmount": 200}]},
-    {"MinTime": 0, "MaxTime": 32, "RewardInfo": [{"RewardType": 0, "RewardAmount": 100}]},
-]
-
 
 def marker(name, x, z):
     """An objective's finish point: a beacon of light over a glowing ring."""
@@ -811,7 +358,7 @@ def ring(name, x, y, z, heading, reward_type, amount):
 def level_objects():
     levels = []
     spawns = []
-    for i, (title, instruction, spawn, mark, bike, kills, timed) in enumerate(LEVELS):
+    for i, (title, instruction, spawn, mark, bike, kills, timed) in enumerate(M.LEVELS):
         n = i + 1
         sx, sz, heading = spawn
         spawns.append(obj("Level%d" % n, (sx, GROUND_Y, sz), (0, heading, 0)))
@@ -847,23 +394,8 @@ def level_objects():
     return obj("Levels", children=levels), obj("PlayerSpawns", children=spawns)
 
 
-# The enemy robots of each war level, around its objective: (melee, shooters, health, speed,
-# shooter accuracy). Each level holds the kills it needs, and the later ones more, tougher
-# and faster robots with better aim; one more than the level needs, so a robot lost in a corner
-# never blocks the win. A melee blow takes 600 and a special attack 1000, so a level-one robot
-# falls to two blows and a last-stand robot to four.
-LEVEL_ENEMIES = [
-    (5, 0, 1000, 2.5, 0.3),
-    (4, 3, 1200, 2.8, 0.35),
-    (3, 4, 1400, 3.0, 0.45),
-    (5, 4, 1600, 3.2, 0.5),
-    (6, 5, 1800, 3.5, 0.55),
-    (7, 6, 2200, 3.8, 0.65),
-]
-
-
 def level_enemies(n, mark):
-    melee, shooters, health, speed, accuracy = LEVEL_ENEMIES[n - 1]
+    melee, shooters, health, speed, accuracy = M.LEVEL_ENEMIES[n - 1]
     kids = []
     total = melee + shooters
     for i in range(total):
@@ -885,7 +417,7 @@ def level_enemies(n, mark):
 
 def level_table():
     table = []
-    for i, (title, instruction, spawn, mark, bike, kills, timed) in enumerate(LEVELS):
+    for i, (title, instruction, spawn, mark, bike, kills, timed) in enumerate(M.LEVELS):
         n = i + 1
         entry = {
             "LevelObject": "Levels/Level%d" % n,
@@ -896,21 +428,21 @@ def level_table():
             "Minutes": timed[0] if timed else 0,
             "Seconds": timed[1] if timed else 0,
             "GiveReward": timed is not None,
-            "RewardLevels": REWARD_BANDS if timed else [],
+            "RewardLevels": M.REWARD_BANDS if timed else [],
         }
         table.append(entry)
     return table
 
 
 def bike_pickup():
-    return obj("BikePickup", (-40, GROUND_Y, 52), components=[
+    return obj("BikePickup", (M.BIKE_PICKUP[0], GROUND_Y, M.BIKE_PICKUP[1]), components=[
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [4, 3, 4]},
         {"type": "BikePickupTrigger"},
         {"type": "MinimapItem", "icon": "Diamond", "colour": "#2fb36a"},
     ], children=[
         shape("Pad", "Cylinder", [0.2, 0.8, 0.45, 0.7], (0, 0.06, 0), (4.2, 0.05, 4.2), emission=[0.1, 0.5, 0.25, 1]),
-        box("Frame", COBALT, (0, 0.9, 0), (0.35, 0.5, 1.9), rotation=(0, 30, 0)),
-        box("Tank", WHITE, (0.17, 1.2, 0.3), (0.55, 0.35, 0.8), rotation=(0, 30, 0)),
+        box("Frame", P["main"], (0, 0.9, 0), (0.35, 0.5, 1.9), rotation=(0, 30, 0)),
+        box("Tank", P["accent"], (0.17, 1.2, 0.3), (0.55, 0.35, 0.8), rotation=(0, 30, 0)),
         shape("WheelFront", "Cylinder", "#1e2026", (0.5, 0.45, 0.87), (0.9, 0.1, 0.9), rotation=(0, 30, 90)),
         shape("WheelBack", "Cylinder", "#1e2026", (-0.47, 0.45, -0.82), (0.9, 0.12, 0.9), rotation=(0, 30, 90)),
         shape("Sign", "Sphere", "#2fb36a", (0, 3.0, 0), (0.7, 0.7, 0.7), emission=[0.2, 0.9, 0.4, 1]),
@@ -1102,8 +634,8 @@ def panels():
         button("Retry", "RETRY", SECONDARY, (0.5, 0), (260, 110), (-150, 50), clicks=[call(GC, CTRL, "RetryLevel")], font=40),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (260, 110), (150, 50), clicks=[call(GC, CTRL, "MainMenu")], font=40),
     ], title_colour="#ffd34d"))
-    kids.append(card("FinalComplete", "CITY FREED!", (1000, 700), [
-        label("Subtitle", "You cleared all six levels of the harbour city.", 36, False, (0.5, 1), (900, 60), (0, -150)),
+    kids.append(card("FinalComplete", M.FINAL_TITLE, (1000, 700), [
+        label("Subtitle", M.FINAL_SUBTITLE, 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Trophy", components=[rect((0.5, 1), None, (150, 150), (0, -240)), image("#ffd34d", "Star", raycast=False)]),
         button("Menu", "MAIN MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
         button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, 110), (0, 30), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
@@ -1137,7 +669,7 @@ def panels():
         obj("Bar", components=[rect((0.5, 0.5), None, (900, 34), (0, -40)), image("#2a3344", "Rounded", raycast=False)], children=[
             obj("Fill", components=[rect(stretch=True, size=(-8, -8)),
                                     image(PRIMARY, "Rounded", raycast=False, fillMethod="Horizontal", fillAmount=0.65)])]),
-        label("Tip", "Tip: the water form is faster than any enemy robot in the harbour.", 34, False, (0.5, 0), (1400, 60), (0, 90),
+        label("Tip", M.LOADING_TIP, 34, False, (0.5, 0), (1400, 60), (0, 90),
               colour="#c8d0dc"),
     ]))
     return obj("Panels", components=[rect(stretch=True)], children=kids)
@@ -1165,6 +697,57 @@ def canvas():
     ])
 
 
+# --- the environments ---------------------------------------------------------------------------
+
+# The four looks a level is played in (City, Mountains, Night, Rainy: the numbers the level
+# selection stores), each the sky, fog, ambient light, sun and weather, and the scenery only it
+# shows. The city by day is the map's own; the others are shared and a map may adjust them.
+def looks():
+    city = {"Environment": 1, "Name": "City", "SunRotation": list(M.SUN), "SunColor": "#fff1dc", "SunIntensity": 1.05,
+            "ShadowStrength": 0.8, "Fog": M.ENVIRONMENT["fog"], "FogColor": M.ENVIRONMENT["fogColor"],
+            "FogDensity": M.ENVIRONMENT["fogDensity"], "SkyTop": M.ENVIRONMENT["skyTop"], "SkyHorizon": M.ENVIRONMENT["skyHorizon"],
+            "SkyBottom": M.ENVIRONMENT["skyBottom"], "Ambient": M.ENVIRONMENT["ambient"]}
+    mountains = {"Environment": 2, "Name": "Mountains", "SunRotation": [32, M.SUN[1] + 70, 0], "SunColor": "#ffe4bf",
+                 "SunIntensity": 1.12, "ShadowStrength": 0.8, "Fog": True, "FogColor": "#d5dde2", "FogDensity": 0.0019,
+                 "SkyTop": "#6f9fd8", "SkyHorizon": "#e2eaee", "SkyBottom": "#7d8470", "Ambient": "#6a7260",
+                 "Show": ["World/Ridge"]}
+    night = {"Environment": 3, "Name": "Night", "SunRotation": [58, M.SUN[1] + 150, 0], "SunColor": "#9fb4ff",
+             "SunIntensity": 0.3, "ShadowStrength": 0.55, "Fog": True, "FogColor": "#0f1930", "FogDensity": 0.0085,
+             "SkyTop": "#040a1c", "SkyHorizon": "#1b2c52", "SkyBottom": "#0a0f1a", "Ambient": "#2a3452",
+             "Show": ["World/NightLights"]}
+    rainy = {"Environment": 4, "Name": "Rainy", "SunRotation": [62, M.SUN[1], 0], "SunColor": "#d9e0e8", "SunIntensity": 0.55,
+             "ShadowStrength": 0.35, "Fog": True, "FogColor": "#8b939b", "FogDensity": 0.0075, "SkyTop": "#58616d",
+             "SkyHorizon": "#9aa2aa", "SkyBottom": "#5a5f66", "Ambient": "#4f555e", "Rain": 0.8, "Wetness": 0.9}
+    result = [city, mountains, night, rainy]
+    for look in result:
+        look.update(getattr(M, "LOOK_CHANGES", {}).get(look["Environment"], {}))
+    return result
+
+
+def ridge():
+    """The mountains' ridge on the horizon all round the map, far beyond its edge: shown in the
+    Mountains look only."""
+    rng = random.Random(5)
+    peaks = []
+    for i in range(30):
+        a = 2 * math.pi * (i + rng.uniform(-0.3, 0.3)) / 30
+        dist = rng.uniform(440, 520)
+        height = rng.uniform(70, 150)
+        width = rng.uniform(110, 190)
+        x, z = M.CENTRE[0] + dist * math.sin(a), M.CENTRE[1] + dist * math.cos(a)
+        peaks.append(shape("Peak%d" % i, "Cone", rng.choice(["#6c775a", "#5f6a50", "#77705a"]), (x, GROUND_Y - 6 + height / 2, z),
+                           (width, height, width * 0.8)))
+        if height > 105:
+            cap = height * 0.28
+            peaks.append(shape("Snow%d" % i, "Cone", "#eef2f4", (x, GROUND_Y - 6 + height - cap / 2, z),
+                               (width * 0.28, cap, width * 0.8 * 0.28)))
+    return obj("Ridge", active=False, children=peaks)
+
+
+def environment_switcher():
+    return obj("Environment", components=[{"type": "EnvironmentSwitcher", "Sun": "Sun", "Looks": looks()}])
+
+
 # --- the controller and the handler ----------------------------------------------------------
 
 def game_controller():
@@ -1179,7 +762,7 @@ def game_controller():
             "LoadingScreen": "Canvas/Panels/Loading", "Timer": "Canvas/HUD/Timer", "Timer_txt": "Canvas/HUD/Timer/Text"},
         "SFX_Elements": {"BGMusicLoops": ["Music"], "LevelCompleteSFX": "coin", "LevelFailedSFX": "explosion",
                          "CountDown": "CountDownSound"},
-        "PlayableLevels": len(LEVELS),
+        "PlayableLevels": len(M.LEVELS),
         "Levels": level_table(),
         "States": [{"Icon": "Cross", "Reason": "Your robot was destroyed"}, {"Icon": "Pause", "Reason": "The time ran out"}],
         "GameWinDelay": 1.0,
@@ -1221,7 +804,7 @@ def handler():
         "Map": "MinimapCamera",
         "TransformCompleteTime": TRANSFORM_TIME,
         "WaterTransformPoint": "WaterTransformPoint",
-        "WaterBoundary": "World/Harbour/WaterBoundary",
+        "WaterBoundary": M.WATER_BOUNDARY,
         "RobotEnemySpawner": "EnemySpawners/RobotEnemySpawner", "DroneEnemySpawner": "EnemySpawners/DroneEnemySpawner",
         "WaterEnemySpawner": "EnemySpawners/WaterEnemySpawner", "FlyingEnemySpawner": "EnemySpawners/FlyingEnemySpawner",
         "CrocodileEnemySpawner": "EnemySpawners/CrocodileEnemySpawner",
@@ -1230,7 +813,7 @@ def handler():
         "Source": "Handler/Ambient", "groundSound": "engine_hum", "WaterSound": "whoosh",
         "Environment": "World",
         "NoVideoPanel": "Canvas/Toasts/NoVideo", "TransformRewardedPanel": "Canvas/Toasts/Unlocked",
-        "levelkills": LEVEL_KILLS,
+        "levelkills": [lv[5] for lv in M.LEVELS],
         "TotalKillsText": HUD + "Kills/Value", "PointsCountText": HUD + "Points/Value",
         "KillIcon": HUD + "KillIcon", "KillAmountText": HUD + "KillAmount",
         "CoinsText": HUD + "Coins/Amount", "healthBar": HUD + "Health/Fill", "MaxHealth": 100,
@@ -1250,12 +833,16 @@ def handler():
 
 
 def scene():
+    """The document of the current map's gameplay scene."""
     levels, spawns = level_objects()
+    world = M.world()
+    world["children"] = world.get("children", []) + [obj("NightLights", active=False, children=list(props.LIT)), ridge()]
     objects = [
         obj("Session", components=[{"type": "SoundManager"}]),
         # The analytics client, kept across scene loads; a later copy removes itself.
         obj("Services", components=[{"type": "FirebaseAnalytics"}]),
-        obj("Sun", rotation=(48, -35, 0), components=[{"type": "Light", "color": "#fff1dc", "intensity": 1.05}]),
+        obj("Sun", rotation=M.SUN, components=[{"type": "Light", "color": "#fff1dc", "intensity": 1.05}]),
+        environment_switcher(),
         obj("Listener", components=[{"type": "AudioListener"}]),
         # The enemies' death lines play here, one voice for the whole level.
         obj("VoiceoverSfx", tag="VoiceoverSfx", components=[{"type": "AudioSource", "playOnAwake": False}]),
@@ -1263,9 +850,9 @@ def scene():
         obj("SFXController"),
         obj("Music", components=[{"type": "AudioSource", "clip": "music_level", "loop": True, "volume": 0.45, "playOnAwake": True}]),
         obj("CountDownSound", active=False, components=[{"type": "AudioSource", "clip": "countdown_beep", "loop": True, "playOnAwake": True}]),
-        world(),
+        world,
         # Where the robot comes ashore after the water form: on the quay by the pier.
-        obj("WaterTransformPoint", (PIER_X + 12, GROUND_Y, QUAY_Z - 6), (0, 180, 0)),
+        obj("WaterTransformPoint", (M.WATER_TRANSFORM_POINT[0], GROUND_Y, M.WATER_TRANSFORM_POINT[1]), (0, M.WATER_TRANSFORM_POINT[2], 0)),
         forms(),
         cameras(),
         minimap_camera(),
@@ -1273,28 +860,14 @@ def scene():
         handler(),
         bike_pickup(),
         special_effects(),
-        # Filled by the enemies: one spawner per kind of surroundings.
-        obj("EnemySpawners", children=[
-            obj("RobotEnemySpawner"), obj("DroneEnemySpawner"), obj("WaterEnemySpawner", active=False),
-            obj("FlyingEnemySpawner", active=False), obj("CrocodileEnemySpawner", active=False)]),
+        # One spawner per enemy kind, filled from the map's line-ups.
+        enemies.spawners(getattr(M, "ENEMY_WAVES", {})),
         levels,
         spawns,
         canvas(),
     ]
-    environment = {"fog": True, "fogColor": "#c3d2e0", "fogDensity": 0.0055, "skyTop": "#2a64c8", "skyHorizon": "#b9d4ee",
-                   "skyBottom": "#8a96a3", "ambient": "#5d6678"}
     # The enemies walk on a mesh built from the city's static colliders when the scene loads.
     navigation = {"agentRadius": 0.6, "agentHeight": 3.0, "agentClimb": 0.5, "agentSlope": 40, "cellSize": 0.3}
-    return {"objects": objects, "environment": environment, "navigation": navigation}
+    return {"objects": objects, "environment": M.ENVIRONMENT, "navigation": navigation}
 
 
-def count(objects):
-    return sum(1 + count(o.get("children", [])) for o in objects)
-
-
-if __name__ == "__main__":
-    doc = scene()
-    with open(OUT, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-    print("wrote %s: %d objects" % (os.path.normpath(OUT), count(doc["objects"])))

@@ -1,0 +1,295 @@
+// The tutorial's script: every step's timing and what it shows and hides, the steps that run
+// once, the target cars, the hand-over to gameplay, and the registry the forms ask.
+#include <map>
+
+#include "StoryFixture.h"
+#include "engine/core/Transform.h"
+#include "game/player/TutorialLink.h"
+#include "game/story/TutorialControllers.h"
+
+namespace game {
+namespace {
+
+using Member = eng::Ref<eng::GameObject> TutorialControllers::*;
+
+// Every object the script touches, by the name of its field.
+const std::vector<std::pair<const char*, Member>> kObjects = {
+#define F(name) {#name, &TutorialControllers::name}
+    F(Environment), F(RobotPlayer), F(StartPosition), F(DroneCarPosition), F(WaterPlayerPosition), F(CarForRobot), F(WaterEnemy),
+    F(WaterEnterPoint), F(RobotControls), F(DroneControls), F(PressPunchBtnPanel), F(PressKickBtnPanel), F(PressJumpBtnPanel),
+    F(PressWaterAttackBtnPanel), F(PressTornadoAttackBtnPanel), F(PressWindAttackBtnPanel), F(PressHammerAttackBtnPanel),
+    F(PressAimBtnPanel), F(PressAimScreenPanel), F(PressShootBtnPanel), F(PressRobotTransBtnPanel), F(PressDroneAimPanel),
+    F(PressDroneGunBtnPanel), F(PressDroneShotGunBtnPanel), F(PressDroneFireBtnPanel), F(PressDroneToRobotTransBtnPanel),
+    F(PressWaterJoystickPanel), F(PressWaterFirePanel), F(Robot_JoyStick), F(Robot_PunchBtn), F(Robot_KickBtn), F(Robot_JumpBtn),
+    F(Robot_WaterAttackBtn), F(Robot_TornadoAttackBtn), F(Robot_WindAttackBtn), F(Robot_HammerAttackBtn), F(Robot_AimBtn),
+    F(Robot_AimImage), F(Robot_ShootBtn), F(Drone_AimImage), F(Drone_GunBtn), F(Drone_ShotGunBtn), F(Drone_FireBtn),
+    F(Water_Joystick), F(Water_FireBtn), F(Transform_RobotToDrone), F(Transform_DroneToRobot), F(InstructionPanel), F(Loading),
+#undef F
+};
+
+class Tutorial : public test::StoryTest {
+protected:
+    void SetUp() override {
+        StoryTest::SetUp();
+        eng::GameObject* holder = make("Tutorial", false);
+        tutorial = holder->addComponent<TutorialControllers>();
+        for (const auto& [name, member] : kObjects) {
+            eng::GameObject* o = make(name, false);
+            tutorial->*member = o;
+            objects[name] = o;
+        }
+        // The always-on world and groups.
+        for (const char* on : {"RobotPlayer", "RobotControls", "StartPosition", "DroneCarPosition", "WaterPlayerPosition", "WaterEnterPoint"})
+            objects[on]->setActive(true);
+        objects["StartPosition"]->transform().setPosition({10, 0, 20});
+        objects["StartPosition"]->transform().setEulerAngles({0, 90, 0});
+        objects["WaterPlayerPosition"]->transform().setPosition({-40, 0, 5});
+        objects["DroneCarPosition"]->transform().setPosition({3, 0, 60});
+        for (int i = 0; i < 6; ++i) {
+            cars.push_back(make("Car" + std::to_string(i), false));
+            tutorial->CarToAttack.emplace_back(cars.back());
+        }
+        holder->setActive(true);
+        frames(1);
+    }
+    bool on(const char* name) { return objects.at(name)->activeSelf(); }
+    float scale(const char* name) { return objects.at(name)->transform().localScale().x; }
+    int carsShown() {
+        int n = 0;
+        for (auto* c : cars) n += c->activeSelf() ? 1 : 0;
+        return n;
+    }
+
+    TutorialControllers* tutorial = nullptr;
+    std::map<std::string, eng::GameObject*> objects;
+    std::vector<eng::GameObject*> cars;
+};
+
+TEST_F(Tutorial, RegistersItselfWhenCreatedAndPlacesTheRobotAtTheStartOnItsFirstFrame) {
+    EXPECT_EQ(TutorialControllers::instance.get(), tutorial);
+    EXPECT_EQ(findTutorialController(), tutorial) << "the forms find the registered controller";
+    EXPECT_TRUE(on("Environment"));
+    EXPECT_FALSE(on("Robot_AimBtn"));
+    EXPECT_FALSE(on("CarForRobot"));
+    EXPECT_EQ(objects["RobotPlayer"]->transform().position(), glm::vec3(10, 0, 20));
+    EXPECT_NEAR(objects["RobotPlayer"]->transform().eulerAngles().y, 90.0f, 0.01f);
+
+    // Switched off, or gone, the tutorial no longer runs for the forms.
+    tutorial->gameObject().setActive(false);
+    EXPECT_FALSE(isTutorialRunning());
+    tutorial->gameObject().setActive(true);
+    EXPECT_TRUE(isTutorialRunning());
+    world.destroy(&tutorial->gameObject());
+    frames(1);
+    EXPECT_FALSE(isTutorialRunning());
+    EXPECT_FALSE(TutorialControllers::instance);
+}
+
+TEST_F(Tutorial, TheMeleeStepsShowEachHintAfterItsWaitWithOneMoreTargetCar) {
+    tutorial->StartTutorial();
+    EXPECT_TRUE(on("Robot_PunchBtn"));
+    EXPECT_TRUE(on("PressPunchBtnPanel"));
+    EXPECT_EQ(carsShown(), 1);
+
+    // Step 2: the punch button shrinks at once (still active), the kick hint 3 s later.
+    tutorial->EnableKickAttack();
+    EXPECT_TRUE(on("Robot_PunchBtn"));
+    EXPECT_EQ(scale("Robot_PunchBtn"), 0.0f);
+    EXPECT_FALSE(on("PressPunchBtnPanel"));
+    frames(178);
+    EXPECT_FALSE(on("PressKickBtnPanel"));
+    frames(3);
+    EXPECT_TRUE(on("PressKickBtnPanel"));
+    EXPECT_TRUE(on("Robot_KickBtn"));
+    EXPECT_EQ(scale("Robot_KickBtn"), 1.5f);
+    EXPECT_EQ(carsShown(), 2);
+
+    // Steps 3 and 4: the jump shows no car; the jump step hides its button and shows one.
+    tutorial->EnableJumpAttack();
+    seconds(3.55);
+    EXPECT_TRUE(on("Robot_JumpBtn"));
+    EXPECT_EQ(scale("Robot_JumpBtn"), 1.5f);
+    EXPECT_EQ(carsShown(), 2);
+    tutorial->EnableWaterAttack();
+    EXPECT_FALSE(on("Robot_JumpBtn"));
+    seconds(4.05);
+    EXPECT_TRUE(on("Robot_WaterAttackBtn"));
+    EXPECT_EQ(carsShown(), 3);
+
+    // Steps 5 to 7 wait 5, 6 and 7 s.
+    const struct {
+        void (TutorialControllers::*step)();
+        double wait;
+        const char* hint;
+        const char* before;
+    } steps[] = {{&TutorialControllers::EnableTornadoAttack, 5, "PressTornadoAttackBtnPanel", "Robot_WaterAttackBtn"},
+                 {&TutorialControllers::EnableWindAttack, 6, "PressWindAttackBtnPanel", "Robot_TornadoAttackBtn"},
+                 {&TutorialControllers::EnableHammerAttack, 7, "PressHammerAttackBtnPanel", "Robot_WindAttackBtn"}};
+    int expectedCars = 3;
+    for (const auto& s : steps) {
+        (tutorial->*s.step)();
+        EXPECT_FALSE(on(s.before)) << s.hint;
+        seconds(s.wait - 0.05);
+        EXPECT_FALSE(on(s.hint)) << s.hint << " not before " << s.wait << " s";
+        seconds(0.1);
+        EXPECT_TRUE(on(s.hint)) << s.hint << " after " << s.wait << " s";
+        EXPECT_EQ(carsShown(), ++expectedCars);
+    }
+    EXPECT_EQ(tutorial->carIndex, 6);
+}
+
+TEST_F(Tutorial, AimingStepsWaitForTheAimButtonAndLookAndFireCountOnlyOnce) {
+    // Aiming before the aim step has run does nothing.
+    tutorial->EnableTouchpad();
+    seconds(0.5);
+    EXPECT_FALSE(on("PressAimScreenPanel"));
+    EXPECT_FALSE(on("CarForRobot"));
+
+    tutorial->EnableAimBtn();
+    seconds(4.05);
+    EXPECT_TRUE(on("Robot_AimBtn"));
+    EXPECT_EQ(scale("Robot_AimBtn"), 1.0f);
+    tutorial->EnableAimBtn(); // only the first time
+    objects["PressAimBtnPanel"]->setActive(false);
+    seconds(4.1);
+    EXPECT_FALSE(on("PressAimBtnPanel")) << "the aim step runs once";
+
+    tutorial->EnableTouchpad();
+    EXPECT_FALSE(on("Robot_AimBtn"));
+    EXPECT_TRUE(on("CarForRobot"));
+    seconds(0.15);
+    EXPECT_TRUE(on("PressAimScreenPanel"));
+    EXPECT_TRUE(on("Robot_AimImage"));
+
+    // Looking sideways every frame starts the shoot step once.
+    for (int i = 0; i < 30; ++i) {
+        tutorial->EnableRobotShootBtn();
+        frames(1);
+    }
+    seconds(1.4);
+    EXPECT_TRUE(on("Robot_AimImage")) << "2 s after the first look, not before";
+    seconds(0.15);
+    EXPECT_FALSE(on("Robot_AimImage"));
+    EXPECT_TRUE(on("Robot_ShootBtn"));
+    EXPECT_TRUE(on("PressShootBtnPanel"));
+
+    // Every shot reports itself; the transform step runs for the first.
+    tutorial->EnableRobotTransformationBtn();
+    seconds(1.0);
+    tutorial->EnableRobotTransformationBtn();
+    seconds(1.05);
+    EXPECT_FALSE(on("CarForRobot"));
+    EXPECT_TRUE(on("Transform_RobotToDrone"));
+    objects["CarForRobot"]->setActive(true);
+    seconds(1.5);
+    EXPECT_TRUE(on("CarForRobot")) << "a second shot starts nothing";
+}
+
+TEST_F(Tutorial, DroneAndWaterStepsMoveTheCarAndTheRobotAndEndWithTheInstruction) {
+    objects["Transform_DroneToRobot"]->setActive(true);
+    tutorial->EnableDroneTouchpad();
+    EXPECT_FALSE(on("RobotControls"));
+    EXPECT_TRUE(on("CarForRobot"));
+    seconds(3.05);
+    EXPECT_TRUE(on("Drone_AimImage"));
+
+    objects["RobotPlayer"]->transform().setEulerAngles({0, 200, 0});
+    tutorial->EnableDroneGunBtn();
+    EXPECT_NEAR(objects["RobotPlayer"]->transform().eulerAngles().y, 90.0f, 0.01f) << "turned to the start's heading";
+    EXPECT_EQ(objects["CarForRobot"]->transform().position(), glm::vec3(3, 0, 60));
+    seconds(3.05);
+    EXPECT_TRUE(on("DroneControls"));
+    EXPECT_FALSE(on("Drone_AimImage"));
+    EXPECT_TRUE(on("Drone_GunBtn"));
+    EXPECT_TRUE(on("Transform_DroneToRobot"));
+    seconds(0.25);
+    EXPECT_FALSE(on("Transform_DroneToRobot")) << "a quarter second after the gun hint";
+
+    tutorial->EnableDroneShotgunBtn();
+    EXPECT_FALSE(on("Drone_GunBtn"));
+    seconds(4.55);
+    EXPECT_TRUE(on("Drone_ShotGunBtn"));
+    tutorial->EnableDroneFireBtn();
+    seconds(2.05);
+    EXPECT_TRUE(on("Drone_FireBtn"));
+    EXPECT_FALSE(on("Drone_ShotGunBtn"));
+    tutorial->EnableDroneTransformationBtn();
+    EXPECT_FALSE(on("DroneControls"));
+    seconds(2.05);
+    EXPECT_FALSE(on("CarForRobot"));
+    EXPECT_TRUE(on("Transform_DroneToRobot"));
+    EXPECT_TRUE(on("PressDroneToRobotTransBtnPanel"));
+
+    objects["Transform_RobotToDrone"]->setActive(true);
+    tutorial->EnableWaterJoystickBtn();
+    EXPECT_FALSE(on("PressDroneToRobotTransBtnPanel"));
+    seconds(3.55);
+    EXPECT_TRUE(on("Robot_JoyStick"));
+    EXPECT_FALSE(on("Transform_RobotToDrone"));
+    EXPECT_EQ(objects["RobotPlayer"]->transform().position(), glm::vec3(-40, 0, 5));
+    EXPECT_TRUE(on("PressWaterJoystickPanel"));
+
+    tutorial->EnableWaterFireBtn();
+    EXPECT_FALSE(on("WaterEnterPoint"));
+    EXPECT_FALSE(on("PressWaterJoystickPanel"));
+    seconds(3.05);
+    EXPECT_TRUE(on("WaterEnemy"));
+    EXPECT_TRUE(on("Water_FireBtn"));
+
+    tutorial->TutorialEnd();
+    seconds(1.9);
+    EXPECT_FALSE(on("InstructionPanel"));
+    seconds(0.15);
+    EXPECT_TRUE(on("InstructionPanel"));
+}
+
+TEST_F(Tutorial, AStepStartedAgainRunsAgainAndAnEmptyCarEntryStillCounts) {
+    tutorial->CarToAttack[1] = nullptr;
+    tutorial->StartTutorial();
+    tutorial->EnableKickAttack();
+    seconds(3.05);
+    EXPECT_EQ(tutorial->carIndex, 2);
+    EXPECT_EQ(carsShown(), 1) << "the empty entry shows nothing";
+    // A second jump while the first jump step waits: both complete, each with a car.
+    tutorial->EnableWaterAttack();
+    seconds(1.0);
+    tutorial->EnableWaterAttack();
+    seconds(3.05);
+    EXPECT_EQ(carsShown(), 2);
+    seconds(1.0);
+    EXPECT_EQ(carsShown(), 3);
+    EXPECT_EQ(tutorial->carIndex, 4);
+}
+
+TEST_F(Tutorial, TheEndStoresTheTutorialAsDoneAndLoadsTheScenesRobotScene) {
+    const struct {
+        int player;
+        const char* scene;
+    } cases[] = {{0, "GamePlayDolphin"}, {1, "GamePlayShark"}, {2, "GamePlaySubmrine"}, {3, "GamePlayJetSki"}};
+    for (const auto& c : cases) {
+        eng::SettingsStore::setInt("Tutorial", 0);
+        eng::SceneManager::loadSceneNow("Story");
+        GameManager::Instance().CurrentPlayer = c.player;
+        auto* t = make("Tutorial")->addComponent<TutorialControllers>();
+        eng::GameObject* loading = make("Loading", false);
+        t->Loading = loading;
+        frames(1);
+        t->StartGamplay();
+        EXPECT_EQ(eng::SettingsStore::getInt("Tutorial"), 1);
+        EXPECT_TRUE(loading->activeSelf());
+        seconds(0.5);
+        EXPECT_EQ(scene(), c.scene) << "robot " << c.player;
+    }
+}
+
+TEST_F(Tutorial, AnUnknownRobotStoresTheFlagAndShowsLoadingButLoadsNothing) {
+    GameManager::Instance().CurrentPlayer = 7;
+    tutorial->StartGamplay();
+    EXPECT_EQ(eng::SettingsStore::getInt("Tutorial"), 1);
+    EXPECT_TRUE(on("Loading"));
+    seconds(0.5);
+    EXPECT_EQ(scene(), "Story");
+}
+
+} // namespace
+} // namespace game

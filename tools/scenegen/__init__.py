@@ -1,0 +1,1 @@
+"""The scene generator: shared document helpers, builders and per-scene map data."""

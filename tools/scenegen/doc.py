@@ -1,0 +1,142 @@
+"""Document and UI helpers shared by every generated scene: objects, meshes, rect transforms,
+images, texts, buttons and the card style of every dialog, and the writer of a scene file."""
+import json
+import os
+
+CONTENT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
+
+# --- document helpers ---------------------------------------------------------------------
+
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None, active=None, tag=None, layer=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = [round(v, 3) for v in position]
+    if rotation is not None:
+        o["rotation"] = [round(v, 3) for v in rotation]
+    if scale is not None:
+        o["scale"] = [round(v, 3) for v in scale]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(primitive, colour, emission=None):
+    m = {"_MainColor": colour}
+    if emission is not None:
+        m["_EmissionColor"] = emission
+    return {"type": "MeshRenderer", "primitive": primitive, "material": m}
+
+
+def shape(name, primitive, colour, position, scale, rotation=None, emission=None, collider=False, layer=None, active=None):
+    comps = [mesh(primitive, colour, emission)]
+    if collider:
+        comps.append({"type": "BoxCollider"})
+    return obj(name, position, rotation, scale, comps, layer=layer, active=active)
+
+
+def box(name, colour, position, scale, **kw):
+    return shape(name, "Box", colour, position, scale, **kw)
+
+# --- UI helpers ------------------------------------------------------------------------------
+
+def rect(anchor=(0.5, 0.5), pivot=None, size=(100, 100), pos=(0, 0), stretch=False):
+    if stretch:
+        grow = (0, 0) if size == (100, 100) else size  # a stretched rect grows (or shrinks) by its size
+        return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                "sizeDelta": list(grow), "anchoredPosition": list(pos)}
+    pivot = pivot or anchor
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+            "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def image(colour, sprite="Rounded", raycast=True, **kw):
+    c = {"type": "Image", "color": colour, "sprite": sprite}
+    if not raycast:
+        c["raycastTarget"] = False
+    c.update(kw)
+    return c
+
+
+def text(value, size=40, bold=False, align="MiddleCenter", colour="#ffffff"):
+    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "bold": bold, "color": colour}
+
+
+def label(name, value, size=40, bold=True, anchor=(0.5, 0.5), box_size=None, pos=(0, 0), align="MiddleCenter",
+          colour="#ffffff", stretch=False, active=None):
+    r = rect(anchor, None, box_size or ((0, 0) if stretch else (400, 80)), pos, stretch=stretch)
+    return obj(name, components=[r, text(value, size, bold, align, colour)], active=active)
+
+
+def call(target, component, method, *args):
+    return {"target": target, "component": component, "method": method, "args": list(args)}
+
+
+def show(target, visible):
+    return call(target, "GameObject", "SetActive", visible)
+
+
+# Button colours: primary green, secondary blue, danger red, disabled grey.
+PRIMARY = "#2fb36a"
+SECONDARY = "#2b6fe0"
+DANGER = "#d6343f"
+DISABLED = "#7a7f88"
+# Window glass, of buildings and vehicles alike.
+GLASS = "#39434f"
+
+
+def button(name, caption, colour, anchor=(0.5, 0.5), size=(480, 130), pos=(0, 0), clicks=(), font=52, sprite="Rounded",
+           active=None, children=(), interactable=True):
+    b = {"type": "Button", "onClick": list(clicks)}
+    if not interactable:
+        b["interactable"] = False
+    kids = [label("Label", caption, font, True, stretch=True)] if caption else []
+    kids += list(children)
+    return obj(name, components=[rect(anchor, None, size, pos), image(colour, sprite), b], children=kids, active=active)
+
+
+def card(name, title, size, children, active=False, dim=True, title_colour="#ffffff"):
+    """A centred card over a dimmed game: the panel style of every dialog."""
+    kids = []
+    if dim:
+        kids.append(obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.55], "")]))
+    body = [label("Title", title, 72, True, (0.5, 1), (size[0] - 60, 110), (0, -70), colour=title_colour)]
+    body += children
+    kids.append(obj("Card", components=[rect((0.5, 0.5), None, size, (0, 0)), image([0.11, 0.14, 0.2, 0.96])], children=body))
+    return obj(name, components=[rect(stretch=True)], children=kids, active=active)
+
+
+def count(objects):
+    return sum(1 + count(o.get("children", [])) for o in objects)
+
+
+def scene_path(name):
+    return os.path.join(CONTENT, "scenes", name + ".json")
+
+
+def serialise(document):
+    return json.dumps(document, indent=1) + "\n"
+
+
+def write_scene(name, document):
+    """Writes content/scenes/<name>.json and says how many objects it holds."""
+    path = scene_path(name)
+    with open(path, "w") as f:
+        f.write(serialise(document))
+    print("wrote %s: %d objects" % (os.path.relpath(path), count(document["objects"])))
+
+
+def scene_is_current(name, document):
+    """Whether the checked-in document is what the generator writes now."""
+    try:
+        with open(scene_path(name)) as f:
+            return f.read() == serialise(document)
+    except OSError:
+        return False
