@@ -61,6 +61,10 @@ void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
+    // Captures are a test's view of everything the game wrote, whatever the level.
+    for (LogCapture* capture : s.captures) {
+        capture->lines_.push_back(LogLine{level, std::string(text)});
+    }
     if (level < s.level) return;
     const std::string line = formatLine(level, text);
     if (s.echo && level >= s.echoLevel) {
@@ -76,9 +80,6 @@ void Log::write(LogLevel level, std::string_view text) {
         s.history.pop_front();
     }
     s.historyViewStale = true;
-    for (LogCapture* capture : s.captures) {
-        capture->lines_.push_back(LogLine{level, std::string(text)});
-    }
 }
 
 void Log::openFile(const std::string& path) {

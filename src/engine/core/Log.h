@@ -1,9 +1,10 @@
 #pragma once
 // The debug log: debug, info, warning and error lines. Every line at or above the log level
 // goes to stderr (unless muted, or below the terminal's own level), to the log file in the
-// data folder (once one is opened), to the history and to every active LogCapture, so tests
-// can read back exactly what the game wrote. Debug lines (per-hit chatter of a fight) are
-// dropped unless the level is lowered to Debug (`--log-level debug`).
+// data folder (once one is opened) and to the history (the dump's log). Debug lines (the
+// per-hit chatter of a fight) are dropped there unless the level is lowered to Debug
+// (`--log-level debug`). Every active LogCapture receives every line whatever the level, so
+// tests can read back exactly what the game wrote.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -125,19 +125,28 @@ TEST(Log, EchoLevelHidesOnlyLinesBelowIt) {
 }
 
 TEST(Log, DebugLinesAreDroppedUnlessTheLevelAsksForThem) {
+    auto inHistory = [](const std::string& text) {
+        int n = 0;
+        for (const auto& l : Log::history()) n += l.text == text;
+        return n;
+    };
     LogCapture capture;
     Log::debug("FistR");
-    EXPECT_FALSE(capture.contains("FistR"));
-    Log::setLevel(LogLevel::Debug);
-    Log::debug("FistR");
-    Log::setLevel(LogLevel::Info);
-    EXPECT_TRUE(capture.contains(LogLevel::Debug, "FistR"));
-    EXPECT_EQ(capture.count("FistR"), 1);
+    EXPECT_EQ(inHistory("FistR"), 0);
+    const std::string shown = stderrOf([] {
+        Log::debug("FistR");
+        Log::setLevel(LogLevel::Debug);
+        Log::debug("Melee1");
+        Log::setLevel(LogLevel::Info);
+    });
+    EXPECT_EQ(shown, "[debug] Melee1\n");
+    EXPECT_EQ(inHistory("Melee1"), 1);
+    EXPECT_TRUE(capture.contains(LogLevel::Debug, "FistR")) << "a test's capture sees every line";
 
     Log::setLevel(LogLevel::Error);
     Log::warning("dropped");
     Log::setLevel(LogLevel::Info);
-    EXPECT_FALSE(capture.contains("dropped"));
+    EXPECT_EQ(inHistory("dropped"), 0);
 }
 
 TEST(Log, LevelNamesParse) {
