@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Project.h"
 #include "engine/services/DataFolder.h"
 
@@ -21,6 +22,14 @@ inline void prepareLevelRun(const std::string& folderName) {
     std::filesystem::create_directories(data);
     eng::DataFolder::setPath(data);
     eng::Project::load();
+}
+
+// A level opens with its briefing, the game standing still until OK; a benchmark of play
+// presses it, as a player would, after the level's first frame.
+inline void dismissBriefing() {
+    if (eng::GameObject* ok = eng::GameObject::findByPath("Canvas/Panels/Instruction/Card/Ok", false))
+        for (const auto& c : ok->components())
+            if (auto* button = dynamic_cast<eng::Clickable*>(c.get())) button->onPointerClick();
 }
 
 } // namespace bench

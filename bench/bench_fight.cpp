@@ -1,7 +1,8 @@
 // The busiest fight of the harbour city: the last war level with its robots topped up to 30, all
 // within sight of the player's robot so that they chase and attack it (the shooters fire), and
 // 50 of the robot's bullets kept in flight over the arena. One frame at 60 frames per second,
-// headless: the game's logic, the enemies' brains and navigation, and physics together.
+// headless: the game's logic, the enemies' brains and navigation, and physics together; and the
+// same fight with a drone wave of five pursuers over it.
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -11,6 +12,8 @@
 #include "game/combat/BulletPool.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/BaseBehaviour.h"
+#include "game/enemies/EnemyHealthManager.h"
+#include "game/enemies/FlyingAIPathfinding.h"
 #include "game/player/Handler.h"
 
 #include "BenchLevel.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -38,9 +42,10 @@ void topUpBullets(const glm::vec3& centre) {
     }
 }
 
-void BM_Fight_LastStand30Robots50Bullets(benchmark::State& state) {
+// The last level with its robots gathered round the player's robot, two seconds into the fight;
+// the centre of the fight, or nothing (with the benchmark skipped) when the level is broken.
+std::optional<glm::vec3> setUpLastStand(benchmark::State& state, eng::World& world, int drones) {
     bench::prepareLevelRun("roboshift-bench-fight");
-    eng::World world;
     game::GameManager::ResetForTests();
     game::GameManager& gm = game::GameManager::Instance();
     gm.CurrentMode = game::ModeType::WarMode;
@@ -48,15 +53,16 @@ void BM_Fight_LastStand30Robots50Bullets(benchmark::State& state) {
     gm.CurrentLevel = 6;
     if (!eng::SceneManager::loadSceneNow("GamePlayDolphin")) {
         state.SkipWithError("GamePlayDolphin did not load");
-        return;
+        return std::nullopt;
     }
     world.step(1.0f / 60.0f);
+    bench::dismissBriefing();
     eng::GameObject* robot = eng::GameObject::findByPath("AllPlayers/PlayerRobot", false);
     eng::GameObject* enemies = eng::GameObject::findByPath("Levels/Level6/Enemies", false);
     game::Handler* handler = game::Handler::Instance.get();
     if (!robot || !enemies || !handler) {
         state.SkipWithError("the last level has no robot, enemies or handler");
-        return;
+        return std::nullopt;
     }
     // The fight must last: the robot does not die and no enemy falls to a stray bullet.
     handler->MaxHealth = 1e9f;
@@ -76,11 +82,26 @@ void BM_Fight_LastStand30Robots50Bullets(benchmark::State& state) {
                                               glm::angleAxis(a + 3.14159265f, glm::vec3(0, 1, 0)), enemies);
         if (auto* brain = e ? e->getComponentInChildren<game::BaseBehaviour>() : nullptr) brain->Health = 1e9f;
     }
+    // A drone wave over the fight, in range of the robot so that it hovers and fires.
+    for (int d = 0; d < drones; ++d) {
+        const float a = 2.0f * 3.14159265f * static_cast<float>(d) / static_cast<float>(drones);
+        eng::GameObject* e = eng::instantiate(eng::Prefab("prefabs/EnemyDrone"), centre + glm::vec3(std::sin(a) * 20.0f, 9.0f, std::cos(a) * 20.0f),
+                                              glm::quat(1, 0, 0, 0), enemies);
+        if (auto* health = e ? e->getComponent<game::EnemyHealthManager>() : nullptr) health->MaxHealth = 1e9f;
+    }
     // Two seconds for every robot to see the player and close in, the bullets already flying.
     for (int i = 0; i < 120; ++i) {
         topUpBullets(centre);
         world.step(1.0f / 60.0f);
     }
+    return centre;
+}
+
+void runFight(benchmark::State& state, int drones) {
+    eng::World world;
+    const std::optional<glm::vec3> at = setUpLastStand(state, world, drones);
+    if (!at) return;
+    const glm::vec3 centre = *at;
     int chasingOrAttacking = 0;
     for (auto* brain : eng::GameObject::findObjectsOfType<game::BaseBehaviour>())
         chasingOrAttacking += brain->AttackState == game::State::Chase || brain->AttackState == game::State::Attack;
@@ -92,7 +113,18 @@ void BM_Fight_LastStand30Robots50Bullets(benchmark::State& state) {
     }
     state.counters["robots_in_the_fight"] = chasingOrAttacking;
     state.counters["bullets_in_flight"] = eng::ObjectPool::countActive(game::vbullet::poolFor(kBullet));
+    if (drones > 0) {
+        int hovering = 0;
+        for (auto* ai : eng::GameObject::findObjectsOfType<game::FlyingAIPathfinding>()) hovering += ai->isFiringStart;
+        state.counters["drones_firing"] = hovering;
+    }
 }
+
+void BM_Fight_LastStand30Robots50Bullets(benchmark::State& state) { runFight(state, 0); }
 BENCHMARK(BM_Fight_LastStand30Robots50Bullets)->Unit(benchmark::kMicrosecond);
+
+// The same fight with a wave of five drones hovering over it and firing at the robot.
+void BM_Fight_DroneWave5Drones30Robots50Bullets(benchmark::State& state) { runFight(state, 5); }
+BENCHMARK(BM_Fight_DroneWave5Drones30Robots50Bullets)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -38,6 +38,8 @@ void BM_SceneFrame_GamePlayDolphin(benchmark::State& state) {
         state.SkipWithError("GamePlayDolphin did not load");
         return;
     }
+    world.step(1.0f / 60.0f);
+    bench::dismissBriefing();
     for (int i = 0; i < 60; ++i) world.step(1.0f / 60.0f); // set-up and the first second of play
     const bool walking = state.range(0) != 0;
     int frame = 0;

@@ -16,12 +16,18 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import doc, enemies, gameplay  # noqa: E402
-from scenegen.maps import harbour  # noqa: E402
+from scenegen import doc, enemies, gameplay, menus, spaceship  # noqa: E402
+from scenegen.maps import harbour, jetcoast, sharkbay, space, subbase  # noqa: E402
 
 # Scene name -> the function that builds its document.
 SCENES = {
     "GamePlayDolphin": lambda: gameplay.build(harbour),
+    "GamePlayShark": lambda: gameplay.build(sharkbay),
+    "GamePlaySubmrine": lambda: gameplay.build(subbase),
+    "GamePlayJetSki": lambda: gameplay.build(jetcoast),
+    "PlayerSelection": menus.player_selection,
+    "LevelSelection": menus.level_selection,
+    "GameplaySpaceship": lambda: spaceship.build(space),
 }
 
 

@@ -95,7 +95,7 @@ int checkRunRequest(const std::string& scriptFile, Script& script, std::string& 
             return kExitRefused;
         }
     }
-    if (eng::Project::buildIndexOf(scene) < 0) {
+    if (eng::Project::buildIndexOf(scene) < 0 && !eng::Project::developerScene(scene)) {
         eng::SceneManager::loadSceneNow(scene); // refuses it with the list of scenes
         return kExitRefused;
     }
@@ -181,11 +181,14 @@ int validateContent() {
         report("content folder " + root.string() + " does not exist");
         return 1;
     }
-    for (const auto& name : eng::Project::buildList()) {
+    // The player's build list and the scenes kept for tests alike.
+    std::vector<std::string> scenes = eng::Project::buildList();
+    scenes.insert(scenes.end(), eng::Project::developerScenes().begin(), eng::Project::developerScenes().end());
+    for (const auto& name : scenes) {
         int index = eng::Project::buildIndexOf(name);
-        fs::path file = eng::Project::sceneFile(index);
+        fs::path file = eng::Project::sceneFile(name);
         if (!fs::exists(file)) {
-            report("scene '" + name + "' of the build list has no file " + file.string());
+            report("scene '" + name + "' of the " + (index >= 0 ? "build list" : "developer scenes") + " has no file " + file.string());
             continue;
         }
         eng::World world;
@@ -214,7 +217,7 @@ int validateContent() {
             for (const auto& l : prefabLog.lines())
                 if (l.level == eng::LogLevel::Error) report(l.text);
     }
-    if (problems == 0) std::cout << "content: " << eng::Project::buildList().size() << " scenes and " << prefabs.size() << " prefabs are valid\n";
+    if (problems == 0) std::cout << "content: " << scenes.size() << " scenes and " << prefabs.size() << " prefabs are valid\n";
     else std::cerr << "content: " << problems << " problem(s)\n";
     return problems == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 // and the final state of the session.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +229,74 @@ TEST_F(HarbourCity, WarLevelOneIsWonByFighting) {
         dead += (*brain)["isDead"] == true;
     }
     EXPECT_EQ(dead, 4) << "four kills win the level; the fifth robot is spared";
+    EXPECT_EQ(problems(p), Names{});
+}
+
+} // namespace
+
+namespace {
+
+// --- the enemies of the forms ----------------------------------------------------------------
+
+std::vector<const json*> objectsUnder(const Played& p, const std::string& parent) {
+    std::vector<const json*> out;
+    for (const auto& o : p.dump["objects"]) {
+        const std::string path = o["path"];
+        if (path.rfind(parent + "/", 0) == 0 && path.find('/', parent.size() + 1) == std::string::npos && o["activeSelf"] == true)
+            out.push_back(&o);
+    }
+    return out;
+}
+
+float distance(const json& a, const json& b) {
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float d = a[i].get<float>() - b[i].get<float>();
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
+
+TEST_F(HarbourCity, PursuersOfTheFlyingFormHoverAtTheirDistanceFireAndChaseAgainWhenItFliesOff) {
+    // The script checks the first pursuer: firing as it hovers, chasing while the form flies
+    // off, firing again once it has caught up.
+    Played p = play("fly_mode_pursuers_hover_fire_and_chase");
+    const json* spawner = componentOf(p, "EnemySpawners/FlyingEnemySpawner", "DroneEnemySpawner");
+    ASSERT_NE(spawner, nullptr);
+    const int wave = (*spawner)["spawnedCount"];
+    EXPECT_GE(wave, 3);
+    EXPECT_LE(wave, 5);
+    std::vector<const json*> pursuers;
+    for (const json* o : objectsUnder(p, "EnemySpawners/FlyingEnemySpawner"))
+        if ((*o)["path"] != "EnemySpawners/FlyingEnemySpawner/SpawnPoints") pursuers.push_back(o);
+    ASSERT_EQ(static_cast<int>(pursuers.size()), wave);
+    const json* form = nullptr;
+    for (const auto& o : p.dump["objects"])
+        if (o["path"] == "AllPlayers/FlyingObject") form = &o;
+    ASSERT_NE(form, nullptr);
+    for (const json* o : pursuers) {
+        const float d = distance((*o)["position"], (*form)["position"]);
+        EXPECT_GT(d, 28.0f) << "every pursuer hovers at its distance, none rams the form";
+        EXPECT_LT(d, 34.0f);
+    }
+    const json* health = componentOf(p, "Canvas/HUD/Health/Fill", "Image");
+    ASSERT_NE(health, nullptr);
+    EXPECT_LT((*health)["fillAmount"].get<float>(), 1.0f) << "their shots hit the form";
+    EXPECT_GT((*health)["fillAmount"].get<float>(), 0.0f);
+    EXPECT_EQ(problems(p), Names{});
+}
+
+TEST_F(HarbourCity, SpaceshipLevelOneIsWonByShootingDownFourShipsWhileFiveStayAlive) {
+    // Fired through the input layer alone: the stick, FIRE and BRAKE.
+    Played p = play("spaceship_level1_won_by_shooting");
+    EXPECT_EQ(p.save["SpaceshipModeLevel"], 2) << "the spaceship counter moved on";
+    EXPECT_EQ(p.save["WarModeLevel"], 1) << "and no other";
+    EXPECT_EQ(p.save["Coins"], 4 * 15) << "every ship paid its kill";
+    const json* ships = componentOf(p, "EnemySpawners/SpaceShipEnemySpawner", "SpaceShipEnemySpawner");
+    ASSERT_NE(ships, nullptr);
+    EXPECT_EQ((*ships)["enemiesKilled"], 4);
+    EXPECT_EQ((*ships)["enemiesSpawned"], 5) << "every ship lost was replaced";
+    EXPECT_EQ(eventNames(p), (Names{"spaceshipmode_gameplay_1_started", "spaceshipmode_gameplay_1_completed"}));
     EXPECT_EQ(problems(p), Names{});
 }
 

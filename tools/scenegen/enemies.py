@@ -176,7 +176,7 @@ def ship(name, health, speed, hover, fire_delay, size, parts):
 
 
 def ship_raider():
-    return ship("EnemyShipRaider", 300, 18.0, 40.0, 2.5, (6.0, 1.4, 5.0), [
+    return ship("EnemyShipRaider", 80, 32.0, 32.0, 2.5, (6.0, 1.4, 5.0), [
         box("Hull", HULL, (0, 0, 0), (1.8, 0.7, 3.8)),
         shape("Nose", "Cone", RED, (0, 0, 2.3), (0.9, 0.8, 0.6), rotation=(90, 0, 0)),
         box("WingL", HULL_DARK, (-2.0, 0, -0.6), (2.6, 0.12, 1.8), rotation=(0, 35, 0)),
@@ -189,7 +189,7 @@ def ship_raider():
 
 
 def ship_gunship():
-    return ship("EnemyShipGunship", 600, 12.0, 45.0, 1.6, (7.0, 2.2, 7.0), [
+    return ship("EnemyShipGunship", 160, 27.0, 36.0, 1.6, (7.0, 2.2, 7.0), [
         box("Hull", HULL, (0, 0, 0), (3.0, 1.4, 5.5)),
         box("Deck", HULL_DARK, (0, 0.8, -0.5), (2.2, 0.4, 3.0)),
         box("Bridge", RED, (0, 1.15, 0.6), (1.2, 0.4, 1.0), emission=[0.5, 0.05, 0.05, 1]),
@@ -202,16 +202,17 @@ def ship_gunship():
 
 
 def ship_interceptor():
-    return ship("EnemyShipInterceptor", 180, 24.0, 35.0, 2.0, (5.0, 1.0, 4.6), [
-        shape("Core", "Sphere", HULL, (0, 0, 0), (1.6, 1.2, 1.6)),
-        shape("Eye", "Sphere", RED, (0, 0, 0.7), (0.8, 0.6, 0.4), emission=RED_GLOW),
-        box("PanelL", HULL_DARK, (-2.0, 0, 0), (0.15, 3.2, 2.4)),
-        box("PanelR", HULL_DARK, (2.0, 0, 0), (0.15, 3.2, 2.4)),
-        box("StrutL", STEEL, (-1.2, 0, 0), (1.4, 0.2, 0.2)),
-        box("StrutR", STEEL, (1.2, 0, 0), (1.4, 0.2, 0.2)),
-        box("EdgeL", RED, (-2.0, 1.55, 0), (0.18, 0.12, 2.4), emission=RED_GLOW),
-        box("EdgeR", RED, (2.0, 1.55, 0), (0.18, 0.12, 2.4), emission=RED_GLOW),
-        gun("Gun", (0, -0.5, 0.9), 90.0, 0.6)])
+    # A small, fast arrowhead: a pod with a red eye and two forward-swept blades.
+    return ship("EnemyShipInterceptor", 40, 38.0, 28.0, 2.0, (5.0, 1.0, 4.6), [
+        shape("Core", "Sphere", HULL, (0, 0, 0), (1.4, 1.0, 2.2)),
+        shape("Eye", "Sphere", RED, (0, 0.1, 1.0), (0.7, 0.5, 0.4), emission=RED_GLOW),
+        box("BladeL", HULL_DARK, (-1.6, 0, 0.2), (2.6, 0.12, 0.9), rotation=(0, -28, 8)),
+        box("BladeR", HULL_DARK, (1.6, 0, 0.2), (2.6, 0.12, 0.9), rotation=(0, 28, -8)),
+        box("EdgeL", RED, (-2.6, 0.05, 0.85), (0.8, 0.14, 0.2), rotation=(0, -28, 8), emission=RED_GLOW),
+        box("EdgeR", RED, (2.6, 0.05, 0.85), (0.8, 0.14, 0.2), rotation=(0, 28, -8), emission=RED_GLOW),
+        box("Spine", STEEL, (0, 0.55, -0.4), (0.2, 0.3, 1.6)),
+        shape("Engine", "Sphere", "#ff7a3a", (0, 0, -1.2), (0.6, 0.45, 0.3), emission=[1.0, 0.45, 0.1, 1]),
+        gun("Gun", (0, -0.4, 1.2), 90.0, 0.6)])
 
 
 # --- the shot ---------------------------------------------------------------------------------
@@ -270,6 +271,37 @@ def spawners(waves):
             "SpawnPoints": "EnemySpawners/%s/SpawnPoints" % name, "DroneObject": "prefabs/" + wave["prefab"],
             "SpawnRange": wave.get("SpawnRange", 3)}], children=[obj("SpawnPoints", children=points)]))
     return obj("EnemySpawners", children=kids)
+
+
+def level_waves(levels, ground_y, water_points, shore_points):
+    """The line-ups of a map from its level table: drones hanging over the streets a wave's
+    flight from each level's start and objective, pursuers of the flying forms coming in over
+    the roofs, and the map's own water loops and shore paths for the swimmers and crocodiles."""
+    drones, flying = [], []
+    for (_title, _text, spawn, mark, _bike, _kills, _timed) in levels:
+        start = (spawn[0], spawn[1])
+        drones += ring_points(start, 48, ground_y + 12, 5, 0.5) + ring_points(mark, 30, ground_y + 12, 3)
+        flying += ring_points(start, 70, ground_y + 34, 5) + ring_points(mark, 45, ground_y + 30, 2, 0.25)
+    return {
+        "DroneEnemySpawner": {"prefab": "EnemyDrone", "minRange": 25, "maxRange": 90, "points": drones},
+        "FlyingEnemySpawner": {"prefab": "EnemyPursuer", "minRange": 40, "maxRange": 140, "points": flying},
+        "WaterEnemySpawner": {"prefab": "WaterEnemy", "minRange": 25, "maxRange": 220, "points": water_points},
+        "CrocodileEnemySpawner": {"prefab": "EnemyCrocodile", "minRange": 25, "maxRange": 160, "points": shore_points},
+    }
+
+
+def water_loops(places, water_y):
+    """Loops for the water creatures at (x, z) places: they dive two metres and surface again."""
+    pts = []
+    for x, z in places:
+        path = [(x - 14, water_y - 2.0, z), (x, water_y, z + 14), (x + 14, water_y - 2.0, z), (x, water_y, z - 14)]
+        pts.append({"at": (x, water_y - 1.0, z - 14), "path": path})
+    return pts
+
+
+def shore_paths(places, ground_y, dx=12, dz=-3):
+    """Paths for the crocodiles prowling a shore: from each (x, z) place to and fro."""
+    return [{"at": (x, ground_y, z), "path": [(x - dx, ground_y, z), (x + dx, ground_y, z + dz)]} for x, z in places]
 
 
 def ring_points(centre, radius, height, count, phase=0.0):

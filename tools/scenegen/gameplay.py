@@ -21,6 +21,40 @@ GROUND_Y = WATER_Y + 1.2  # the land, just above it
 GROUND_LAYER = "Ground"
 PLAYER_LAYER = "Player"
 
+# The coins a count-down level pays by the share of its time left (unless a map has its own).
+REWARD_BANDS = [
+    {"MinTime": 66, "MaxTime": 100, "RewardInfo": [{"RewardType": 0, "RewardAmount": 300}]},
+    {"MinTime": 33, "MaxTime": 65, "RewardInfo": [{"RewardType": 0, "RewardAmount": 200}]},
+    {"MinTime": 0, "MaxTime": 32, "RewardInfo": [{"RewardType": 0, "RewardAmount": 100}]},
+]
+
+
+def level_rows(table, arena=24, start_clear=8):
+    """A map's level table from rows of (title, instruction, start (x, z), objective (x, z),
+    kill target, count-down or None): each level starts facing its objective with the bike
+    waiting beside the start. Also the circles kept free of buildings round every objective
+    (where the level's robots stand) and every start."""
+    def face(frm, to):
+        return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
+    rows = [(title, text, (s[0], s[1], face(s, m)), m, (s[0] + 8, s[1] - 6), kills, timed) for title, text, s, m, kills, timed in table]
+    clear = [(m[0], m[1], arena) for _t, _i, _s, m, _k, _c in table] + [(s[0], s[1], start_clear) for _t, _i, s, _m, _k, _c in table]
+    return rows, clear
+
+
+# The enemy robots of each war level round its objective, unless a map has its own line-up:
+# (melee, shooters, health, speed, shooter accuracy). One robot more than the level needs, so
+# one lost in a corner never blocks the win; tougher, faster and better aimed as the levels
+# rise, with shooters from level 3.
+LEVEL_ENEMIES = [
+    (5, 0, 1000, 2.5, 0.3),
+    (7, 0, 1200, 2.8, 0.35),
+    (3, 4, 1400, 3.0, 0.45),
+    (5, 4, 1600, 3.2, 0.5),
+    (6, 5, 1800, 3.5, 0.55),
+    (7, 6, 2200, 3.8, 0.65),
+]
+
+
 # The map being built and its robot's palette; set by build() for the functions below.
 M = None
 P = None
@@ -395,7 +429,7 @@ def level_objects():
 
 
 def level_enemies(n, mark):
-    melee, shooters, health, speed, accuracy = M.LEVEL_ENEMIES[n - 1]
+    melee, shooters, health, speed, accuracy = getattr(M, "LEVEL_ENEMIES", LEVEL_ENEMIES)[n - 1]
     kids = []
     total = melee + shooters
     for i in range(total):
@@ -428,7 +462,7 @@ def level_table():
             "Minutes": timed[0] if timed else 0,
             "Seconds": timed[1] if timed else 0,
             "GiveReward": timed is not None,
-            "RewardLevels": M.REWARD_BANDS if timed else [],
+            "RewardLevels": getattr(M, "REWARD_BANDS", REWARD_BANDS) if timed else [],
         }
         table.append(entry)
     return table
@@ -624,7 +658,7 @@ def panels():
     kids.append(card("PauseMenu", "PAUSED", (900, 700), [
         resume,
         button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
-        button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
+        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
     ]))
     kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 820), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
@@ -641,14 +675,14 @@ def panels():
     kids.append(card("FinalComplete", M.FINAL_TITLE, (1000, 700), [
         label("Subtitle", M.FINAL_SUBTITLE, 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Trophy", components=[rect((0.5, 1), None, (150, 150), (0, -240)), image("#ffd34d", "Star", raycast=False)]),
-        button("Menu", "MAIN MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
+        button("Menu", "MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
         button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, 110), (0, 30), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
     ], title_colour="#ffd34d"))
     kids.append(card("LevelFailed", "LEVEL FAILED", (900, 720), [
         label("Subtitle", "Your robot is down. Try again?", 36, False, (0.5, 1), (800, 60), (0, -150)),
         obj("Icon", components=[rect((0.5, 1), None, (120, 120), (0, -230)), image(DANGER, "Cross", raycast=False)]),
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
-        button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
+        button("Menu", "MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
     ], title_colour="#ff6b6b"))
     kids.append(card("BikePanel", "RIDE THE BIKE", (900, 660), [
         label("Subtitle", "Speed through the city for 30 seconds.", 34, False, (0.5, 1), (800, 60), (0, -150)),
@@ -667,6 +701,7 @@ def panels():
         button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
                clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
     ]))
+    kids.append(instruction_panel())
     # The loading panel covers everything while the next scene loads.
     kids.append(obj("Loading", active=False, components=[rect(stretch=True), image("#0f1622", "")], children=[
         label("Title", "LOADING", 80, True, (0.5, 0.5), (800, 120), (0, 80)),
@@ -677,6 +712,33 @@ def panels():
               colour="#c8d0dc"),
     ]))
     return obj("Panels", components=[rect(stretch=True)], children=kids)
+
+
+# A line of the level's instruction types at this many seconds a letter: about as fast as a
+# player reads, so a 70-letter line is there in under three seconds.
+LETTER_PAUSE = 0.035
+# The spoken briefings of the first six levels (content/audio/clips.json).
+VOICES = ["voice_level%d" % n for n in range(1, 7)]
+
+
+def instruction_panel():
+    """The level's instruction, typed with its voice while the game stands still; OK sets the
+    game going (and may be pressed before the typing is done)."""
+    P = "Canvas/Panels/Instruction"
+    return obj("Instruction", components=[
+        rect(stretch=True),
+        {"type": "AudioSource", "playOnAwake": False},
+        {"type": "AutoType", "WarModeInstruction": [lv[1] for lv in M.LEVELS], "AudioVoices": VOICES, "letterSound": "blip",
+         "sound": P, "insTructionText": P + "/Card/Text", "okBtn": P + "/Card/Ok", "letterPause": LETTER_PAUSE},
+    ], children=[
+        obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.45], "")]),
+        obj("Card", components=[rect((0.5, 0.5), None, (1100, 480), (0, 40)), image([0.11, 0.14, 0.2, 0.96])], children=[
+            label("Title", "MISSION BRIEFING", 56, True, (0.5, 1), (1000, 90), (0, -60), colour="#ffd34d"),
+            obj("Text", components=[rect((0.5, 0.5), None, (960, 180), (0, -10)), text("", 42, False, "UpperLeft")]),
+            button("Ok", "OK", PRIMARY, (0.5, 0), (360, 120), (0, 50),
+                   clicks=[call(P, "AutoType", "ok"), show(P, False)]),
+        ]),
+    ])
 
 
 def toasts():
@@ -754,12 +816,18 @@ def environment_switcher():
 
 # --- the controller and the handler ----------------------------------------------------------
 
-def game_controller():
+def game_controller(levels=None, players=None):
+    """The level controller; a scene with a table and players of its own passes them."""
+    if players is None:
+        # The controller plays the entry of the chosen robot (CurrentPlayer, which picked this
+        # scene): the scene's robot stands at its own number, the other entries are empty.
+        players = [{} for _robot in range(M.ROBOT)] + [
+            {"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
+             "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
     return obj("GameController", tag="GameController", components=[{
         "type": "Cobalt_GameController",
-        "PreviousScene": 1,  # MainMenu
-        "Players": [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
-                     "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}],
+        "PreviousScene": 2,  # LevelSelection: the menu button goes back to the level list
+        "Players": players,
         "Game_Elements": {
             "LevelComplete": "Canvas/Panels/LevelComplete", "FinalComplete": "Canvas/Panels/FinalComplete",
             "LevelFailed": "Canvas/Panels/LevelFailed", "PauseMenu": "Canvas/Panels/PauseMenu",
@@ -767,13 +835,26 @@ def game_controller():
         "SFX_Elements": {"BGMusicLoops": ["Music"], "LevelCompleteSFX": "coin", "LevelFailedSFX": "explosion",
                          "CountDown": "CountDownSound"},
         "PlayableLevels": len(M.LEVELS),
-        "Levels": level_table(),
+        "Levels": level_table() if levels is None else levels,
         "States": [{"Icon": "Cross", "Reason": "Your robot was destroyed"}, {"Icon": "Pause", "Reason": "The time ran out"}],
         "GameWinDelay": 1.0,
         "GameLooseDelay": 1.0,
         "CountdownForRewardedInterAd": "Canvas/Panels/DoubleCoinsCountdown",
         "CountdownText": "Canvas/Panels/DoubleCoinsCountdown/Card/Count",
     }])
+
+
+def score_fields(levelkills):
+    """The handler's score, health and toast fields, the same in every level scene's HUD."""
+    HUD = "Canvas/HUD/"
+    return {
+        "NoVideoPanel": "Canvas/Toasts/NoVideo", "TransformRewardedPanel": "Canvas/Toasts/Unlocked",
+        "levelkills": levelkills,
+        "TotalKillsText": HUD + "Kills/Value", "PointsCountText": HUD + "Points/Value",
+        "KillIcon": HUD + "KillIcon", "KillAmountText": HUD + "KillAmount",
+        "CoinsText": HUD + "Coins/Amount", "healthBar": HUD + "Health/Fill", "MaxHealth": 100,
+        "DamageShowImage": "Canvas/DamageFlash",
+    }
 
 
 def handler():
@@ -783,7 +864,6 @@ def handler():
     T = "Transformations/"
     B = "Canvas/BackButtons/"
     R = "Canvas/TransformBar/"
-    HUD = "Canvas/HUD/"
     fields = {
         "type": "Handler",
         "PlayerRobot": A + "PlayerRobot", "PlayerRobotcamera": C + "RobotCamera", "PlayerRobotControls": K + "RobotPanel/RobotControls",
@@ -816,12 +896,7 @@ def handler():
         "Transformation_Sound": "Handler/TransformSound",
         "Source": "Handler/Ambient", "groundSound": "engine_hum", "WaterSound": "whoosh",
         "Environment": "World",
-        "NoVideoPanel": "Canvas/Toasts/NoVideo", "TransformRewardedPanel": "Canvas/Toasts/Unlocked",
-        "levelkills": [lv[5] for lv in M.LEVELS],
-        "TotalKillsText": HUD + "Kills/Value", "PointsCountText": HUD + "Points/Value",
-        "KillIcon": HUD + "KillIcon", "KillAmountText": HUD + "KillAmount",
-        "CoinsText": HUD + "Coins/Amount", "healthBar": HUD + "Health/Fill", "MaxHealth": 100,
-        "DamageShowImage": "Canvas/DamageFlash",
+        **score_fields([lv[5] for lv in M.LEVELS]),
         "BikePanel": "Canvas/Panels/BikePanel", "coinsRequired": 100,
         "requiredCoins": "Canvas/Panels/BikePanel/Card/Price", "totalCoins": "Canvas/Panels/BikePanel/Card/Balance",
         "coinsBtn": "Canvas/Panels/BikePanel/Card/BuyWithCoins", "videoBtn": "Canvas/Panels/BikePanel/Card/WatchVideo",
@@ -836,24 +911,32 @@ def handler():
     ])
 
 
+def level_services(controller, sun_colour="#fff1dc", sun_intensity=1.05, after_sun=()):
+    """What every level scene starts with: the session, the analytics client, the sun (and what
+    goes with it), the listener, the voice of the enemies, the level controller and the sounds
+    it plays."""
+    return [
+        obj("Session", components=[{"type": "SoundManager"}]),
+        # The analytics client, kept across scene loads; a later copy removes itself.
+        obj("Services", components=[{"type": "FirebaseAnalytics"}]),
+        obj("Sun", rotation=M.SUN, components=[{"type": "Light", "color": sun_colour, "intensity": sun_intensity}]),
+        *after_sun,
+        obj("Listener", components=[{"type": "AudioListener"}]),
+        # The enemies' death lines play here, one voice for the whole level.
+        obj("VoiceoverSfx", tag="VoiceoverSfx", components=[{"type": "AudioSource", "playOnAwake": False}]),
+        controller,
+        obj("SFXController"),
+        obj("Music", components=[{"type": "AudioSource", "clip": "music_level", "loop": True, "volume": 0.45, "playOnAwake": True}]),
+        obj("CountDownSound", active=False, components=[{"type": "AudioSource", "clip": "countdown_beep", "loop": True, "playOnAwake": True}]),
+    ]
+
+
 def scene():
     """The document of the current map's gameplay scene."""
     levels, spawns = level_objects()
     world = M.world()
     world["children"] = world.get("children", []) + [obj("NightLights", active=False, children=list(props.LIT)), ridge()]
-    objects = [
-        obj("Session", components=[{"type": "SoundManager"}]),
-        # The analytics client, kept across scene loads; a later copy removes itself.
-        obj("Services", components=[{"type": "FirebaseAnalytics"}]),
-        obj("Sun", rotation=M.SUN, components=[{"type": "Light", "color": "#fff1dc", "intensity": 1.05}]),
-        environment_switcher(),
-        obj("Listener", components=[{"type": "AudioListener"}]),
-        # The enemies' death lines play here, one voice for the whole level.
-        obj("VoiceoverSfx", tag="VoiceoverSfx", components=[{"type": "AudioSource", "playOnAwake": False}]),
-        game_controller(),
-        obj("SFXController"),
-        obj("Music", components=[{"type": "AudioSource", "clip": "music_level", "loop": True, "volume": 0.45, "playOnAwake": True}]),
-        obj("CountDownSound", active=False, components=[{"type": "AudioSource", "clip": "countdown_beep", "loop": True, "playOnAwake": True}]),
+    objects = level_services(game_controller(), after_sun=[environment_switcher()]) + [
         world,
         # Where the robot comes ashore after the water form: on the quay by the pier.
         obj("WaterTransformPoint", (M.WATER_TRANSFORM_POINT[0], GROUND_Y, M.WATER_TRANSFORM_POINT[1]), (0, M.WATER_TRANSFORM_POINT[2], 0)),

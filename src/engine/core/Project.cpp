@@ -15,6 +15,7 @@ struct State {
     std::array<std::string, 32> layers{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
     std::vector<std::string> tags{"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
     std::vector<std::string> buildList;
+    std::vector<std::string> developerScenes; // loadable by name, not in the build list
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     bool loaded = false;
 };
@@ -72,6 +73,7 @@ bool Project::load() {
                 if (std::find(s.tags.begin(), s.tags.end(), tag) == s.tags.end()) s.tags.push_back(tag);
             }
         if (j.contains("scenes")) s.buildList = j["scenes"].get<std::vector<std::string>>();
+        s.developerScenes = j.contains("developerScenes") ? j["developerScenes"].get<std::vector<std::string>>() : std::vector<std::string>{};
     } catch (const std::exception& e) {
         Log::error(file.string() + ": " + e.what());
         return false;
@@ -122,6 +124,16 @@ std::filesystem::path Project::sceneFile(int buildIndex) {
     if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= list.size()) return {};
     return state().contentDir / "scenes" / (list[static_cast<size_t>(buildIndex)] + ".json");
 }
+
+const std::vector<std::string>& Project::developerScenes() { return state().developerScenes; }
+
+const std::string* Project::developerScene(std::string_view sceneName) {
+    for (const auto& n : state().developerScenes)
+        if (equalsNoCase(n, sceneName)) return &n;
+    return nullptr;
+}
+
+std::filesystem::path Project::sceneFile(std::string_view listedName) { return state().contentDir / "scenes" / (std::string(listedName) + ".json"); }
 
 const nlohmann::ordered_json& Project::section(std::string_view name) {
     static const nlohmann::ordered_json empty = nlohmann::ordered_json::object();

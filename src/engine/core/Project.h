@@ -32,6 +32,12 @@ public:
     static const std::vector<std::string>& buildList();
     static int buildIndexOf(std::string_view sceneName); // case-insensitive, -1 when absent
     static std::filesystem::path sceneFile(int buildIndex);
+    // Scenes kept for tests and tools ("developerScenes"): loadable by name, never part of the
+    // player's build list, with no build index. The list's spelling of `sceneName` (matched
+    // without regard to case), or null when it is not one of them.
+    static const std::vector<std::string>& developerScenes();
+    static const std::string* developerScene(std::string_view sceneName);
+    static std::filesystem::path sceneFile(std::string_view listedName);
 
     // A named section of project.json ({} when absent).
     static const nlohmann::ordered_json& section(std::string_view name);

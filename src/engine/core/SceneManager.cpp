@@ -44,6 +44,12 @@ State& state() {
 
 constexpr size_t kRootsPerFrame = 8;
 
+// A scene kept for tests and tools, loaded by name without a build index (or null).
+const std::string* developerScene(std::string_view name) {
+    if (!Project::loaded()) Project::load();
+    return Project::buildIndexOf(name) >= 0 ? nullptr : Project::developerScene(name);
+}
+
 int resolveIndex(std::string_view name) {
     if (!Project::loaded()) Project::load();
     int index = Project::buildIndexOf(name);
@@ -159,9 +165,26 @@ void stepJobs() {
     if (!s.jobs.empty()) armFrameHook();
 }
 
+std::shared_ptr<AsyncOperation> startAsync(const std::string& name, const std::string& file, int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    auto job = std::make_unique<Job>();
+    job->op = op;
+    job->buildIndex = buildIndex;
+    job->name = name;
+    job->file = file;
+    state().jobs.push_back(std::move(job));
+    armFrameHook();
+    return op;
+}
+
 } // namespace
 
 void SceneManager::loadScene(std::string_view name) {
+    if (const std::string* dev = developerScene(name)) {
+        std::string file = Project::sceneFile(*dev).string(), n = *dev;
+        World::current().atFrameStart([file, n] { buildInto(file, n, -1); });
+        return;
+    }
     int index = resolveIndex(name);
     if (index >= 0) loadScene(index);
 }
@@ -178,6 +201,7 @@ void SceneManager::loadScene(int buildIndex) {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view name) {
+    if (const std::string* dev = developerScene(name)) return startAsync(*dev, Project::sceneFile(*dev).string(), -1);
     int index = resolveIndex(name);
     if (index < 0) {
         auto op = std::make_shared<AsyncOperation>();
@@ -188,24 +212,18 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int buildIndex) {
-    auto op = std::make_shared<AsyncOperation>();
     if (!Project::loaded()) Project::load();
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
         Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list of project.json has " + std::to_string(Project::buildList().size()) + " scenes");
+        auto op = std::make_shared<AsyncOperation>();
         op->finish(true);
         return op;
     }
-    auto job = std::make_unique<Job>();
-    job->op = op;
-    job->buildIndex = buildIndex;
-    job->name = Project::buildList()[static_cast<size_t>(buildIndex)];
-    job->file = Project::sceneFile(buildIndex).string();
-    state().jobs.push_back(std::move(job));
-    armFrameHook();
-    return op;
+    return startAsync(Project::buildList()[static_cast<size_t>(buildIndex)], Project::sceneFile(buildIndex).string(), buildIndex);
 }
 
 bool SceneManager::loadSceneNow(std::string_view name) {
+    if (const std::string* dev = developerScene(name)) return buildInto(Project::sceneFile(*dev).string(), *dev, -1);
     int index = resolveIndex(name);
     if (index < 0) return false;
     return buildInto(Project::sceneFile(index).string(), Project::buildList()[static_cast<size_t>(index)], index);

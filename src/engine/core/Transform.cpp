@@ -12,9 +12,27 @@
 
 namespace eng {
 
+MoveList::~MoveList() {
+    for (Transform* t : moved_)
+        if (t) t->listedAt_ = Transform::kNotListed;
+}
+
+Transform::~Transform() { watchMoves(nullptr, nullptr); }
+
+void Transform::watchMoves(MoveList* list, void* note) {
+    if (moveList_ && listedAt_ != kNotListed) moveList_->moved_[listedAt_] = nullptr;
+    listedAt_ = kNotListed;
+    moveList_ = list;
+    moveNote_ = list ? note : nullptr;
+}
+
 void Transform::markMoved() {
     ++version_;
     worldDirty_ = true;
+    if (moveList_ && listedAt_ == kNotListed) {
+        listedAt_ = static_cast<uint32_t>(moveList_->moved_.size());
+        moveList_->moved_.push_back(this);
+    }
     for (GameObject* c : children_) c->transform_.markMoved();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject relative to its parent, with world accessors.
 // Euler angles are degrees, applied z, then x, then y, and read back in [0, 360).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,10 +11,35 @@
 namespace eng {
 
 class GameObject;
+class Transform;
+
+// The watched transforms that moved (by themselves or through an ancestor) since the watcher
+// last took the list, each listed once. The physics layer watches the transforms of its bodies
+// and colliders this way, so that bringing Bullet up to date costs what moved, not what exists.
+class MoveList {
+public:
+    MoveList() = default;
+    MoveList(const MoveList&) = delete;
+    MoveList& operator=(const MoveList&) = delete;
+    ~MoveList();
+
+    bool empty() const { return moved_.empty(); }
+    // Calls fn(Transform&) for each listed transform and empties the list. A transform that
+    // moves again inside fn is listed again and visited in the same take.
+    template <class Fn>
+    void take(Fn&& fn);
+
+private:
+    friend class Transform;
+    std::vector<Transform*> moved_; // a slot is null once its transform stopped being watched
+};
 
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return owner_; }
 
@@ -68,10 +94,17 @@ public:
     // when a body was teleported through its transform.
     uint64_t version() const { return version_; }
 
+    // One watcher at a time: list null stops watching. The note is the watcher's own, for
+    // finding what belongs to the transform when it comes off the list.
+    void watchMoves(MoveList* list, void* note);
+    void* moveNote() const { return moveNote_; }
+
 private:
     friend class GameObject;
     friend class World;
+    friend class MoveList;
     void markMoved();
+    static constexpr uint32_t kNotListed = ~0u;
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
@@ -80,8 +113,22 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     uint64_t version_ = 1;
+    MoveList* moveList_ = nullptr;
+    void* moveNote_ = nullptr;
+    uint32_t listedAt_ = kNotListed; // its slot in moveList_ while listed
     mutable bool worldDirty_ = true;
     mutable glm::mat4 world_{1.0f};
 };
+
+template <class Fn>
+void MoveList::take(Fn&& fn) {
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        Transform* t = moved_[i];
+        if (!t) continue;
+        t->listedAt_ = Transform::kNotListed;
+        fn(*t);
+    }
+    moved_.clear();
+}
 
 } // namespace eng

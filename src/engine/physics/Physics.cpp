@@ -32,15 +32,19 @@ struct QueryRules {
     float startRadius = 0.0f; // a cast that starts touching a collider ignores it
     bool skipStartInside = true;
 
-    bool accepts(Collider& c) const {
-        if (!(mask & (1 << c.gameObject().layer()))) return false;
-        if (c.isTrigger() && !triggers) return false;
+    // By the entry's layer and trigger flag, as of the sync every query starts with: reading
+    // them from the collider's object would cost a cache miss or two per candidate.
+    bool accepts(const detail::ColliderEntry& e) const {
+        if (!(mask & (1 << e.layer))) return false;
+        if (e.trigger && !triggers) return false;
         if (skipStartInside) {
-            glm::vec3 p = c.closestPoint(origin);
+            glm::vec3 p = e.collider->closestPoint(origin);
             if (glm::length(p - origin) <= startRadius) return false;
         }
         return true;
     }
+    // Whether a Bullet object may hold anything the mask lets through (see queryGroup).
+    bool mayHold(const btBroadphaseProxy* proxy) const { return (proxy->m_collisionFilterGroup & mask) != 0; }
 };
 
 QueryRules rulesFor(const glm::vec3& origin, int mask, QueryTriggerInteraction q, float startRadius) {
@@ -54,10 +58,12 @@ QueryRules rulesFor(const glm::vec3& origin, int mask, QueryTriggerInteraction q
 
 // Pre-filter on whole Bullet objects: a static collider or trigger is decided here; a body's
 // children are decided one by one as their hits come in.
-bool objectMayPass(const btCollisionObject* o, const QueryRules& rules) {
+bool objectMayPass(const btBroadphaseProxy* proxy, const QueryRules& rules) {
+    if (!rules.mayHold(proxy)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     auto* tag = static_cast<const detail::ObjectTag*>(o->getUserPointer());
     if (!tag) return false;
-    if (tag->collider) return rules.accepts(*tag->collider->collider);
+    if (tag->collider) return rules.accepts(*tag->collider);
     return true;
 }
 
@@ -73,6 +79,20 @@ RaycastHit makeHit(Collider& c, const btCollisionObject* o, const btVector3& poi
     return h;
 }
 
+// The entry of a hit the rules accept and the query keeps, or null. A query for the nearest hit
+// keeps one and drops it when a nearer one comes, so it grows no list.
+const detail::ColliderEntry* admit(const PhysicsWorld& w, const QueryRules& rules, const btCollisionObject* o,
+                                   const btCollisionWorld::LocalShapeInfo* shape, float fraction, float closest, bool nearestOnly,
+                                   std::vector<RaycastHit>& hits) {
+    const detail::ColliderEntry* e = w.entryOf(o, shape ? shape->m_triangleIndex : -1);
+    if (!e || !rules.accepts(*e)) return nullptr;
+    if (nearestOnly && !hits.empty()) {
+        if (fraction >= closest) return nullptr;
+        hits.clear();
+    }
+    return e;
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
     RayCollector(const PhysicsWorld& w, QueryRules r, btVector3 f, btVector3 t, bool nearest)
         : world(w), rules(r), from(f), to(t), nearestOnly(nearest) {}
@@ -83,13 +103,12 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     std::vector<RaycastHit> hits;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return objectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), rules);
+        return objectMayPass(proxy, rules);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = world.resolve(r.m_collisionObject, child);
-        if (!c || !rules.accepts(*c)) return m_closestHitFraction;
-        hits.push_back(makeHit(*c, r.m_collisionObject, from.lerp(to, r.m_hitFraction), r.m_hitNormalLocal, normalInWorldSpace,
+        const detail::ColliderEntry* e = admit(world, rules, r.m_collisionObject, r.m_localShapeInfo, r.m_hitFraction, m_closestHitFraction, nearestOnly, hits);
+        if (!e) return m_closestHitFraction;
+        hits.push_back(makeHit(*e->collider, r.m_collisionObject, from.lerp(to, r.m_hitFraction), r.m_hitNormalLocal, normalInWorldSpace,
                                (to - from).length() * r.m_hitFraction));
         if (nearestOnly && r.m_hitFraction < m_closestHitFraction) {
             m_closestHitFraction = r.m_hitFraction;
@@ -108,13 +127,12 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     std::vector<RaycastHit> hits;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return objectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), rules);
+        return objectMayPass(proxy, rules);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = world.resolve(r.m_hitCollisionObject, child);
-        if (!c || !rules.accepts(*c)) return m_closestHitFraction;
-        hits.push_back(makeHit(*c, r.m_hitCollisionObject, r.m_hitPointLocal, r.m_hitNormalLocal, normalInWorldSpace, length * r.m_hitFraction));
+        const detail::ColliderEntry* e = admit(world, rules, r.m_hitCollisionObject, r.m_localShapeInfo, r.m_hitFraction, m_closestHitFraction, nearestOnly, hits);
+        if (!e) return m_closestHitFraction;
+        hits.push_back(makeHit(*e->collider, r.m_hitCollisionObject, r.m_hitPointLocal, r.m_hitNormalLocal, normalInWorldSpace, length * r.m_hitFraction));
         if (nearestOnly && r.m_hitFraction < m_closestHitFraction) m_closestHitFraction = r.m_hitFraction;
         return m_closestHitFraction;
     }
@@ -130,11 +148,14 @@ bool castInputOk(const glm::vec3& origin, const glm::vec3& direction, float maxD
 
 void sortAndUnique(std::vector<RaycastHit>& hits) {
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    // One hit per collider: the nearest.
-    std::vector<RaycastHit> out;
-    for (const auto& h : hits)
-        if (std::none_of(out.begin(), out.end(), [&](const RaycastHit& o) { return o.collider == h.collider; })) out.push_back(h);
-    hits.swap(out);
+    // One hit per collider: the nearest, kept in place.
+    size_t kept = 0;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const Collider* c = hits[i].collider;
+        if (std::none_of(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(kept), [&](const RaycastHit& o) { return o.collider == c; }))
+            hits[kept++] = hits[i];
+    }
+    hits.resize(kept);
 }
 
 std::vector<RaycastHit> rayQuery(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int mask,
@@ -168,13 +189,49 @@ std::vector<RaycastHit> sweepQuery(const glm::vec3& origin, float radius, const 
     return std::move(cb.hits);
 }
 
-struct AabbCollector : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> objects;
+// The sphere's box walks the broadphase; each proxy whose layers the mask lets through gives
+// its colliders to the exact test, straight into the caller's list.
+struct OverlapCollector : btBroadphaseAabbCallback {
+    OverlapCollector(const QueryRules& r, glm::vec3 c, float rad, std::vector<Collider*>& o, bool first)
+        : rules(r), centre(c), radius(rad), out(o), firstOnly(first) {}
+    const QueryRules& rules;
+    glm::vec3 centre;
+    float radius;
+    std::vector<Collider*>& out;
+    bool firstOnly;
+
+    void consider(const detail::ColliderEntry& e) {
+        if (!rules.accepts(e)) return;
+        if (glm::length(e.collider->closestPoint(centre) - centre) <= radius) out.push_back(e.collider);
+    }
     bool process(const btBroadphaseProxy* proxy) override {
-        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (firstOnly && !out.empty()) return false;
+        if (!rules.mayHold(proxy)) return true;
+        auto* tag = static_cast<const detail::ObjectTag*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        if (!tag) return true;
+        // A collider is either an object of its own or a child of one body: found once.
+        if (tag->collider) consider(*tag->collider);
+        else
+            for (const detail::ColliderEntry* e : tag->body->solids) consider(*e);
         return true;
     }
 };
+
+size_t overlapQuery(const glm::vec3& centre, float radius, std::vector<Collider*>& out, int layerMask, QueryTriggerInteraction triggers,
+                    bool firstOnly) {
+    out.clear();
+    if (!detail::finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
+        Log::error("Physics.overlapSphere: centre and radius must be finite numbers; the query finds nothing");
+        return 0;
+    }
+    PhysicsWorld& w = PhysicsWorld::of();
+    w.sync();
+    QueryRules rules = rulesFor(centre, layerMask, triggers, 0.0f);
+    rules.skipStartInside = false;
+    OverlapCollector cb(rules, centre, radius, out, firstOnly);
+    w.dynamics().getBroadphase()->aabbTest(toBt(centre - glm::vec3(radius)), toBt(centre + glm::vec3(radius)), cb);
+    return out.size();
+}
 
 } // namespace
 
@@ -205,33 +262,18 @@ std::vector<RaycastHit> Physics::sphereCastAll(const glm::vec3& origin, float ra
 }
 
 std::vector<Collider*> Physics::overlapSphere(const glm::vec3& centre, float radius, int layerMask, QueryTriggerInteraction triggers) {
-    if (!detail::finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
-        Log::error("Physics.overlapSphere: centre and radius must be finite numbers; the query finds nothing");
-        return {};
-    }
-    PhysicsWorld& w = PhysicsWorld::of();
-    w.sync();
-    QueryRules rules = rulesFor(centre, layerMask, triggers, 0.0f);
-    rules.skipStartInside = false;
-    AabbCollector cb;
-    w.dynamics().getBroadphase()->aabbTest(toBt(centre - glm::vec3(radius)), toBt(centre + glm::vec3(radius)), cb);
     std::vector<Collider*> out;
-    auto consider = [&](Collider* c) {
-        if (!c || !rules.accepts(*c)) return;
-        if (glm::length(c->closestPoint(centre) - centre) <= radius && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-    };
-    for (const btCollisionObject* o : cb.objects) {
-        auto* tag = static_cast<const detail::ObjectTag*>(o->getUserPointer());
-        if (!tag) continue;
-        if (tag->collider) consider(tag->collider->collider);
-        else
-            for (detail::ColliderEntry* e : tag->body->solids) consider(e->collider);
-    }
+    overlapQuery(centre, radius, out, layerMask, triggers, false);
     return out;
 }
 
+size_t Physics::overlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& results, int layerMask,
+                              QueryTriggerInteraction triggers) {
+    return overlapQuery(centre, radius, results, layerMask, triggers, false);
+}
+
 bool Physics::checkSphere(const glm::vec3& centre, float radius, int layerMask, QueryTriggerInteraction triggers) {
-    return !overlapSphere(centre, radius, layerMask, triggers).empty();
+    return overlapQuery(centre, radius, PhysicsWorld::of().queryScratch, layerMask, triggers, true) > 0;
 }
 
 bool Physics::queriesHitTriggers() { return PhysicsWorld::of().queriesHitTriggers; }

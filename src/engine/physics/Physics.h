@@ -49,6 +49,10 @@ public:
     // Every collider touching or inside the sphere; the order is not defined.
     static std::vector<Collider*> overlapSphere(const glm::vec3& centre, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same into a list the caller keeps (emptied first): once it has grown to the usual
+    // count, a query allocates nothing. Answers how many it found.
+    static size_t overlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& results, int layerMask = AllLayers,
+                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool checkSphere(const glm::vec3& centre, float radius, int layerMask = AllLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 

@@ -106,6 +106,7 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    for (auto& [t, w] : watches_) w.transform->watchMoves(nullptr, nullptr);
     for (auto& b : bodies_)
         if (b->inWorld) world_->removeRigidBody(b->body.get());
     for (auto& c : colliders_)
@@ -201,7 +202,21 @@ void PhysicsWorld::refreshLayers() {
     for (auto& c : colliders_) {
         c->layer = c->collider->gameObject().layer();
         if (c->object) c->object->setUserIndex(c->layer);
+        if (c->object && c->object->getBroadphaseHandle()) c->object->getBroadphaseHandle()->m_collisionFilterGroup = queryGroup(*c);
     }
+    for (auto& b : bodies_)
+        if (b->inWorld && b->body->getBroadphaseHandle()) b->body->getBroadphaseHandle()->m_collisionFilterGroup = queryGroup(*b);
+}
+
+// The pairs are ours (see Filter), so Bullet's filter group of an object is free to carry the
+// layers a query finds in it: one bit per layer, read by the queries' broadphase walks from
+// the proxy they are already looking at. A body's are its solid colliders' layers; a body
+// without any has none, as queries look only at its colliders.
+int PhysicsWorld::queryGroup(const ColliderEntry& e) { return static_cast<int>(1u << e.layer); }
+int PhysicsWorld::queryGroup(const BodyEntry& b) {
+    uint32_t bits = 0;
+    for (const ColliderEntry* e : b.solids) bits |= 1u << e->layer;
+    return static_cast<int>(bits);
 }
 
 bool PhysicsWorld::canPair(const btCollisionObject* a, const btCollisionObject* b) const {
@@ -242,6 +257,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->transform = &c.transform();
     e->layer = c.gameObject().layer();
     c.entry_ = e.get();
+    watch(c.transform(), e.get(), nullptr);
+    markDirty(*e);
     colliders_.push_back(std::move(e));
 }
 
@@ -251,6 +268,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
     detach(*e);
     c.entry_ = nullptr;
     purgePairs(c.id());
+    unwatch(*const_cast<Transform*>(e->transform), e, nullptr);
+    if (e->dirtyAt != kClean) dirtyColliders_[e->dirtyAt] = nullptr;
     removeIndexed(colliders_, e);
 }
 
@@ -258,6 +277,7 @@ void PhysicsWorld::colliderChanged(Collider& c) {
     if (ColliderEntry* e = c.entry_) {
         e->needsHome = true;
         e->syncedVersion = 0;
+        markDirty(*e);
     }
 }
 
@@ -268,10 +288,15 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     b->index = bodies_.size();
     b->tag.body = b.get();
     rb.body_ = b.get();
+    watch(rb.transform(), nullptr, b.get());
+    markDirty(*b);
     bodies_.push_back(std::move(b));
     // Colliders below may belong to this body now.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true))
-        if (c->entry_) c->entry_->needsHome = true;
+        if (c->entry_) {
+            c->entry_->needsHome = true;
+            markDirty(*c->entry_);
+        }
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
@@ -290,13 +315,50 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     for (ColliderEntry* e : members) {
         detach(*e);
         e->needsHome = true;
+        markDirty(*e);
     }
     rb.body_ = nullptr;
+    unwatch(rb.transform(), nullptr, b);
+    if (b->dirtyAt != kClean) dirtyBodies_[b->dirtyAt] = nullptr;
     removeIndexed(bodies_, b);
 }
 
+void PhysicsWorld::watch(Transform& t, ColliderEntry* c, BodyEntry* b) {
+    TransformWatch& w = watches_[&t];
+    if (!w.transform) {
+        w.transform = &t;
+        t.watchMoves(&moves_, &w);
+    }
+    if (c) w.colliders.push_back(c);
+    if (b) w.body = b;
+}
+
+void PhysicsWorld::unwatch(Transform& t, ColliderEntry* c, BodyEntry* b) {
+    auto it = watches_.find(&t);
+    if (it == watches_.end()) return;
+    TransformWatch& w = it->second;
+    if (c) w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), c), w.colliders.end());
+    if (b && w.body == b) w.body = nullptr;
+    if (w.colliders.empty() && !w.body) {
+        t.watchMoves(nullptr, nullptr);
+        watches_.erase(it);
+    }
+}
+
+void PhysicsWorld::markDirty(ColliderEntry& e) {
+    if (e.dirtyAt != kClean) return;
+    e.dirtyAt = dirtyColliders_.size();
+    dirtyColliders_.push_back(&e);
+}
+
+void PhysicsWorld::markDirty(BodyEntry& b) {
+    if (b.dirtyAt != kClean) return;
+    b.dirtyAt = dirtyBodies_.size();
+    dirtyBodies_.push_back(&b);
+}
+
 void PhysicsWorld::bodyChanged(Rigidbody& rb) {
-    if (rb.body_) rb.body_->rebuild = true;
+    if (rb.body_) markRebuild(*rb.body_);
 }
 
 void PhysicsWorld::detach(ColliderEntry& e) {
@@ -308,7 +370,7 @@ void PhysicsWorld::detach(ColliderEntry& e) {
         auto drop = [&](std::vector<ColliderEntry*>& v) { v.erase(std::remove(v.begin(), v.end(), &e), v.end()); };
         drop(b->solids);
         drop(b->triggers);
-        b->rebuild = true;
+        markRebuild(*b);
     }
     e.owner = nullptr;
     e.placed = false;
@@ -318,7 +380,7 @@ void PhysicsWorld::refreshShape(ColliderEntry& e, const ColliderGeometry& g) {
     if (e.shape && sameDims(e.shapeDims, g)) return;
     auto shape = makeShape(g);
     if (e.object) e.object->setCollisionShape(shape.get());
-    if (e.owner && !e.trigger) e.owner->rebuild = true;
+    if (e.owner && !e.trigger) markRebuild(*e.owner);
     e.shape = std::move(shape);
     e.shapeDims = g;
 }
@@ -335,7 +397,7 @@ void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner)
     e.object->setCollisionFlags(flags);
     if (owner) e.object->setActivationState(DISABLE_DEACTIVATION);
     if (finite(g.center) && finite(g.rotation)) e.object->setWorldTransform(poseOf(g.center, g.rotation));
-    world_->addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addCollisionObject(e.object.get(), queryGroup(e), btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::rehome(ColliderEntry& e) {
@@ -362,7 +424,7 @@ void PhysicsWorld::rehome(ColliderEntry& e) {
         placeStatic(e, true, owner);
     } else {
         owner->solids.push_back(&e);
-        owner->rebuild = true;
+        markRebuild(*owner);
     }
 }
 
@@ -394,7 +456,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
         btTransform local = poseOf(bp, bq).inverse() * poseOf(g.center, g.rotation);
         if (!samePose(local, e.localPose)) {
             e.localPose = local;
-            e.owner->rebuild = true;
+            markRebuild(*e.owner);
         }
     }
 }
@@ -457,7 +519,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     if (b.solids.empty()) b.body->setUserIndex2(b.body->getUserIndex2() | kRuleNoShape);
     b.body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->updateInertiaTensor();
-    world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addRigidBody(b.body.get(), queryGroup(b), btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     b.body->setGravity(rb.useGravity_ && !rb.isKinematic_ ? toBt(gravity_) : btVector3(0, 0, 0));
     int c = rb.constraints_;
@@ -502,12 +564,34 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 
 void PhysicsWorld::sync() {
     refreshLayers();
-    // Bodies first so their colliders can find them; then colliders (which may ask bodies to
-    // rebuild); then the rebuilds and teleports.
-    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
-    for (auto& b : bodies_)
+    moves_.take([this](Transform& t) {
+        auto* w = static_cast<TransformWatch*>(t.moveNote());
+        for (ColliderEntry* c : w->colliders) markDirty(*c);
+        if (w->body) markDirty(*w->body);
+    });
+    if (dirtyColliders_.empty() && dirtyBodies_.empty()) {
+        ++idleSyncs_;
+        return;
+    }
+    // The lists are taken whole: whatever this sync marks dirty again waits for the next one,
+    // as a pending rebuild always has. Gaps are entries that left.
+    auto take = [](auto& list, auto& work) {
+        work.clear();
+        work.swap(list);
+        work.erase(std::remove(work.begin(), work.end(), nullptr), work.end());
+        for (auto* e : work) e->dirtyAt = kClean;
+        // In the order of the entries, as a walk over all of them goes: rebuilds add bodies
+        // to Bullet in this order, and the solver's results depend on it.
+        std::sort(work.begin(), work.end(), [](const auto* x, const auto* y) { return x->index < y->index; });
+    };
+    // Colliders first (they may ask their bodies to rebuild), then the rebuilds and teleports.
+    take(dirtyColliders_, syncingColliders_);
+    for (ColliderEntry* e : syncingColliders_) syncCollider(*e);
+    take(dirtyBodies_, syncingBodies_);
+    for (BodyEntry* b : syncingBodies_)
         if (b->rebuild) rebuildBody(*b);
-    for (auto& b : bodies_) syncBody(*b);
+    for (BodyEntry* b : syncingBodies_) syncBody(*b);
+    lastSyncEntries_ = syncingColliders_.size() + syncingBodies_.size();
 }
 
 // --- step ---------------------------------------------------------------------------------------
@@ -523,6 +607,7 @@ void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
             // Only the current pose moves: Bullet derives the pushing velocity from the step.
             body.setWorldTransform(pose);
         }
+        b.movedByStep = rb.movePosition_ || rb.moveRotation_;
         rb.movePosition_.reset();
         rb.moveRotation_.reset();
         rb.pendingDeltaV_ = rb.pendingDeltaW_ = rb.pendingTorqueImpulse_ = glm::vec3(0.0f);
@@ -585,7 +670,9 @@ void PhysicsWorld::fixedStep(float dt) {
             float wl = w.length();
             if (wl > b->rb->maxAngularVelocity_ && wl > 0.0f) b->body->setAngularVelocity(w * (b->rb->maxAngularVelocity_ / wl));
             if (b->body->isActive() || b->body->getWorldTransform().getOrigin() != toBt(b->rb->transform().position())) writeBack(*b);
-        } else {
+        } else if (b->movedByStep) {
+            // Bullet moves a kinematic body only where movePosition sent it; any other pose
+            // it has came from the transform at the sync.
             writeBack(*b);
         }
     }

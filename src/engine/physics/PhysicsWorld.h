@@ -4,6 +4,7 @@
 // Internal to the physics layer; game code uses Rigidbody, the colliders and Physics.
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -17,6 +18,15 @@ namespace eng::detail {
 
 struct BodyEntry;
 struct ColliderEntry;
+
+constexpr size_t kClean = ~size_t{0};
+
+// What the physics world keeps on one watched transform: the entries that read it.
+struct TransformWatch {
+    Transform* transform = nullptr;
+    std::vector<ColliderEntry*> colliders;
+    BodyEntry* body = nullptr;
+};
 
 // The user pointer of every Bullet object we make.
 struct ObjectTag {
@@ -42,6 +52,7 @@ struct ColliderEntry {
     uint64_t syncedVersion = 0;
     bool badPoseLogged = false;
     size_t index = 0;
+    size_t dirtyAt = kClean; // its slot in the world's dirty colliders
 };
 
 struct BodyEntry {
@@ -58,6 +69,8 @@ struct BodyEntry {
     bool badPoseLogged = false;
     glm::vec3 preStepVelocity{0.0f};
     size_t index = 0;
+    size_t dirtyAt = kClean;  // its slot in the world's dirty bodies
+    bool movedByStep = false; // a kinematic body moved by movePosition/moveRotation this step
 };
 
 class PhysicsWorld {
@@ -93,10 +106,17 @@ public:
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(const glm::vec3& g);
     bool queriesHitTriggers = true;
+    // A buffer for the queries that answer with a yes or a single hit, kept so they allocate
+    // nothing once it has grown.
+    std::vector<Collider*> queryScratch;
 
     // Bodies counted for tests and benchmarks.
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
+    // Entries the last sync that had anything to do brought up to date, and the syncs so far
+    // that found nothing moved: a sync costs what moved, and nothing when nothing did.
+    size_t lastSyncEntries() const { return lastSyncEntries_; }
+    uint64_t idleSyncs() const { return idleSyncs_; }
 
 private:
     void rehome(ColliderEntry& e);
@@ -112,6 +132,18 @@ private:
     void purgePairs(ObjectId id);
     void setPairRules(btCollisionObject& o, const GameObject& layerSource, const Rigidbody* owner, bool trigger, bool dynamic);
     void refreshLayers();
+    static int queryGroup(const ColliderEntry& e);
+    static int queryGroup(const BodyEntry& b);
+    // Entries whose transform moved or whose make-up changed wait on the dirty lists for the
+    // next sync; everything else is already as Bullet has it.
+    void markDirty(ColliderEntry& e);
+    void markDirty(BodyEntry& b);
+    void markRebuild(BodyEntry& b) {
+        b.rebuild = true;
+        markDirty(b);
+    }
+    void watch(Transform& t, ColliderEntry* c, BodyEntry* b);
+    void unwatch(Transform& t, ColliderEntry* c, BodyEntry* b);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -122,6 +154,14 @@ private:
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    MoveList moves_;
+    std::unordered_map<const Transform*, TransformWatch> watches_;
+    std::vector<ColliderEntry*> dirtyColliders_; // null where an entry left
+    std::vector<BodyEntry*> dirtyBodies_;
+    std::vector<ColliderEntry*> syncingColliders_; // the lists a sync works through
+    std::vector<BodyEntry*> syncingBodies_;
+    size_t lastSyncEntries_ = 0;
+    uint64_t idleSyncs_ = 0;
     std::array<uint32_t, 32> ignore_{};
     uint64_t layerChanges_ = 0; // GameObject::layerChanges() when the pair rules last took the layers
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -126,6 +126,10 @@ void Cobalt_GameController::start() {
     if (g.CurrentMode != ModeType::SpaceShipMode) {
         SpawnPlayers();
         ActivateLevel();
+    } else {
+        // The spaceship scene keeps every level object and places no player, but its level runs
+        // all the same: without its objectives open, the player's death would read as a win.
+        openLevel(*lvl);
     }
     if (!lvl->Objectives.empty()) ActivateFinishPoint();
     if (isTimerEnabled) invokeRepeating("GameTimer", 0.0, 1.0);
@@ -195,7 +199,10 @@ void Cobalt_GameController::ActivateLevel() {
             if (l.LevelObject) eng::destroy(l.LevelObject.get());
         }
     }
-    const Level_Data& lvl = *level();
+    openLevel(*level());
+}
+
+void Cobalt_GameController::openLevel(const Level_Data& lvl) {
     GameManager::Instance().Objectives = static_cast<int>(lvl.Objectives.size());
     ObjectivesLeft = GameManager::Instance().Objectives;
     LevelTime = static_cast<float>(lvl.Seconds + lvl.Minutes * 60);

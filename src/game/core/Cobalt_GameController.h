@@ -100,6 +100,8 @@ private:
     void InitializeLevel();
     void SpawnPlayers();
     void ActivateLevel();
+    // The current level's objectives are open and its clock set.
+    void openLevel(const Level_Data& lvl);
     void showControls(Player_Attributes& p, bool shown);
     void creditRingCoins();
     void playEffect(const std::string& clip);

@@ -49,6 +49,13 @@ glm::vec3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) co
 }
 
 namespace {
+// One list for every enemy's scans, which never run inside each other: a hundred scans a
+// second per enemy allocate nothing once it has grown.
+std::vector<eng::Collider*>& scanBuffer() {
+    static std::vector<eng::Collider*> found;
+    return found;
+}
+
 glm::vec3 directionTo(const glm::vec3& from, const glm::vec3& to) {
     glm::vec3 d = to - from;
     const float len = glm::length(d);
@@ -62,7 +69,8 @@ bool FieldOfView::inViewCone(const glm::vec3& point) const {
 }
 
 void FieldOfView::FindSingleTarget() {
-    const auto found = eng::Physics::overlapSphere(transform().position(), viewRadius, targetMask);
+    auto& found = scanBuffer();
+    eng::Physics::overlapSphere(transform().position(), viewRadius, found, targetMask);
     // Nothing on the target layers near: the target is gone. Something near but outside the
     // cone keeps the old target, so a robot does not lose the player who steps round it.
     if (found.empty()) {
@@ -80,7 +88,9 @@ void FieldOfView::FindSingleTarget() {
 void FieldOfView::FindVisibleTargets() {
     visibleTargets.clear();
     const glm::vec3 origin = transform().position();
-    for (eng::Collider* c : eng::Physics::overlapSphere(origin, viewRadius, targetMask)) {
+    auto& found = scanBuffer();
+    eng::Physics::overlapSphere(origin, viewRadius, found, targetMask);
+    for (eng::Collider* c : found) {
         const glm::vec3 p = c->transform().position();
         if (!inViewCone(p)) continue;
         const float distance = glm::length(p - origin);

@@ -96,6 +96,7 @@ void Cobalt_LevelSelection::reflect(eng::Reflector<Cobalt_LevelSelection>& r) {
         .field("RewardedPanel", &L::RewardedPanel)
         .field("SceneMissingNotice", &L::SceneMissingNotice)
         .field("SceneMissingText", &L::SceneMissingText)
+        .field("EnvironmentLabel", &L::EnvironmentLabel)
         .field("loadingScene", &L::loadingScene);
     r.method("PlayLevel", &L::PlayLevel)
         .method("EndlessMode", &L::EndlessMode)
@@ -293,7 +294,7 @@ void Cobalt_LevelSelection::PlayLevel(int level) {
     if (gm.CurrentMode == ModeType::WarMode) menu::setActive(LoadingWarModeTips, true);
     if (gm.CurrentMode == ModeType::CareerMode) menu::setActive(LoadingCareerModeTips, true);
     menu::setActive(LoadingScreen, true);
-    startRoutine(LevelStart());
+    LevelStart();
     LogEvents::Screen("level_selection_completed", "completed");
 }
 
@@ -320,7 +321,7 @@ std::string Cobalt_LevelSelection::SceneForCurrentChoice() {
     }
 }
 
-eng::Routine Cobalt_LevelSelection::LevelStart() {
+void Cobalt_LevelSelection::LevelStart() {
     Cobalt_AdsManager::HideBanner();
     const std::string scene = SceneForCurrentChoice();
     if (scene.empty()) {
@@ -328,12 +329,10 @@ eng::Routine Cobalt_LevelSelection::LevelStart() {
         eng::Log::warning("No scene to load for mode " + std::to_string(static_cast<int>(GameManager::Instance().TransformMode)) +
                           " and player " + std::to_string(GameManager::Instance().CurrentPlayer));
         LoadFailed("");
-        co_return;
+        return;
     }
+    // The frame update follows the load on the loading bar until the new scene replaces this one.
     LoadAsync(scene);
-    if (!async) co_return;
-    std::shared_ptr<eng::AsyncOperation> load = async;
-    co_await eng::until([load] { return load->isDone(); });
 }
 
 void Cobalt_LevelSelection::LoadAsync(const std::string& scene) {
@@ -375,6 +374,8 @@ void Cobalt_LevelSelection::BackBtn() {
 void Cobalt_LevelSelection::EnvironmentSelection(int Env_Nbr) {
     menu::setActive(LoadingScreen, true);
     GameManager::Instance().CurrentEnvironment = Env_Nbr;
+    static const char* const names[] = {"", "CITY", "MOUNTAINS", "NIGHT", "RAIN"};
+    if (Env_Nbr >= 1 && Env_Nbr <= 4) menu::setText(EnvironmentLabel, std::string("WORLD: ") + names[Env_Nbr]);
     invoke("DisableLoadingPanel", 1.0);
 }
 

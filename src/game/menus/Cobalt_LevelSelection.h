@@ -10,7 +10,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -43,6 +42,8 @@ public:
     // The notice shown when the chosen scene is not in this build, and its text.
     eng::Ref<eng::GameObject> SceneMissingNotice;
     eng::Ref<eng::Text> SceneMissingText;
+    // Names the chosen environment.
+    eng::Ref<eng::Text> EnvironmentLabel;
     // The scene of the load in flight, for the notice.
     std::string loadingScene;
 
@@ -74,7 +75,7 @@ private:
     void WireButton(eng::Button& button, int level);
     void SetButtonForVideo(ButtonList buttons, ModeType mode, int levelCount);
     std::vector<eng::Ref<eng::Button>>& list(ButtonList which);
-    eng::Routine LevelStart();
+    void LevelStart();
     // Starts an asynchronous load, or the not-in-this-build path when there is no such scene.
     void LoadAsync(const std::string& scene);
     void LoadFailed(const std::string& scene);

@@ -53,7 +53,9 @@ void Cobalt_PlayerSelection::reflect(eng::Reflector<Cobalt_PlayerSelection>& r) 
         .field("CountText", &P::CountText)
         .field("UnlockPlayerBtn", &P::UnlockPlayerBtn)
         .field("NoVideoPanel", &P::NoVideoPanel)
-        .field("palletUI_Data", &P::palletUI_Data);
+        .field("palletUI_Data", &P::palletUI_Data)
+        .field("NameText", &P::NameText)
+        .field("ColorPriceText", &P::ColorPriceText);
     r.method("GetPlayerInfo", &P::GetPlayerInfo)
         .method("Previous", &P::Previous)
         .method("Next", &P::Next)
@@ -68,7 +70,8 @@ void Cobalt_PlayerSelection::reflect(eng::Reflector<Cobalt_PlayerSelection>& r) 
         .method("SetColorPalletState", &P::SetColorPalletState)
         .method("OpenNoVideoPanel", &P::OpenNoVideoPanel)
         .method("Delay", &P::Delay)
-        .method("PurchaseWithCoins", &P::PurchaseWithCoins);
+        .method("PurchaseWithCoins", &P::PurchaseWithCoins)
+        .method("UnlockCurrentByRewarded", &P::UnlockCurrentByRewarded);
 }
 
 Cobalt_PlayerSelection* Cobalt_PlayerSelection::Instance() { return g_instance.get(); }
@@ -128,6 +131,7 @@ void Cobalt_PlayerSelection::GetPlayerInfo() {
     const Selection_Elements& ui = Selection_UI;
     const PlayerAttributes& robot = Players[current];
     menu::setText(ui.CoinsText, std::to_string(coins()));
+    menu::setText(NameText, robot.Name);
     for (size_t i = 0; i < Players.size(); ++i) menu::setActive(Players[i].PlayerObject, static_cast<int>(i) == current);
     clearClicks(ui.PurchaseButtonWithCoins);
     clearClicks(ui.BuyButton);
@@ -205,15 +209,14 @@ void Cobalt_PlayerSelection::PlayLevel() {
     gm.CurrentPlayer = current;
     menu::setActive(Selection_UI.LoadingScreen, true);
     gm.levelselectionPanel = true;
-    startRoutine(LoadNext());
+    LoadNext();
     LogEvents::Screen("player_selection_to_level_selection", "completed");
 }
 
-eng::Routine Cobalt_PlayerSelection::LoadNext() {
+// The frame update follows the load on the loading bar until the next scene replaces this one.
+void Cobalt_PlayerSelection::LoadNext() {
     Cobalt_AdsManager::HideBanner();
     async = eng::SceneManager::loadSceneAsync(toString(NextScene));
-    std::shared_ptr<eng::AsyncOperation> load = async;
-    co_await eng::until([load] { return load->isDone(); });
 }
 
 void Cobalt_PlayerSelection::BackBtn() {
@@ -268,6 +271,7 @@ void Cobalt_PlayerSelection::SetColor(int index) {
     if (c->colors[index].isLocked) {
         menu::setActive(Selection_UI.colorBuy, true);
         menu::setActive(Selection_UI.colorBuyDialogue, true);
+        menu::setText(ColorPriceText, std::to_string(c->colors[index].germsPrice));
     } else {
         menu::setActive(Selection_UI.colorBuy, false);
         playerColor = c->colors[index].color;

@@ -36,6 +36,8 @@ public:
     eng::Ref<eng::GameObject> UnlockPlayerBtn;
     eng::Ref<eng::GameObject> NoVideoPanel;
     std::vector<ColorPallet_Data> palletUI_Data;
+    // The shown robot's name, and the price of the locked colour on the buy panel.
+    eng::Ref<eng::Text> NameText, ColorPriceText;
 
     void awake() override;
     void start() override;
@@ -62,13 +64,15 @@ public:
     void OpenNoVideoPanel();
     void Delay();
     void PurchaseWithCoins();
+    // The colour panel's video button: the colour being looked at.
+    void UnlockCurrentByRewarded() { UnlockByRewarded(currentColor); }
 
     PlayerCustomizer* customizer(int robot) const;
 
 private:
     eng::Routine MessageRoutine();
     eng::Routine ColorMessageRoutine();
-    eng::Routine LoadNext();
+    void LoadNext();
 };
 
 } // namespace game

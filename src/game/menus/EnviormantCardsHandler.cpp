@@ -5,6 +5,7 @@
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
 #include "game/core/SceneStartup.h"
+#include "game/menus/Cobalt_LevelSelection.h"
 #include "game/menus/MenuUi.h"
 
 namespace game {
@@ -18,11 +19,13 @@ void EnviormantCardsHandler::reflect(eng::Reflector<EnviormantCardsHandler>& r) 
         .field("RewardPanel", &E::RewardPanel)
         .field("NoVideoPanel", &E::NoVideoPanel)
         .field("targetMode", &E::targetMode)
-        .field("cardIndex", &E::cardIndex);
+        .field("cardIndex", &E::cardIndex)
+        .field("levelSelection", &E::levelSelection);
     r.method("UnlockByRewarded", &E::UnlockByRewarded)
         .method("RefreshCards", &E::RefreshCards)
         .method("DeleteData", &E::DeleteData)
-        .method("Delay", &E::Delay);
+        .method("Delay", &E::Delay)
+        .method("ChooseCard", &E::ChooseCard);
 }
 
 void EnviormantCardsHandler::onEnable() {
@@ -72,6 +75,15 @@ std::vector<EnviormentCardField>* EnviormantCardsHandler::GetEnviormentCards(Mod
 bool EnviormantCardsHandler::IsUnlocked(int index) {
     const auto* cards = GetEnviormentCards(targetMode);
     return cards && index >= 0 && static_cast<size_t>(index) < cards->size() && (*cards)[index].Unlocked;
+}
+
+void EnviormantCardsHandler::ChooseCard(int index) {
+    if (!IsUnlocked(index)) {
+        UnlockByRewarded(index);
+        return;
+    }
+    const auto& cards = *GetEnviormentCards(targetMode);
+    if (levelSelection) levelSelection->EnvironmentSelection(static_cast<int>(cards[index].enviormantType));
 }
 
 void EnviormantCardsHandler::RefreshCards() {

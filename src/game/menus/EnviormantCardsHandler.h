@@ -26,6 +26,8 @@ struct EnviormantDataField {
     }
 };
 
+class Cobalt_LevelSelection;
+
 class EnviormantCardsHandler : public eng::Behaviour {
     RS_COMPONENT(EnviormantCardsHandler, eng::Behaviour)
 public:
@@ -36,6 +38,8 @@ public:
     eng::Ref<eng::GameObject> RewardPanel, NoVideoPanel;
     ModeType targetMode = ModeType::WarMode;
     int cardIndex = 0;
+    // The screen that stores a chosen environment.
+    eng::Ref<Cobalt_LevelSelection> levelSelection;
 
     void onEnable() override;
     void LoadData();
@@ -49,6 +53,8 @@ public:
     void Delay();
     // Whether card `index` of the current mode may be chosen.
     bool IsUnlocked(int index);
+    // A card's touch: an unlocked card chooses its environment, a locked one offers its video.
+    void ChooseCard(int index);
 
 private:
     void StoreList();

@@ -4,6 +4,7 @@
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/SaveData.h"
 #include "game/core/SceneStartup.h"
+#include "game/menus/Cobalt_LevelSelection.h"
 #include "game/menus/MenuUi.h"
 
 namespace game {
@@ -31,11 +32,14 @@ void EnvironmentSelection::reflect(eng::Reflector<EnvironmentSelection>& r) {
         .field("TotalVideos", &E::TotalVideos)
         .field("EnvironmentsLock", &E::EnvironmentsLock)
         .field("NoVideoPanel", &E::NoVideoPanel)
-        .field("MapNbr", &E::MapNbr);
+        .field("MapNbr", &E::MapNbr)
+        .field("levelSelection", &E::levelSelection)
+        .field("EnvironmentOfMap", &E::EnvironmentOfMap);
     r.method("CheckForRewardedVideo", &E::CheckForRewardedVideo)
         .method("ShowReward", &E::ShowReward)
         .method("RewardVideoCompleted", &E::RewardVideoCompleted)
-        .method("Delay", &E::Delay);
+        .method("Delay", &E::Delay)
+        .method("ChooseMap", &E::ChooseMap);
 }
 
 bool EnvironmentSelection::IsUnlocked(int map) const {
@@ -94,6 +98,14 @@ void EnvironmentSelection::RewardVideoCompleted() {
         ShowCount(MapNbr, *count);
     }
     Cobalt_SaveLoad::SaveProgress();
+}
+
+void EnvironmentSelection::ChooseMap(int map) {
+    if (!IsUnlocked(map)) {
+        ShowReward(map);
+        return;
+    }
+    if (levelSelection && static_cast<size_t>(map) < EnvironmentOfMap.size()) levelSelection->EnvironmentSelection(EnvironmentOfMap[map]);
 }
 
 void EnvironmentSelection::Delay() { menu::setActive(NoVideoPanel, false); }

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class Cobalt_LevelSelection;
+
 class EnvironmentSelection : public eng::Behaviour {
     RS_COMPONENT(EnvironmentSelection, eng::Behaviour)
 public:
@@ -18,6 +20,9 @@ public:
     std::vector<eng::Ref<eng::GameObject>> EnvironmentsLock;
     eng::Ref<eng::GameObject> NoVideoPanel;
     int MapNbr = 0;
+    // The screen that stores a chosen environment, and the environment number of each map.
+    eng::Ref<Cobalt_LevelSelection> levelSelection;
+    std::vector<int> EnvironmentOfMap{2, 3, 4};
 
     // Map 0, 1 or 2 may be played.
     bool IsUnlocked(int map) const;
@@ -27,6 +32,8 @@ public:
     void ShowReward(int _envNbr);
     void RewardVideoCompleted();
     void Delay();
+    // A map card's touch: an unlocked map chooses its environment, a locked one offers a video.
+    void ChooseMap(int map);
 
 private:
     void ShowCount(int map, int count);

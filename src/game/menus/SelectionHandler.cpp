@@ -16,7 +16,9 @@ void SelectionHandler::reflect(eng::Reflector<SelectionHandler>& r) {
         .field("modePanel", &S::modePanel)
         .field("mapPanel", &S::mapPanel)
         .field("spaceShipPanel", &S::spaceShipPanel)
-        .field("NoVideoPanel", &S::NoVideoPanel);
+        .field("NoVideoPanel", &S::NoVideoPanel)
+        .field("warWorlds", &S::warWorlds)
+        .field("modeWorlds", &S::modeWorlds);
     r.method("SwitchMode", &S::SwitchMode)
         .method("OpenNoVideoPanel", &S::OpenNoVideoPanel)
         .method("Delay", &S::Delay)
@@ -29,6 +31,8 @@ void SelectionHandler::SwitchMode(ModeType mod) {
     GameManager& gm = GameManager::Instance();
     // Career and the war levels share one list: the career card shows the war counter.
     const ModeType listOf = mod == ModeType::CareerMode ? ModeType::WarMode : mod;
+    menu::setActive(warWorlds, listOf == ModeType::WarMode);
+    menu::setActive(modeWorlds, listOf != ModeType::WarMode);
     switch (mod) {
     case ModeType::CareerMode:
     case ModeType::CarMode:

@@ -17,6 +17,8 @@ public:
     eng::Ref<Cobalt_LevelSelection> levelSelection;
     eng::Ref<eng::AudioSource> cardSelectionSound;
     eng::Ref<eng::GameObject> modePanel, mapPanel, spaceShipPanel, NoVideoPanel;
+    // The map panel's environment cards: the war maps for career, the per-mode cards otherwise.
+    eng::Ref<eng::GameObject> warWorlds, modeWorlds;
 
     void SwitchMode(ModeType mod);
     void OpenNoVideoPanel();

@@ -137,6 +137,29 @@ TEST_F(SceneLoadTest, RootsMarkedToSurviveComeThroughWithTheirChildren) {
     EXPECT_EQ(tracedFor("SurvivorChild."), Strings{"SurvivorChild.update"}) << "and it goes on running";
 }
 
+TEST_F(SceneLoadTest, ADeveloperSceneLoadsByNameEveryWayWithoutJoiningTheBuildList) {
+    EXPECT_EQ(eng::SceneManager::sceneCountInBuildSettings(), 4);
+    EXPECT_EQ(eng::Project::buildIndexOf("TestSceneDev"), -1);
+    eng::LogCapture log;
+    eng::SceneManager::loadScene("testscenedev");
+    steps(1);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "TestSceneDev") << "the list's spelling";
+    EXPECT_EQ(eng::SceneManager::activeSceneBuildIndex(), -1);
+    EXPECT_TRUE(exists("DevThing"));
+
+    ASSERT_TRUE(eng::SceneManager::loadSceneNow("TestSceneA"));
+    auto op = eng::SceneManager::loadSceneAsync("TestSceneDev");
+    for (int i = 0; i < 10 && !op->isDone(); ++i) steps(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_TRUE(exists("DevThing"));
+
+    ASSERT_TRUE(eng::SceneManager::loadSceneNow("TestSceneA"));
+    EXPECT_TRUE(eng::SceneManager::loadSceneNow("TESTSCENEDEV"));
+    EXPECT_TRUE(exists("DevThing"));
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
+}
+
 TEST_F(SceneLoadTest, AnUnknownSceneLogsAnErrorAndTheCurrentSceneStays) {
     eng::LogCapture log;
     eng::SceneManager::loadScene("NoSuchScene");

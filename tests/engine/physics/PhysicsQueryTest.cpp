@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsFixture.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace eng;
 using namespace physics_test;
@@ -151,4 +152,117 @@ TEST(PhysicsQuery, ColliderBoundsFollowScaleAndRotation) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({0, 0, -5}, {0, 0, 1}, &hit));
     EXPECT_NEAR(hit.point.z, -1.5f, 0.01f);
+}
+
+// Queries between moves in one frame, as every enemy's vision scan runs after some other
+// enemy walked: each query sees every move made before it, however the collider got moved.
+TEST(PhysicsQuery, SeesEveryMoveMadeBeforeItInTheSameFrame) {
+    World w;
+    GameObject* wall = box("Wall", {0, 0, 0}, {1, 1, 1});
+    GameObject* walker = GameObject::create("Walker");
+    walker->addComponent<Rigidbody>()->setIsKinematic(true);
+    GameObject* arm = box("Arm", {0, 0, 0}, {1, 1, 1});
+    arm->transform().setParent(&walker->transform(), false);
+    arm->transform().setLocalPosition({0, 0, 2});
+    GameObject* loose = box("Loose", {0, 0, 40}, {1, 1, 1});
+    steps(w, 2);
+    auto& pw = detail::PhysicsWorld::of();
+    auto at = [](glm::vec3 p) {
+        std::vector<std::string> out;
+        for (Collider* c : Physics::overlapSphere(p, 0.2f)) out.push_back(c->gameObject().name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    // Nothing moved since the step: the query syncs nothing.
+    const uint64_t idle = pw.idleSyncs();
+    EXPECT_EQ(at({0, 0, 0}), Names{"Wall"});
+    EXPECT_EQ(pw.idleSyncs(), idle + 1);
+
+    wall->transform().setPosition({10, 0, 0});
+    EXPECT_EQ(at({10, 0, 0}), Names{"Wall"}) << "a static collider moved through its transform";
+    EXPECT_TRUE(at({0, 0, 0}).empty());
+    EXPECT_EQ(pw.lastSyncEntries(), 1u) << "only the wall was brought up to date";
+
+    walker->transform().setPosition({20, 0, 0});
+    EXPECT_EQ(at({20, 0, 2}), Names{"Arm"}) << "a body's child collider moved with its body";
+    walker->transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    EXPECT_EQ(at({22, 0, 0}), Names{"Arm"}) << "turned by its body in the same frame";
+
+    loose->transform().setParent(&walker->transform(), false);
+    loose->transform().setLocalPosition({0, 0, -2});
+    EXPECT_EQ(at({18, 0, 0}), Names{"Loose"}) << "a collider moved under a body joins it";
+    EXPECT_EQ(loose->getComponent<Collider>()->attachedRigidbody(), walker->getComponent<Rigidbody>());
+
+    wall->transform().setLocalScale({10, 1, 1});
+    EXPECT_EQ(at({14, 0, 0}), Names{"Wall"}) << "a scaled collider";
+
+    wall->setActive(false);
+    EXPECT_TRUE(at({10, 0, 0}).empty()) << "a deactivated collider";
+    wall->setActive(true);
+    wall->transform().setPosition({-10, 0, 0});
+    EXPECT_EQ(at({-10, 0, 0}), Names{"Wall"}) << "moved after coming back";
+
+    // Moves of the transforms the step writes back are no teleports: a falling ball keeps
+    // falling where it is, and a query after the step finds it there.
+    GameObject* fall = ball("Ball", {50, 10, 0}, 0.5f);
+    steps(w, 10);
+    const float y = fall->transform().position().y;
+    EXPECT_LT(y, 10.0f);
+    EXPECT_EQ(at({50, y, 0}), Names{"Ball"});
+    fall->transform().setPosition({60, 10, 0});
+    EXPECT_EQ(at({60, 10, 0}), Names{"Ball"}) << "a dynamic body teleported through its transform";
+}
+
+// The broadphase walk lets through only objects holding a layer of the mask: a body holds the
+// layers of all its colliders, and a layer changed after the body was built counts at once.
+TEST(PhysicsQuery, LayerMasksReachTheCollidersOfBodiesAndFollowLayerChanges) {
+    World w;
+    GameObject* robot = GameObject::create("Robot");
+    robot->addComponent<Rigidbody>()->setIsKinematic(true);
+    auto part = [&](const char* name, glm::vec3 at, int layer, bool trigger) {
+        GameObject* o = box(name, {0, 0, 0}, {1, 1, 1}, trigger);
+        o->transform().setParent(&robot->transform(), false);
+        o->transform().setLocalPosition(at);
+        o->setLayer(layer);
+        return o;
+    };
+    part("Legs", {0, 0, 0}, 8, false);
+    GameObject* head = part("Head", {0, 1, 0}, 9, false);
+    part("Sense", {0, 0.5f, 0}, 9, true);
+    steps(w, 1);
+    std::vector<Collider*> found;
+    auto names = [&](int mask, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
+        Physics::overlapSphere({0, 0.5f, 0}, 2.0f, found, mask, q);
+        std::vector<std::string> out;
+        for (Collider* c : found) out.push_back(c->gameObject().name());
+        std::sort(out.begin(), out.end());
+        EXPECT_EQ(out.size(), Physics::overlapSphere({0, 0.5f, 0}, 2.0f, mask, q).size()) << "both overloads find the same";
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    const auto Ignore = QueryTriggerInteraction::Ignore;
+    EXPECT_EQ(names(1 << 8), Names{"Legs"});
+    EXPECT_EQ(names(1 << 9), (Names{"Head", "Sense"}));
+    EXPECT_EQ(names(1 << 9, Ignore), Names{"Head"});
+    EXPECT_EQ(names((1 << 8) | (1 << 9), Ignore), (Names{"Head", "Legs"}));
+    EXPECT_TRUE(names(1 << 10).empty());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({-5, 1, 0}, {1, 0, 0}, &hit, 100.0f, 1 << 9, Ignore));
+    EXPECT_EQ(hit.gameObject(), head);
+    EXPECT_FALSE(Physics::raycast({-5, 1, 0}, {1, 0, 0}, &hit, 100.0f, 1 << 10));
+
+    head->setLayer(10);
+    EXPECT_EQ(names(1 << 10), Names{"Head"}) << "the new layer is found at once";
+    EXPECT_EQ(names(1 << 9, Ignore), Names{}) << "the old one no more";
+    ASSERT_TRUE(Physics::raycast({-5, 1, 0}, {1, 0, 0}, &hit, 100.0f, 1 << 10));
+    EXPECT_EQ(hit.gameObject(), head);
+    EXPECT_TRUE(Physics::checkSphere({0, 1, 0}, 0.1f, 1 << 10));
+    EXPECT_FALSE(Physics::checkSphere({0, 1, 0}, 0.1f, 1 << 11));
+
+    // The caller's list keeps its memory from query to query.
+    names((1 << 8) | (1 << 9) | (1 << 10));
+    const Collider* const* kept = found.data();
+    names(1 << 8);
+    EXPECT_EQ(found.data(), kept);
 }

@@ -294,6 +294,12 @@ TEST_F(LevelScene, TheSpaceshipModeKeepsEveryLevelObjectAndPlacesNoPlayer) {
     EXPECT_NE(eng::GameObject::findByPath("Level2", true), nullptr);
     EXPECT_FALSE(active("Robot"));
     EXPECT_TRUE(active("Marker1_1"));
+    // The level runs: its objective is open, so a death is a loss and not a win.
+    EXPECT_EQ(GameManager::Instance().Objectives, 1);
+    GameManager::Instance().GameLoose(0);
+    seconds(3.0);
+    EXPECT_TRUE(active("LevelFailed"));
+    EXPECT_FALSE(active("LevelComplete"));
 }
 
 } // namespace

@@ -92,8 +92,12 @@ TEST_F(EnemyHealth, AShipCountsDownItsHitPointsFlashesOnEveryHitAndTellsTheSpace
     frames(1);
     auto* ship = o->getComponent<SpaceShipHeath>();
     ASSERT_NE(ship, nullptr);
+    ship->Currenthalth = 1000.0f;
     damage::sendMeleeHit(*o); // "RecieveDamage" and "ApplyDamage" of 200 each reach a ship
-    EXPECT_FLOAT_EQ(ship->Currenthalth, -100.0f);
+    EXPECT_FLOAT_EQ(ship->Currenthalth, 600.0f);
+    EXPECT_FALSE(ship->isDead);
+    EXPECT_EQ(ships->enemiesKilled, 0);
+    ship->ApplyDamage(600.0f);
     EXPECT_TRUE(ship->isDead);
     EXPECT_EQ(ships->enemiesKilled, 1);
     EXPECT_EQ(ships->enemiesSpawned, 0);
@@ -101,11 +105,12 @@ TEST_F(EnemyHealth, AShipCountsDownItsHitPointsFlashesOnEveryHitAndTellsTheSpace
     eng::GameObject* second = spawn("prefabs/EnemyShipGunship", {-20.0f, 8.0f, 25.0f});
     frames(1);
     auto* tough = second->getComponent<SpaceShipHeath>();
+    const float toughFull = tough->Currenthalth;
     tough->RecieveDamage(50.0f);
     EXPECT_TRUE(tough->HitFlash->activeSelf());
     seconds(0.3);
     EXPECT_FALSE(tough->HitFlash->activeSelf()) << "the flash is a moment, not a state";
-    EXPECT_FLOAT_EQ(tough->Currenthalth, 550.0f);
+    EXPECT_FLOAT_EQ(tough->Currenthalth, toughFull - 50.0f);
 }
 
 TEST_F(EnemyHealth, AShipThatTouchesSomethingTurnsKinematic) {

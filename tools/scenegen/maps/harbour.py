@@ -6,7 +6,7 @@ import random
 
 from .. import props
 from ..doc import obj, mesh, shape, box, GLASS
-from ..enemies import ring_points
+from ..enemies import level_waves, water_loops, shore_paths
 from ..gameplay import WATER_Y, GROUND_Y, GROUND_LAYER
 
 SCENE = "GamePlayDolphin"
@@ -283,13 +283,6 @@ LEVELS = [
 ]
 LEVEL_KILLS = [lv[5] for lv in LEVELS]
 
-REWARD_BANDS = [
-    {"MinTime": 66, "MaxTime": 100, "RewardInfo": [{"RewardType": 0, "RewardAmount": 300}]},
-    {"MinTime": 33, "MaxTime": 65, "RewardInfo": [{"RewardType": 0, "RewardAmount": 200}]},
-    {"MinTime": 0, "MaxTime": 32, "RewardInfo": [{"RewardType": 0, "RewardAmount": 100}]},
-]
-
-
 # The enemy robots of each war level, around its objective: (melee, shooters, health, speed,
 # shooter accuracy). Each level holds the kills it needs, and the later ones more, tougher
 # and faster robots with better aim; one more than the level needs, so a robot lost in a corner
@@ -328,51 +321,7 @@ LOADING_TIP = "Tip: the water form is faster than any enemy robot in the harbour
 # and the spawners pick those that lie in their distance band round the player, so the waves
 # come wherever the level is played. Heights are absolute (the land lies at GROUND_Y).
 
-def _level_places():
-    for (_title, _text, spawn, mark, _bike, _kills, _timed) in LEVELS:
-        yield (spawn[0], spawn[1]), mark
-
-
-def _drone_points():
-    # Drones hang over the streets, a wave's flight from the player.
-    pts = []
-    for start, mark in _level_places():
-        pts += ring_points(start, 48, GROUND_Y + 12, 5, 0.5)
-        pts += ring_points(mark, 30, GROUND_Y + 12, 3)
-    return pts
-
-
-def _flying_points():
-    # The pursuers of the flying forms come in over the roofs.
-    pts = []
-    for start, mark in _level_places():
-        pts += ring_points(start, 70, GROUND_Y + 34, 5)
-        pts += ring_points(mark, 45, GROUND_Y + 30, 2, 0.25)
-    return pts
-
-
-def _water_points():
-    # Water creatures patrol the basin on loops that dive two metres and surface again.
-    pts = []
-    for i, x in enumerate(range(-120, 121, 40)):
-        z = QUAY_Z + 30 + (i % 3) * 25
-        path = [(x - 14, WATER_Y - 2.0, z), (x, WATER_Y, z + 14), (x + 14, WATER_Y - 2.0, z), (x, WATER_Y, z - 14)]
-        pts.append({"at": (x, WATER_Y - 1.0, z - 14), "path": path})
-    return pts
-
-
-def _quay_points():
-    # Crocodiles prowl the quay apron, up and down between the bollards.
-    pts = []
-    for x in range(-120, 121, 30):
-        z = QUAY_Z - 5
-        pts.append({"at": (x, GROUND_Y, z), "path": [(x - 12, GROUND_Y, z), (x + 12, GROUND_Y, z - 3)]})
-    return pts
-
-
-ENEMY_WAVES = {
-    "DroneEnemySpawner": {"prefab": "EnemyDrone", "minRange": 25, "maxRange": 90, "points": _drone_points()},
-    "FlyingEnemySpawner": {"prefab": "EnemyPursuer", "minRange": 40, "maxRange": 140, "points": _flying_points()},
-    "WaterEnemySpawner": {"prefab": "WaterEnemy", "minRange": 25, "maxRange": 220, "points": _water_points()},
-    "CrocodileEnemySpawner": {"prefab": "EnemyCrocodile", "minRange": 25, "maxRange": 160, "points": _quay_points()},
-}
+# Water creatures patrol the basin; crocodiles prowl the quay apron between the bollards.
+ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,
+                          water_loops([(x, QUAY_Z + 30 + (i % 3) * 25) for i, x in enumerate(range(-120, 121, 40))], WATER_Y),
+                          shore_paths([(x, QUAY_Z - 5) for x in range(-120, 121, 30)], GROUND_Y))

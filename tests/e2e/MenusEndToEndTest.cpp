@@ -1,0 +1,123 @@
+// The road from the splash through the main menu, the player selection and the level
+// selection into a level, played through the game binary by clicks alone from a prepared data
+// folder or from nothing at all; the test reads what the runs left: the dump, the save file
+// and the analytics lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameBinary.h"
+#include "engine/services/DataFolder.h"
+#include "engine/services/SettingsStore.h"
+#include "game/core/Cobalt_SaveLoad.h"
+#include "game/core/SaveData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+
+struct Road {
+    json dump;
+    json save;
+    std::vector<std::string> events;
+};
+
+class MenusEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "roboshift-menus-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::create_directories(data());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path data() const { return dir_ / "data"; }
+
+    // A player who has been here before: a save holding `coins`, the tutorial done, consent given.
+    void prepare(int coins) {
+        const fs::path saved = eng::DataFolder::path();
+        eng::DataFolder::setPath(data());
+        eng::SettingsStore::load();
+        for (const char* key : {"IsFirsttime", "IsFirsttime1", "ConsentFormAnswer", "Tutorial"}) eng::SettingsStore::setInt(key, 1);
+        auto live = game::SaveData::Instance;
+        game::SaveData::Instance = std::make_shared<game::SaveData>();
+        game::SaveData::Instance->Coins = coins;
+        ASSERT_TRUE(game::Cobalt_SaveLoad::SaveProgress());
+        game::SaveData::Instance = live;
+        eng::DataFolder::setPath(saved);
+        eng::SettingsStore::load();
+    }
+
+    Road play(const std::string& script, const std::string& flags = "--offline") {
+        Road r;
+        const fs::path dump = dir_ / (script + ".dump.json");
+        test::GameRun run = test::runGame("--headless --quiet " + flags + " --data-dir " + data().string() + " --script " +
+                                          (kScripts / (script + ".json")).string() + " --dump " + dump.string());
+        EXPECT_EQ(run.status, 0) << run.output;
+        r.dump = test::readJsonFile(dump);
+        r.save = test::readJsonFile(data() / "SavedGame.json");
+        std::ifstream lines(data() / "analytics.jsonl");
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) r.events.push_back(json::parse(line, nullptr, false).value("name", ""));
+        return r;
+    }
+
+    static const json* component(const Road& r, const std::string& path, const std::string& type) {
+        for (const auto& o : r.dump["objects"])
+            if (o["path"] == path)
+                for (const auto& c : o["components"])
+                    if (c["type"] == type) return &c;
+        return nullptr;
+    }
+    static bool logged(const Road& r, const std::string& text) {
+        for (const auto& l : r.dump["log"])
+            if (l["text"] == text) return true;
+        return false;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(MenusEndToEnd, AReturningPlayerBuysARobotAndAColourAndPlaysTheFirstWarLevelInThatColour) {
+    prepare(5000);
+    Road r = play("menus_road_to_war_level1");
+    EXPECT_EQ(r.dump["scene"], "GamePlayDolphin");
+    EXPECT_EQ(r.save["Coins"], 5000 - 2500 - 1000) << "the scout for 2500, the colour for 1000";
+    ASSERT_EQ(r.save["Players"].size(), 4u);
+    EXPECT_EQ(r.save["Players"][2]["Lock"], false) << "the bought robot stays bought";
+    EXPECT_EQ(r.save["Players"][1]["Lock"], true);
+    EXPECT_EQ(r.save["Players"][0]["SelectedColor"], 4);
+    EXPECT_EQ(r.save["Players"][0]["Colors"][4], false);
+    const json& gm = r.dump["session"]["GameManager"];
+    EXPECT_EQ(gm["CurrentPlayer"], 0);
+    EXPECT_EQ(gm["CurrentLevel"], 1);
+    EXPECT_EQ(gm["CurrentMode"], 1) << "the war levels";
+    EXPECT_EQ(gm["TransformMode"], 1) << "the career card plays them";
+    const json* torso = component(r, "AllPlayers/PlayerRobot/Spine/Upper/Torso", "MeshRenderer");
+    ASSERT_NE(torso, nullptr);
+    // Coral, the fifth colour: the body panel wears it, the visor keeps its glow.
+    EXPECT_EQ((*torso)["material"]["_MainColor"].dump(), "[1.0,0.43529412150382996,0.3803921639919281,1.0]");
+    const json* visor = component(r, "AllPlayers/PlayerRobot/Spine/Upper/Visor", "MeshRenderer");
+    ASSERT_NE(visor, nullptr);
+    EXPECT_NE((*visor)["material"]["_MainColor"], (*torso)["material"]["_MainColor"]);
+    EXPECT_TRUE(logged(r, "Applied : 4 : 0"));
+    const auto has = [&](const char* e) { return std::find(r.events.begin(), r.events.end(), e) != r.events.end(); };
+    EXPECT_TRUE(has("player_selection_started"));
+    EXPECT_TRUE(has("player_selection_to_level_selection"));
+    EXPECT_TRUE(has("level_selection_started"));
+    EXPECT_TRUE(has("level_selection_completed"));
+    EXPECT_TRUE(has("careermode_gameplay_1_started"));
+}
+
+} // namespace
