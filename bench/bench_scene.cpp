@@ -1,41 +1,61 @@
-// The harbour city ("GamePlayDolphin", about 1500 objects): how long the headless load takes
-// (the document read, every object and component made and wired, the colliders registered),
-// and what one frame of play costs once the level is set up, standing and walking.
+// The four robot scenes (harbour city, shark bay, submarine base, jet-ski coast; 2000 to 2600
+// objects each) in their busiest war level, the last, whose thirteen robots stand round the
+// objective: how long the headless load takes (the document read, every object and component
+// made and wired, the colliders registered, the navigation mesh built) and what one frame of
+// play costs once the level is set up, standing and walking.
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/core/GameManager.h"
 
 #include "BenchLevel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
-void BM_SceneLoad_GamePlayDolphin(benchmark::State& state) {
+struct RobotScene {
+    const char* name;
+    int robot;
+};
+constexpr RobotScene kScenes[] = {{"GamePlayDolphin", 0}, {"GamePlayShark", 1}, {"GamePlaySubmrine", 2}, {"GamePlayJetSki", 3}};
+
+void chooseLastWarLevel(const RobotScene& scene) {
+    game::GameManager::ResetForTests();
+    game::GameManager& gm = game::GameManager::Instance();
+    gm.CurrentMode = game::ModeType::WarMode;
+    gm.TransformMode = game::ModeType::WarMode;
+    gm.CurrentPlayer = scene.robot;
+    gm.CurrentLevel = 6;
+}
+
+void sceneLoad(benchmark::State& state, RobotScene scene) {
     bench::prepareLevelRun("roboshift-bench-scene");
+    chooseLastWarLevel(scene);
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<eng::World>();
         state.ResumeTiming();
-        bool loaded = eng::SceneManager::loadSceneNow("GamePlayDolphin");
+        bool loaded = eng::SceneManager::loadSceneNow(scene.name);
         benchmark::DoNotOptimize(loaded);
         state.PauseTiming();
-        if (!loaded) state.SkipWithError("GamePlayDolphin did not load");
+        if (!loaded) state.SkipWithError((std::string(scene.name) + " did not load").c_str());
         world.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SceneLoad_GamePlayDolphin)->Unit(benchmark::kMillisecond);
 
 // One frame at 60 frames per second, the level running; with state.range(0) the robot walks.
-void BM_SceneFrame_GamePlayDolphin(benchmark::State& state) {
+void sceneFrame(benchmark::State& state, RobotScene scene) {
     bench::prepareLevelRun("roboshift-bench-scene");
+    chooseLastWarLevel(scene);
     eng::World world;
-    if (!eng::SceneManager::loadSceneNow("GamePlayDolphin")) {
-        state.SkipWithError("GamePlayDolphin did not load");
+    if (!eng::SceneManager::loadSceneNow(scene.name)) {
+        state.SkipWithError((std::string(scene.name) + " did not load").c_str());
         return;
     }
     world.step(1.0f / 60.0f);
@@ -53,6 +73,14 @@ void BM_SceneFrame_GamePlayDolphin(benchmark::State& state) {
     }
     eng::Input::reset();
 }
-BENCHMARK(BM_SceneFrame_GamePlayDolphin)->Arg(0)->Arg(1)->ArgName("walking")->Unit(benchmark::kMicrosecond);
+
+[[maybe_unused]] const bool registered = [] {
+    for (const RobotScene& s : kScenes) {
+        benchmark::RegisterBenchmark((std::string("BM_SceneLoad/") + s.name).c_str(), sceneLoad, s)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_SceneFrame/") + s.name).c_str(), sceneFrame, s)
+            ->Arg(0)->Arg(1)->ArgName("walking")->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 } // namespace

@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import doc, enemies, gameplay, menus, spaceship  # noqa: E402
+from scenegen import doc, endless, enemies, gameplay, menus, spaceship  # noqa: E402
 from scenegen.maps import harbour, jetcoast, sharkbay, space, subbase  # noqa: E402
 
 # Scene name -> the function that builds its document.
@@ -28,6 +28,7 @@ SCENES = {
     "PlayerSelection": menus.player_selection,
     "LevelSelection": menus.level_selection,
     "GameplaySpaceship": lambda: spaceship.build(space),
+    "Endless Mode": endless.build,
 }
 
 

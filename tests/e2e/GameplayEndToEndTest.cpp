@@ -147,7 +147,7 @@ TEST_F(HarbourCity, TheCarModeStartsInTheCarWithoutATransformation) {
     for (const auto& o : p.dump["objects"])
         if (o["path"] == "AllPlayers/PlayerCar") {
             EXPECT_TRUE(o["activeSelf"].get<bool>());
-            EXPECT_NEAR(o["position"][1].get<double>(), -238.2 + 0.08, 0.02) << "the car came down onto the apron";
+            EXPECT_NEAR(o["position"][1].get<double>(), -238.2 + 0.08, 0.15) << "the car came down onto the apron, on its springs";
         }
 }
 
@@ -297,6 +297,29 @@ TEST_F(HarbourCity, SpaceshipLevelOneIsWonByShootingDownFourShipsWhileFiveStayAl
     EXPECT_EQ((*ships)["enemiesKilled"], 4);
     EXPECT_EQ((*ships)["enemiesSpawned"], 5) << "every ship lost was replaced";
     EXPECT_EQ(eventNames(p), (Names{"spaceshipmode_gameplay_1_started", "spaceshipmode_gameplay_1_completed"}));
+    EXPECT_EQ(problems(p), Names{});
+}
+
+TEST_F(HarbourCity, DroneModeMeetsAWaveOfThreeToFiveDronesThatAppearsOutOfReachOfThePlayer) {
+    Played p = play("drone_mode_first_wave_beyond_min_range");
+    const json* spawner = componentOf(p, "EnemySpawners/DroneEnemySpawner", "DroneEnemySpawner");
+    ASSERT_NE(spawner, nullptr);
+    const int wave = (*spawner)["spawnedCount"];
+    EXPECT_GE(wave, 3);
+    EXPECT_LE(wave, 5);
+    const json* drone = nullptr;
+    for (const auto& o : p.dump["objects"])
+        if (o["path"] == "AllPlayers/DroneRobot") drone = &o;
+    ASSERT_NE(drone, nullptr);
+    int drones = 0;
+    for (const json* o : objectsUnder(p, "EnemySpawners/DroneEnemySpawner")) {
+        if ((*o)["path"] == "EnemySpawners/DroneEnemySpawner/SpawnPoints") continue;
+        ++drones;
+        // They only close in after they appear, so farther than the band's 25 m now means
+        // farther then.
+        EXPECT_GT(distance((*o)["position"], (*drone)["position"]), 25.0f);
+    }
+    EXPECT_EQ(drones, wave);
     EXPECT_EQ(problems(p), Names{});
 }
 

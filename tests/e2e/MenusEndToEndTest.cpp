@@ -80,6 +80,18 @@ protected:
                     if (c["type"] == type) return &c;
         return nullptr;
     }
+    static bool active(const Road& r, const std::string& path) {
+        for (const auto& o : r.dump["objects"])
+            if (o["path"] == path) return o["activeInHierarchy"].get<bool>();
+        return false;
+    }
+    // Whether the shipped build list holds the scene (other work adds scenes as it lands).
+    static bool inBuild(const std::string& scene) {
+        const json project = test::readJsonFile(fs::path(RS_TEST_FIXTURES).parent_path().parent_path() / "content" / "project.json");
+        for (const auto& s : project["scenes"])
+            if (s == scene) return true;
+        return false;
+    }
     static bool logged(const Road& r, const std::string& text) {
         for (const auto& l : r.dump["log"])
             if (l["text"] == text) return true;
@@ -118,6 +130,46 @@ TEST_F(MenusEndToEnd, AReturningPlayerBuysARobotAndAColourAndPlaysTheFirstWarLev
     EXPECT_TRUE(has("level_selection_started"));
     EXPECT_TRUE(has("level_selection_completed"));
     EXPECT_TRUE(has("careermode_gameplay_1_started"));
+}
+
+TEST_F(MenusEndToEnd, TheBoughtScoutPlaysItsOwnScene) {
+    prepare(5000);
+    Road r = play("menus_robot2_plays_its_own_scene");
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentPlayer"], 2);
+    if (inBuild("GamePlaySubmrine")) {
+        EXPECT_EQ(r.dump["scene"], "GamePlaySubmrine");
+    } else {
+        EXPECT_EQ(r.dump["scene"], "LevelSelection");
+        EXPECT_TRUE(active(r, "Canvas/SceneMissing"));
+    }
+}
+
+TEST_F(MenusEndToEnd, AFirstStartGoesFromConsentToTheCareerCardAndTheNewPlayersCutscene) {
+    Road r = play("menus_first_start_road");
+    EXPECT_EQ(r.save["Players"].size(), 4u);
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 1);
+    if (inBuild("CutSceneUpdate")) {
+        EXPECT_EQ(r.dump["scene"], "CutSceneUpdate");
+        return;
+    }
+    // Until the cutscene is in the build the player stays on the level list with a notice.
+    EXPECT_EQ(r.dump["scene"], "LevelSelection");
+    EXPECT_TRUE(active(r, "Canvas/SceneMissing"));
+    EXPECT_FALSE(active(r, "Canvas/LoadingScreen"));
+    const json* notice = component(r, "Canvas/SceneMissing/Text", "Text");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ((*notice)["text"], "\"CutSceneUpdate\" is not in this build yet");
+    int missing = 0;
+    for (const auto& l : r.dump["log"]) missing += l["text"].get<std::string>().find("'CutSceneUpdate'") != std::string::npos;
+    EXPECT_EQ(missing, 1) << "the missing scene is logged once";
+}
+
+TEST_F(MenusEndToEnd, AWonLevelsMenuButtonComesBackToTheListWithTheNextLevelOpen) {
+    prepare(0);
+    Road r = play("menus_won_level_back_to_the_list", "--offline --scene GamePlayDolphin");
+    EXPECT_EQ(r.save["WarModeLevel"], 2);
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 2);
+    EXPECT_TRUE(logged(r, "Scene loaded: LevelSelection"));
 }
 
 } // namespace

@@ -32,11 +32,17 @@ REWARD_BANDS = [
 def level_rows(table, arena=24, start_clear=8):
     """A map's level table from rows of (title, instruction, start (x, z), objective (x, z),
     kill target, count-down or None): each level starts facing its objective with the bike
-    waiting beside the start. Also the circles kept free of buildings round every objective
-    (where the level's robots stand) and every start."""
+    waiting behind the start, off the way to the objective (walking into it opens its offer).
+    Also the circles kept free of buildings round every objective (where the level's robots
+    stand) and every start."""
     def face(frm, to):
         return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
-    rows = [(title, text, (s[0], s[1], face(s, m)), m, (s[0] + 8, s[1] - 6), kills, timed) for title, text, s, m, kills, timed in table]
+
+    def behind(frm, to):
+        d = math.hypot(to[0] - frm[0], to[1] - frm[1])
+        ux, uz = (to[0] - frm[0]) / d, (to[1] - frm[1]) / d
+        return (round(frm[0] - 7 * ux + 4 * uz, 2), round(frm[1] - 7 * uz - 4 * ux, 2))
+    rows = [(title, text, (s[0], s[1], face(s, m)), m, behind(s, m), kills, timed) for title, text, s, m, kills, timed in table]
     clear = [(m[0], m[1], arena) for _t, _i, _s, m, _k, _c in table] + [(s[0], s[1], start_clear) for _t, _i, s, _m, _k, _c in table]
     return rows, clear
 
@@ -80,13 +86,67 @@ def body(kind="capsule", center=(0, 1.5, 0), radius=0.6, height=3.0, size=None):
     return comps
 
 
-def mover(speed, ground, camera, height=1.0, radius=0.6):
-    # The cameras look north from behind their form (see CAMERAS), so the stick is read in the
-    # world's axes: reading it in a camera that swings round as it catches up would bend every
-    # straight line. `camera` is kept for the day the cameras turn with their form.
-    del camera
-    return {"type": "PlaceholderFormMover", "speed": speed, "keepOnGround": ground, "bodyHeight": height, "radius": radius}
+def driven_body(size, center=(0, 0, 0), mass=1.0, gravity=False, upright=True):
+    """A form its controller drives through the physics: a dynamic body (so walls and quays
+    stop it) that only its controller turns."""
+    # Continuous collision: a fast car must not pass through a thin railing between two steps.
+    rb = {"type": "Rigidbody", "mass": mass, "useGravity": gravity, "collisionDetectionMode": 1}
+    if upright:
+        rb["constraints"] = 112  # no rotation from the physics
+    return [rb, {"type": "BoxCollider", "center": list(center), "size": list(size)}]
 
+
+def water_volume(name, centre, size):
+    """The water as the forms feel it: a trigger tagged "Water" whose top is the surface. The
+    robot standing in it is offered the dolphin, the drone crashes into it, and a form that
+    must stay dry sinks in it and loses the level."""
+    return obj(name, centre, scale=size, tag="Water", layer="Water",
+               components=[{"type": "BoxCollider", "isTrigger": True}, {"type": "Water_Check"}])
+
+
+def crocodile_edge(name, centre, size, into_water):
+    """A trigger at the water's edge that makes the crocodile a swimmer (`into_water`) or a
+    walker as it crosses."""
+    return obj(name, centre, scale=size, layer="Ignore Raycast",
+               components=[{"type": "BoxCollider", "isTrigger": True}, {"type": "CrocodileWaterCheck", "isChangeToWater": into_water}])
+
+
+# What the water forms' shore rays see: buildings, quays, boats (Default) and the ground.
+SHORE_MASK = (1 << 0) | (1 << 10)
+K_PANEL = "Canvas/Controls/"
+
+
+def swim_fields(form, panel, speed, turn, back_button=None):
+    """The water forms' shared tuning: the band of heights round the surface, the shore rays
+    (children Ahead, Left, Right, Behind) and the panel's up and down buttons."""
+    f = "AllPlayers/" + form + "/"
+    fields = {"MoveSpeed": speed, "TurnSpeed": turn, "Move_Up_Down_Speed": 2.5,
+              "UperHeight": WATER_Y + 0.05, "LowerHeight": WATER_Y - 4.5, "_Mask": SHORE_MASK, "RayDistance": 3.0,
+              "Up_Button": K_PANEL + panel + "/Up", "Down_Button": K_PANEL + panel + "/Down",
+              "RayCastPoints": [f + "Ahead"], "RayCastPointsLeftRight": [f + "Left", f + "Right"],
+              "RaycastBackwardsCheck": [f + "Behind"], "Launcher": [f + "Launcher"]}
+    if back_button:
+        fields["RobotTranformButton"] = back_button
+    return fields
+
+
+def shore_rays(front, half_width, back, height=0.0):
+    """Ray origins on a water form: ahead at the nose, at each side, behind at the tail."""
+    return [obj("Ahead", (0, height, front)), obj("Left", (-half_width, height, 0), (0, -90, 0)),
+            obj("Right", (half_width, height, 0), (0, 90, 0)), obj("Behind", (0, height, back), (0, 180, 0))]
+
+
+def launcher(name, position, projectile="prefabs/Rocket", rate=1.5, speed=45):
+    return obj(name, position, components=[{"type": "ProjectileLauncher", "poolName": projectile.split("/")[-1] + "s",
+                                            "projectile": projectile, "preload": 4, "fireRate": rate, "muzzleSpeed": speed,
+                                            "ownerTag": "Player"}])
+
+
+def wheel_record(visual, position, radius, steered, powered):
+    w = {"position": list(position), "radius": radius, "steered": steered, "powered": powered}
+    if visual:
+        w["visual"] = visual
+    return w
 
 
 ROBOT = "AllPlayers/PlayerRobot"
@@ -171,13 +231,17 @@ def special_effects():
         {"prefab": "prefabs/" + effect, "name": effect, "active": False} for _name, _cap, effect, _wait, _tint in SPECIALS])
 
 
+CAR_WHEELS = [(-1.1, 1.45), (1.1, 1.45), (-1.1, -1.35), (1.1, -1.35)]
+
+
 def forms():
     cam = "PlayerCameras/"
     kids = []
     kids.append(player_robot())
     kids.append(obj("DolphinRobot", tag="Player", layer=PLAYER_LAYER, active=False,
-                    components=body("box", (0, 0, 0), size=(1.6, 1.4, 4.6)) + [mover(11.0, False, cam + "DolphinCamera", 0.3, 0.9)],
-                    children=[
+                    components=driven_body((1.6, 1.4, 4.6)) + [
+                        dict({"type": "Dolphin_Controller"}, **swim_fields("DolphinRobot", "DolphinControls", 550, 90, "Canvas/BackButtons/WaterBack"))],
+                    children=shore_rays(2.4, 0.9, -2.5) + [launcher("Launcher", (0, 0.2, 2.6)),
                         shape("Body", "Sphere", P["main"], (0, 0.1, 0), (1.4, 1.1, 4.2)),
                         shape("Belly", "Sphere", P["accent"], (0, -0.15, 0.2), (1.1, 0.7, 3.4)),
                         shape("Snout", "Capsule", P["main"], (0, 0.0, 2.1), (0.45, 0.4, 0.45), rotation=(90, 0, 0)),
@@ -190,18 +254,29 @@ def forms():
     rotors = []
     for i, (x, z) in enumerate([(-1.3, 1.3), (1.3, 1.3), (-1.3, -1.3), (1.3, -1.3)]):
         rotors.append(box("Arm%d" % i, P["accent"], (x / 2, 0, z / 2), (0.18, 0.12, 1.9), rotation=(0, 45 if x * z > 0 else -45, 0)))
-        rotors.append(shape("Rotor%d" % i, "Cylinder", [0.85, 0.9, 0.95, 0.55], (x, 0.18, z), (1.3, 0.02, 1.3)))
+        rotors.append(obj("Rotor%d" % i, (x, 0.18, z), children=[
+            shape("Disc", "Cylinder", [0.85, 0.9, 0.95, 0.35], (0, 0, 0), (1.3, 0.02, 1.3)),
+            box("Blade", P["trim"], (0, 0.02, 0), (1.2, 0.03, 0.12))]))
         rotors.append(shape("Hub%d" % i, "Cylinder", P["trim"], (x, 0.1, z), (0.25, 0.1, 0.25)))
     kids.append(obj("DroneRobot", tag="Player", layer=PLAYER_LAYER, active=False,
-                    components=body("box", (0, 0, 0), size=(3.2, 0.8, 3.2)) + [mover(12.0, False, cam + "DroneCamera", 0.0, 1.2)],
+                    components=driven_body((3.2, 0.8, 3.2)) + [
+                        {"type": "DroneMovement", "view": cam + "DroneCamera", "forwardSpeed": 14, "sidewaysSpeed": 10,
+                         "verticalSpeed": 6, "turnSpeed": 100, "minHeight": WATER_Y - 10, "maxHeight": GROUND_Y + 60},
+                        {"type": "DronePropelers", "propellers": ["AllPlayers/DroneRobot/Rotor%d" % i for i in range(4)]},
+                        {"type": "DroneFlightRecorder"},
+                        {"type": "AudioSource", "clip": "engine_hum", "loop": True, "volume": 0.25, "playOnAwake": True},
+                        {"type": "WaterInteractible", "canInteract": False}],
                     children=[box("Body", P["main"], (0, 0, 0), (1.4, 0.45, 1.6)),
                               box("Top", P["accent"], (0, 0.28, 0), (0.9, 0.12, 1.0)),
                               box("Eye", P["visor"], (0, -0.05, 0.82), (0.7, 0.15, 0.05), emission=P["glow"]),
                               shape("Camera", "Sphere", P["trim"], (0, -0.35, 0.4), (0.4, 0.4, 0.4))] + rotors))
     wheels = [shape("Wheel%d" % i, "Cylinder", "#1e2026", (x, 0.42, z), (0.84, 0.15, 0.84), rotation=(0, 0, 90))
-              for i, (x, z) in enumerate([(-1.1, 1.45), (1.1, 1.45), (-1.1, -1.35), (1.1, -1.35)])]
+              for i, (x, z) in enumerate(CAR_WHEELS)]
     kids.append(obj("PlayerCar", tag="Player", layer=PLAYER_LAYER, active=False,
-                    components=body("box", (0, 0.9, 0), size=(2.3, 1.6, 4.6)) + [mover(16.0, True, cam + "CarCamera", 0.9, 1.0)],
+                    components=driven_body((2.2, 0.9, 4.4), (0, 1.0, 0), mass=1200, gravity=True, upright=False) + [
+                        {"type": "WheeledVehicle", "wheels": [wheel_record("AllPlayers/PlayerCar/Wheel%d" % i, (x, 0.77, z), 0.42, z > 0, True)
+                                                              for i, (x, z) in enumerate(CAR_WHEELS)]},
+                        {"type": "WaterInteractible", "canInteract": False}],
                     children=[box("Body", P["main"], (0, 0.75, 0), (2.2, 0.65, 4.4)),
                               box("Stripe", P["accent"], (0, 1.09, 0), (0.5, 0.03, 4.42)),
                               box("Cabin", P["accent"], (0, 1.35, -0.3), (1.8, 0.6, 2.1)),
@@ -209,9 +284,16 @@ def forms():
                               box("LampL", "#fff6c0", (-0.75, 0.8, 2.21), (0.45, 0.18, 0.04), emission=[1, 0.95, 0.7, 1]),
                               box("LampR", "#fff6c0", (0.75, 0.8, 2.21), (0.45, 0.18, 0.04), emission=[1, 0.95, 0.7, 1]),
                               box("Spoiler", P["trim"], (0, 1.25, -2.1), (2.0, 0.08, 0.4))] + wheels))
+    # The flying form hovers like the robot it is until the throttle sends it off; the stick
+    # then banks and pitches it like a jet.
     kids.append(obj("FlyingObject", tag="Player", layer=PLAYER_LAYER, active=False,
-                    components=body("box", (0, 0, 0), size=(5.0, 1.0, 5.2)) + [mover(18.0, False, cam + "FlyingCamera", 0.0, 1.5)],
-                    children=[shape("Fuselage", "Capsule", P["main"], (0, 0, 0), (0.9, 2.4, 0.9), rotation=(90, 0, 0)),
+                    components=driven_body((5.0, 1.0, 5.2)) + [
+                        {"type": "FlightController", "minSpeed": 0, "maxSpeed": 40, "throttle": 0, "throttleRate": 0.5, "minHeight": GROUND_Y + 8,
+                         "maxHeight": GROUND_Y + 90, "boundsCentre": [M.START[0], 0, M.START[1]], "boundsRadius": 130,
+                         "guns": ["AllPlayers/FlyingObject/GunL", "AllPlayers/FlyingObject/GunR"]},
+                        {"type": "WaterInteractible", "canInteract": False}],
+                    children=[launcher("GunL", (-1.2, -0.1, 2.0), "prefabs/PlayerLaser", 6, 140),
+                              launcher("GunR", (1.2, -0.1, 2.0), "prefabs/PlayerLaser", 6, 140),shape("Fuselage", "Capsule", P["main"], (0, 0, 0), (0.9, 2.4, 0.9), rotation=(90, 0, 0)),
                               box("Canopy", P["visor"], (0, 0.42, 1.0), (0.5, 0.3, 1.2), emission=[0.1, 0.4, 0.5, 1]),
                               box("WingL", P["accent"], (-1.5, -0.05, -0.3), (2.6, 0.1, 1.4), rotation=(0, -25, 0)),
                               box("WingR", P["accent"], (1.5, -0.05, -0.3), (2.6, 0.1, 1.4), rotation=(0, 25, 0)),
@@ -232,10 +314,13 @@ def forms():
     for i, (x, z) in enumerate([(-0.85, 1.1), (0.85, 1.1), (-0.85, -1.1), (0.85, -1.1)]):
         croc.append(box("Leg%d" % i, P["dark"], (x, 0.18, z), (0.4, 0.36, 0.5)))
     kids.append(obj("CrocodileRobot", tag="Player", layer=PLAYER_LAYER, active=False,
-                    components=body("box", (0, 0.5, 0), size=(1.7, 1.0, 6.0)) + [mover(8.0, True, cam + "CrocodileCamera", 0.6, 0.9)],
-                    children=croc))
+                    components=driven_body((1.7, 1.0, 6.0), (0, 0.5, 0), mass=2) + [
+                        dict({"type": "Crocodile_Controller", "isWaterPlayer": False, "m_GravityMultiplier": 9,
+                              "m_GroundCheckDistance": 0.5}, **swim_fields("CrocodileRobot", "CrocodileControls", 400, 90))],
+                    children=croc + shore_rays(3.8, 0.9, -4.8, 0.5) + [launcher("Launcher", (0, 0.6, 3.9))]))
     # The bike's first child is its rider: enemies aim at the rider.
-    rider = obj("Rider", (0, 0, -0.2), children=[
+    # The whole bike leans into the turns, so rider, frame and wheels all sit under the rider.
+    rider = obj("Rider", (0, 0, 0), children=[
         box("Torso", P["main"], (0, 1.75, 0), (0.9, 0.8, 0.6)),
         box("Head", P["accent"], (0, 2.4, 0.1), (0.6, 0.45, 0.55)),
         box("Visor", P["visor"], (0, 2.43, 0.38), (0.45, 0.13, 0.04), emission=P["glow"]),
@@ -243,60 +328,62 @@ def forms():
         shape("ArmR", "Capsule", P["accent"], (0.55, 1.6, 0.45), (0.26, 0.4, 0.26), rotation=(60, 0, 0)),
         shape("LegL", "Capsule", P["dark"], (-0.35, 1.0, 0.25), (0.3, 0.45, 0.3), rotation=(70, 0, 0)),
         shape("LegR", "Capsule", P["dark"], (0.35, 1.0, 0.25), (0.3, 0.45, 0.3), rotation=(70, 0, 0)),
+        box("Frame", P["main"], (0, 0.9, 0), (0.35, 0.5, 1.9)),
+        box("Tank", P["accent"], (0, 1.2, 0.35), (0.55, 0.35, 0.8)),
+        box("Seat", P["trim"], (0, 1.15, -0.45), (0.45, 0.12, 0.8)),
+        box("Bars", P["trim"], (0, 1.45, 0.9), (1.0, 0.08, 0.08)),
+        box("Lamp", "#fff6c0", (0, 1.15, 1.12), (0.3, 0.2, 0.05), emission=[1, 0.95, 0.7, 1]),
+        shape("WheelFront", "Cylinder", "#1e2026", (0, 0.45, 1.0), (0.9, 0.1, 0.9), rotation=(0, 0, 90)),
+        shape("WheelBack", "Cylinder", "#1e2026", (0, 0.45, -0.95), (0.9, 0.12, 0.9), rotation=(0, 0, 90)),
     ])
     kids.append(obj("BikeRobot", tag="Player", layer=PLAYER_LAYER, active=False,
-                    components=body("box", (0, 1.0, 0), size=(0.9, 2.0, 2.6)) + [mover(18.0, True, cam + "BikeCamera", 0.8, 0.5)],
-                    children=[rider,
-                              box("Frame", P["main"], (0, 0.9, 0), (0.35, 0.5, 1.9)),
-                              box("Tank", P["accent"], (0, 1.2, 0.35), (0.55, 0.35, 0.8)),
-                              box("Seat", P["trim"], (0, 1.15, -0.45), (0.45, 0.12, 0.8)),
-                              box("Bars", P["trim"], (0, 1.45, 0.9), (1.0, 0.08, 0.08)),
-                              box("Lamp", "#fff6c0", (0, 1.15, 1.12), (0.3, 0.2, 0.05), emission=[1, 0.95, 0.7, 1]),
-                              shape("WheelFront", "Cylinder", "#1e2026", (0, 0.45, 1.0), (0.9, 0.1, 0.9), rotation=(0, 0, 90)),
-                              shape("WheelBack", "Cylinder", "#1e2026", (0, 0.45, -0.95), (0.9, 0.12, 0.9), rotation=(0, 0, 90))]))
-    kids.append(obj("SpaceshipRobot", tag="Player", layer=PLAYER_LAYER, active=False,
-                    components=body("box", (0, 0, 0), size=(6, 1.2, 6)),
-                    children=[box("Hull", P["main"], (0, 0, 0), (2.2, 0.6, 4.5)),
-                              box("Nose", P["accent"], (0, 0, 2.6), (1.4, 0.4, 1.6), rotation=(0, 45, 0)),
-                              box("WingL", P["accent"], (-2.0, -0.1, -0.8), (2.4, 0.12, 2.0), rotation=(0, -30, 0)),
-                              box("WingR", P["accent"], (2.0, -0.1, -0.8), (2.4, 0.12, 2.0), rotation=(0, 30, 0)),
-                              box("Cockpit", P["visor"], (0, 0.4, 0.8), (0.9, 0.3, 1.4), emission=[0.1, 0.4, 0.5, 1]),
-                              shape("EngineL", "Cylinder", P["trim"], (-0.7, 0, -2.4), (0.6, 0.4, 0.6), rotation=(90, 0, 0)),
-                              shape("EngineR", "Cylinder", P["trim"], (0.7, 0, -2.4), (0.6, 0.4, 0.6), rotation=(90, 0, 0)),
-                              shape("GlowL", "Sphere", "#7fd8ff", (-0.7, 0, -2.85), (0.5, 0.5, 0.2), emission=[0.4, 0.9, 1.0, 1]),
-                              shape("GlowR", "Sphere", "#7fd8ff", (0.7, 0, -2.85), (0.5, 0.5, 0.2), emission=[0.4, 0.9, 1.0, 1])]))
+                    components=driven_body((0.7, 1.1, 2.4), (0, 1.15, 0), mass=250, gravity=True, upright=False) + [
+                        {"type": "WheeledVehicle", "bike": True, "leanPivot": "AllPlayers/BikeRobot/Rider", "engineForce": 2400, "topSpeed": 26,
+                         "brakeForce": 28, "rollingBrake": 3, "maxSteer": 28,
+                         "wheels": [wheel_record("AllPlayers/BikeRobot/Rider/WheelFront", (-0.2, 0.8, 1.0), 0.45, True, False),
+                                    wheel_record(None, (0.2, 0.8, 1.0), 0.45, True, False),
+                                    wheel_record("AllPlayers/BikeRobot/Rider/WheelBack", (-0.2, 0.8, -0.95), 0.45, False, True),
+                                    wheel_record(None, (0.2, 0.8, -0.95), 0.45, False, True)]},
+                        {"type": "WaterInteractible", "canInteract": False}],
+                    children=[rider]))
+    kids.append({"prefab": "prefabs/PlayerSpaceship", "name": "SpaceshipRobot", "active": False})
     return obj("AllPlayers", children=kids)
 
 
-# Until the forms have their own cameras' steering, the cameras keep looking north (+z) from
-# behind their form and the stick moves the form in the camera's axes.
+# Every form's camera sits behind it and turns with its heading; the aircraft's also dip with
+# the nose and lean with a share of the bank. The drone has the drone package's own camera.
 CAMERAS = [
-    # name, target form, offset behind and above, focus height above the form
-    ("RobotCamera", "PlayerRobot", (0, 4.0, -7.5), 2.0, True),
-    ("DolphinCamera", "DolphinRobot", (0, 3.0, -9.0), 0.6, False),
-    ("DroneCamera", "DroneRobot", (0, 3.0, -8.5), 0.2, False),
-    ("CarCamera", "PlayerCar", (0, 3.6, -9.5), 1.2, False),
-    ("FlyingCamera", "FlyingObject", (0, 3.5, -12.0), 0.5, False),
-    ("CrocodileCamera", "CrocodileRobot", (0, 3.4, -9.5), 0.8, False),
-    ("BikeCamera", "BikeRobot", (0, 3.2, -7.5), 1.5, False),
-    ("SpaceshipCamera", "SpaceshipRobot", (0, 4.0, -14.0), 0.5, False),
+    # name, target form, offset behind and above, focus height above the form, smoothing s,
+    # follow the pitch, share of the bank
+    ("RobotCamera", "PlayerRobot", (0, 4.0, -7.5), 2.0, 0.2, False, 0.0),
+    ("DolphinCamera", "DolphinRobot", (0, 3.0, -9.0), 0.6, 0.15, False, 0.0),
+    ("DroneCamera", "DroneRobot", (0, 3.0, -8.5), 0.2, None, False, 0.0),
+    ("CarCamera", "PlayerCar", (0, 3.6, -9.5), 1.2, 0.12, False, 0.0),
+    ("FlyingCamera", "FlyingObject", (0, 3.5, -12.0), 0.5, 0.1, True, 0.5),
+    ("CrocodileCamera", "CrocodileRobot", (0, 3.4, -9.5), 0.8, 0.15, False, 0.0),
+    ("BikeCamera", "BikeRobot", (0, 3.2, -7.5), 1.5, 0.12, False, 0.0),
+    ("SpaceshipCamera", "SpaceshipRobot", (0, 4.0, -14.0), 0.5, 0.1, True, 0.5),
 ]
 
 
 def cameras():
     kids = []
-    for name, target, offset, focus, active in CAMERAS:
-        # The robot steers relative to its own heading, so its camera swings round behind it;
-        # the other forms still move in the world's axes under a camera that looks north.
+    for name, target, offset, focus, smooth, pitch, bank in CAMERAS:
         robot = name == "RobotCamera"
-        comps = [
-            {"type": "Camera", "main": True, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 700},
-            {"type": "FollowCamera", "target": "AllPlayers/" + target, "offset": list(offset), "focusOffset": [0, focus, 0],
-             "smoothTime": 0.2 if robot else 0.12, "rotateWithTarget": robot},
-        ]
+        comps = [{"type": "Camera", "main": True, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 700}]
+        if smooth is None:
+            comps.append({"type": "DroneCamera", "drone": "AllPlayers/" + target, "thirdPersonOffset": list(offset)})
+        else:
+            follow = {"type": "FollowCamera", "target": "AllPlayers/" + target, "offset": list(offset),
+                      "focusOffset": [0, focus, 0], "smoothTime": smooth, "rotateWithTarget": True}
+            if pitch:
+                follow["followPitch"] = True
+            if bank:
+                follow["bank"] = bank
+            comps.append(follow)
         if robot:
             comps.append({"type": "ColorTintFilter", "enabled": False, "color": [1, 1, 1, 0.25]})
-        kids.append(obj(name, (M.START[0] + offset[0], GROUND_Y + offset[1], M.START[1] + offset[2]), active=active, components=comps,
+        kids.append(obj(name, (M.START[0] + offset[0], GROUND_Y + offset[1], M.START[1] + offset[2]), active=robot, components=comps,
                         tag="MainCamera" if robot else None))
     return obj("PlayerCameras", children=kids)
 
@@ -499,12 +586,28 @@ def action(name, caption, colour, size, pos, font=34):
     return button(name, caption, colour, (1, 0), size, pos, font=font, sprite="Circle")
 
 
-def control_panel(name, actions, active, extra=()):
-    kids = [joystick()]
-    # The action arc bottom right, clear of the transform column on the right edge.
-    slots = [((220, 220), (-420, 240)), ((150, 150), (-650, 130)), ((150, 150), (-330, 420)), ((130, 130), (-620, 330))]
-    for (cap, colour), (size, pos) in zip(actions, slots):
-        kids.append(action(cap.title().replace(" ", ""), cap, colour, size, pos, 40 if size[0] > 200 else 30))
+def control_panel(name, actions, active, extra=(), axes=None):
+    """A form's panel: the stick bottom left (feeding the input layer's axes, the movement
+    axes unless `axes` names others) and its actions in an arc bottom right, clear of the
+    transform column on the right edge. An action is (object, caption, colour, what it does):
+    an input name makes it a hold button of the input layer (so keys and the gamepad do the
+    same), a list of calls a plain button."""
+    stick = joystick()
+    knob = {"type": "JoystickMove"}
+    if axes:
+        knob["axisX"], knob["axisY"] = axes
+    stick["children"][0]["components"].append(knob)
+    kids = [stick]
+    slots = [((220, 220), (-420, 240)), ((150, 150), (-650, 130)), ((150, 150), (-330, 440)), ((130, 130), (-640, 330))]
+    for (obj_name, cap, colour, does), (size, pos) in zip(actions, slots):
+        font = 40 if size[0] > 200 else 30
+        if isinstance(does, str):
+            kids.append(hold(obj_name, cap, colour, size, pos, does, font))
+        else:
+            b = action(obj_name, cap, colour, size, pos, font)
+            b["components"][2]["onClick"] = does
+            b["components"].append({"type": "ButtonShortcut", "input": "Zoom"})
+            kids.append(b)
     kids += list(extra)
     return obj(name, components=[rect(stretch=True)], children=kids, active=active)
 
@@ -633,19 +736,32 @@ def robot_controls():
     return obj("RobotControls", components=[rect(stretch=True)], children=kids)
 
 
+# The forms' actions: hold buttons of the input layer (keys and the gamepad hold the same).
+FIRE = ("Fire", "FIRE", DANGER, "Fire")
+UP = ("Up", "UP", SECONDARY, "Rise")
+DOWN = ("Down", "DOWN", SECONDARY, "Sink")
+BOOST = ("Boost", "BOOST", "#e07a2b", "Boost")
+BRAKE = ("Brake", "BRAKE", SECONDARY, "Brake")
+FASTER = ("Faster", "FASTER", "#e07a2b", "Boost")
+SLOWER = ("Slower", "SLOWER", SECONDARY, "Brake")
+# The water forms read the movement axes by their own names.
+SWIM_AXES = ("Horizontal", "Vertical")
+
+
 def controls():
     bike_timer = obj("RideTimer", components=[rect((0.5, 1), (0.5, 1), (300, 70), (0, -240)), image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)],
                      children=[obj("Text", components=[rect(stretch=True), text("00:30", 48, True)])])
     return obj("Controls", components=[rect(stretch=True)], children=[
         # The robot's controls sit in a panel of their own: the water change hides both.
         obj("RobotPanel", components=[rect(stretch=True)], children=[robot_controls()]),
-        control_panel("DolphinControls", [("BITE", DANGER), ("DIVE", SECONDARY)], False),
-        control_panel("DroneControls", [("FIRE", DANGER), ("UP", SECONDARY), ("DOWN", SECONDARY)], False),
-        control_panel("CarControls", [("BOOST", "#e07a2b"), ("BRAKE", SECONDARY)], False),
-        control_panel("FlyingControls", [("FIRE", DANGER), ("BOOST", "#e07a2b")], False),
-        control_panel("CrocodileControls", [("BITE", DANGER), ("DASH", SECONDARY)], False),
-        control_panel("BikeControls", [("BOOST", "#e07a2b"), ("WHEELIE", SECONDARY)], False, [bike_timer]),
-        control_panel("SpaceshipControls", [("FIRE", DANGER), ("BOOST", "#e07a2b")], False),
+        control_panel("DolphinControls", [FIRE, UP, DOWN], False, axes=SWIM_AXES),
+        control_panel("DroneControls", [UP, DOWN, ("Flip", "FLIP", "#e07a2b", "Jump"),
+                                        ("View", "VIEW", SECONDARY, [call("PlayerCameras/DroneCamera", "DroneCamera", "ToggleView")])], False),
+        control_panel("CarControls", [BOOST, BRAKE], False),
+        control_panel("FlyingControls", [FIRE, FASTER, SLOWER], False),
+        control_panel("CrocodileControls", [FIRE, UP, DOWN], False, axes=SWIM_AXES),
+        control_panel("BikeControls", [BOOST, BRAKE], False, [bike_timer]),
+        control_panel("SpaceshipControls", [FIRE, FASTER, SLOWER], False),
     ])
 
 

@@ -151,16 +151,17 @@ def player_selection():
     safe[1]["components"][0]["anchoredPosition"] = [0, -20]
     safe[2]["components"][0]["pivot"] = [1, 1]
 
+    # Over the stats, without dimming the stage, so that the robot shows the colour it previews.
     colour_buy = obj("ColorBuy", active=False, components=[rect(stretch=True)], children=[
-        obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.45], "")]),
-        obj("Dialogue", components=[rect((0.5, 0.5), None, (1000, 520), (0, 0)), image(CARD_BG, "Rounded")], children=[
-            label("Title", "LOCKED COLOUR", 64, True, (0.5, 1), (900, 100), (0, -70)),
-            label("Body", "Buy it with coins or watch a video.", 40, False, (0.5, 0.5), (900, 80), (0, 50)),
-            button("BuyCoins", "", PRIMARY, (0.5, 0), (400, 130), (-220, 90), clicks=[call(C, S, "UnlockColor", 0)], children=[
+        # Outside the safe area: 80 lower than the stats' own place, half the ad strip.
+        obj("Dialogue", components=[rect((0, 0.5), (0, 0.5), (660, 560), (58, -40)), image([0.11, 0.14, 0.2, 1.0], "Rounded")], children=[
+            label("Title", "LOCKED COLOUR", 48, True, (0.5, 1), (460, 90), (-60, -45)),
+            label("Body", "Buy it with coins or watch a video.", 34, False, (0.5, 1), (600, 70), (0, -150)),
+            button("BuyCoins", "", PRIMARY, (0.5, 0), (420, 130), (0, 210), clicks=[call(C, S, "UnlockColor", 0)], children=[
                 obj("Icon", components=[rect((0, 0.5), (0, 0.5), (56, 56), (30, 0)), image(GOLD, "Circle", raycast=False)]),
-                label("Price", "500", 50, True, (0.5, 0.5), (260, 100), (30, 0))]),
-            button("WatchVideo", "VIDEO", VIDEO, (0.5, 0), (400, 130), (220, 90), clicks=[call(C, S, "UnlockCurrentByRewarded")], font=50),
-            button("Close", "X", DANGER, (1, 1), (110, 110), (-20, -20), clicks=[show("Canvas/ColorBuy", False)], font=56),
+                label("Price", "500", 50, True, (0.5, 0.5), (280, 100), (30, 0))]),
+            button("WatchVideo", "VIDEO", VIDEO, (0.5, 0), (420, 130), (0, 50), clicks=[call(C, S, "UnlockCurrentByRewarded")], font=50),
+            button("Close", "X", DANGER, (1, 1), (100, 100), (-20, -20), clicks=[show("Canvas/ColorBuy", False)], font=52),
         ])])
     purchase = card("PurchaseDialog", "UNLOCK ROBOT", (1000, 560), [
         label("Body", "Buy this robot with your coins.", 42, False, (0.5, 0.5), (900, 90), (0, 60)),
@@ -198,7 +199,7 @@ def player_selection():
         "palletUI_Data": [{"colorName": c[0], "lockPanel": PS + "Palette/Swatch%d/Lock" % j} for j, c in enumerate(colours)],
         "NameText": PS + "Stats/Name", "ColorPriceText": "Canvas/ColorBuy/Dialogue/BuyCoins/Price",
     }
-    objects = backdrop((-2.6, 2.4, -8.5), (8, 0, 0)) + [
+    objects = backdrop((-3.0, 2.3, -10.5), (6, 0, 0)) + [
         stage,
         obj("PlayerSelection", components=[selection]),
         ad_strip(),
@@ -212,7 +213,7 @@ def player_selection():
 MODE_CARDS = [
     ("CareerMode", "CAREER", 0, "Star", "#2f6fde"),
     ("CarMode", "CAR", 4, "Arrow", "#d6343f"),
-    ("BikeMode", "BIKE", 5, "Arrow", "#e0791f"),
+    ("BikeMode", "BIKE", 5, "Arrow", "#8a4b2a"),
     ("DolphinMode", "DOLPHIN", 6, "Heart", "#1fa3c4"),
     ("DroneMode", "DRONE", 8, "Diamond", "#7a5fd6"),
     ("CrocodileMode", "CROCODILE", 11, "Triangle", "#3f9a4a"),
@@ -363,12 +364,12 @@ def coin_store():
     tiles = []
     for p, (price, videos) in enumerate(packs):
         tiles.append(obj("Pack%d" % p, components=[rect((0.5, 0.5), None, (400, 480), (-440 + p * 440, -40)), image(TILE_BG, "Rounded")], children=[
-            obj("Icon", components=[rect((0.5, 1), (0.5, 1), (110, 110), (0, -40)), image(GOLD, "Circle", raycast=False)]),
-            label("Coins", "%d COINS" % price, 48, True, (0.5, 1), (380, 70), (0, -165)),
-            label("Videos", "WATCH %d VIDEOS" % videos, 32, False, (0.5, 1), (380, 50), (0, -240)),
-            label("Count", "0", 40, True, (0.5, 1), (120, 60), (-50, -295)),
-            label("Of", "/ %d" % videos, 40, True, (0.5, 1), (120, 60), (50, -295)),
-            button("Watch", "WATCH", VIDEO, (0.5, 0), (320, 120), (0, 40), clicks=[call(S + "Card", "CoinsStoreManager", "AddRewardCoins", p)], font=46)]))
+            obj("Icon", components=[rect((0.5, 1), (0.5, 1), (90, 90), (0, -30)), image(GOLD, "Circle", raycast=False)]),
+            label("Coins", "%d COINS" % price, 48, True, (0.5, 1), (380, 70), (0, -135)),
+            label("Videos", "WATCH %d VIDEOS" % videos, 32, False, (0.5, 1), (380, 50), (0, -205)),
+            label("Count", "0", 40, True, (0.5, 1), (120, 60), (-50, -262)),
+            label("Of", "/ %d" % videos, 40, True, (0.5, 1), (120, 60), (50, -262)),
+            button("Watch", "WATCH", VIDEO, (0.5, 0), (320, 110), (0, 30), clicks=[call(S + "Card", "CoinsStoreManager", "AddRewardCoins", p)], font=46)]))
     body = obj("Card", components=[rect((0.5, 0.5), None, (1440, 820), (0, -40)), image(CARD_BG, "Rounded"),
                                    {"type": "CoinsStoreManager", "CoinsText": S + "Card/Balance/Amount",
                                     "VideoCountText": [S + "Card/Pack%d/Count" % p for p in range(3)],

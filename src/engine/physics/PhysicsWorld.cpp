@@ -106,11 +106,34 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    for (Action* a : actions_) {
+        world_->removeAction(a);
+        a->detached();
+    }
     for (auto& [t, w] : watches_) w.transform->watchMoves(nullptr, nullptr);
     for (auto& b : bodies_)
         if (b->inWorld) world_->removeRigidBody(b->body.get());
     for (auto& c : colliders_)
         if (c->object) world_->removeCollisionObject(c->object.get());
+}
+
+btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) {
+    return rb.body_ && rb.body_->inWorld ? rb.body_->body.get() : nullptr;
+}
+
+void PhysicsWorld::addAction(Action& a) {
+    if (a.world == this) return;
+    if (a.world) a.world->removeAction(a);
+    actions_.push_back(&a);
+    world_->addAction(&a);
+    a.world = this;
+}
+
+void PhysicsWorld::removeAction(Action& a) {
+    if (a.world != this) return;
+    world_->removeAction(&a);
+    actions_.erase(std::remove(actions_.begin(), actions_.end(), &a), actions_.end());
+    a.world = nullptr;
 }
 
 PhysicsWorld& PhysicsWorld::of() { return World::current().extension<PhysicsWorld>(); }

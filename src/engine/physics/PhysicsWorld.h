@@ -103,6 +103,17 @@ public:
     const ColliderEntry* entryOf(const btCollisionObject* o, int childIndex) const;
 
     btDiscreteDynamicsWorld& dynamics() { return *world_; }
+    // The Bullet body behind a rigid body, as the world has it now (null while it is not in
+    // the world); it may be rebuilt at any sync, so holders ask again every step.
+    static btRigidBody* bulletBody(const Rigidbody& rb);
+    // Actions stepped with the world (vehicles). One that outlives the world is told so
+    // through `detached` and must not touch it again.
+    struct Action : btActionInterface {
+        PhysicsWorld* world = nullptr;
+        virtual void detached() { world = nullptr; }
+    };
+    void addAction(Action& a);
+    void removeAction(Action& a);
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(const glm::vec3& g);
     bool queriesHitTriggers = true;
@@ -154,6 +165,7 @@ private:
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::vector<Action*> actions_;
     MoveList moves_;
     std::unordered_map<const Transform*, TransformWatch> watches_;
     std::vector<ColliderEntry*> dirtyColliders_; // null where an entry left

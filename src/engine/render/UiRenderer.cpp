@@ -121,6 +121,10 @@ void drawSprite(ImDrawList& dl, const std::string& sprite, ImVec2 a, ImVec2 b, I
         const float r = s * 0.4f;
         dl.AddRectFilled({c.x - r, c.y - r * 0.22f}, {c.x + r * 0.1f, c.y + r * 0.22f}, col);
         dl.AddTriangleFilled({c.x, c.y - r * 0.6f}, {c.x + r, c.y}, {c.x, c.y + r * 0.6f}, col);
+    } else if (is("ArrowLeft")) {
+        const float r = s * 0.4f;
+        dl.AddRectFilled({c.x - r * 0.1f, c.y - r * 0.22f}, {c.x + r, c.y + r * 0.22f}, col);
+        dl.AddTriangleFilled({c.x, c.y - r * 0.6f}, {c.x, c.y + r * 0.6f}, {c.x - r, c.y}, col);
     } else {
         dl.AddRectFilled(a, b, col);
     }

@@ -15,9 +15,9 @@ void Image::reflect(Reflector<Image>& r) {
         .field("fillReversed", &Image::fillReversed);
 }
 
-const std::array<const char*, 14>& Image::knownSprites() {
-    static const std::array<const char*, 14> names{"Square", "Rounded", "Circle", "Ring",  "Triangle", "Diamond", "Star",
-                                                   "Heart",  "Pause",   "Play",   "Lock",  "Cross",    "Check",   "Arrow"};
+const std::array<const char*, 15>& Image::knownSprites() {
+    static const std::array<const char*, 15> names{"Square", "Rounded", "Circle", "Ring",  "Triangle", "Diamond", "Star",     "Heart",
+                                                   "Pause",  "Play",    "Lock",   "Cross", "Check",    "Arrow",   "ArrowLeft"};
     return names;
 }
 

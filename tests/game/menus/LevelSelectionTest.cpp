@@ -291,3 +291,35 @@ TEST_F(LevelSelectionTest, TheSpaceshipListFollowsItsCounterOrOnlyThePlayableLim
 
 } // namespace
 } // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The shipped level-selection scene loading the harbour city: the bar moves through several
+// values on its way to full while the level builds over several frames.
+TEST_F(MenuRig, TheLoadingBarFollowsTheLevelsLoadThroughSeveralValues) {
+    eng::SettingsStore::setInt("Tutorial", 1);
+    ASSERT_TRUE(eng::SceneManager::loadSceneNow("LevelSelection"));
+    world.step(1.0f / 60);
+    auto* career = eng::GameObject::findByPath("Canvas/Safe/Modes/CareerMode", false);
+    ASSERT_NE(career, nullptr);
+    career->getComponent<eng::Button>()->Click();
+    auto* level = eng::GameObject::findByPath("Canvas/Safe/Map/Levels/1", false);
+    ASSERT_NE(level, nullptr);
+    auto* bar = eng::GameObject::findByPath("Canvas/LoadingScreen/Bar/Fill", true)->getComponent<eng::Image>();
+    eng::Ref<eng::Image> fill(bar);
+    level->getComponent<eng::Button>()->Click();
+    std::vector<float> fills;
+    for (int i = 0; i < 600 && fill; ++i) {
+        world.step(1.0f / 60);
+        if (fill && (fills.empty() || fills.back() != fill->fillAmount)) fills.push_back(fill->fillAmount);
+    }
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "GamePlayDolphin");
+    int between = 0;
+    for (float f : fills) between += f > 0.0f && f < 1.0f;
+    EXPECT_GE(between, 3) << "the bar moved in steps, not from empty to full";
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end())) << "and never back";
+}
+
+} // namespace
+} // namespace game::test

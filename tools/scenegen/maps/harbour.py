@@ -7,7 +7,7 @@ import random
 from .. import props
 from ..doc import obj, mesh, shape, box, GLASS
 from ..enemies import level_waves, water_loops, shore_paths
-from ..gameplay import WATER_Y, GROUND_Y, GROUND_LAYER
+from ..gameplay import WATER_Y, GROUND_Y, GROUND_LAYER, water_volume, crocodile_edge
 
 SCENE = "GamePlayDolphin"
 ROBOT = 0
@@ -168,6 +168,9 @@ def tree(name, x, z):
     ]
 
 
+SLIP_X = -10.0
+SLIP_W = 10.0
+SLIP_LEN = 14.0
 PIER_X = -60.0
 PIER_W = 8.0
 PIER_LEN = 40.0
@@ -178,13 +181,26 @@ def harbour():
     # The basin and the open sea beyond it, to the horizon.
     kids.append(obj("Water", (0, WATER_Y, QUAY_Z + 180), scale=(90, 1, 36), tag="Water", layer="Water",
                     components=[mesh("Plane", "#2c6f9b", [0.02, 0.08, 0.14, 1])]))
-    kids.append(obj("WaterVolume", (0, WATER_Y - 3, QUAY_Z + 40), scale=(2 * HALF, 6, 80), tag="Water", layer="Water",
-                    components=[{"type": "BoxCollider", "isTrigger": True}]))
+    # The water itself, from the quay to the sea's northern limit, its top at the surface.
+    sea_end = 2 * HALF + 60
+    kids.append(water_volume("WaterVolume", (0, WATER_Y - 4, (QUAY_Z + 0.5 + sea_end) / 2), (2 * HALF + 20, 8, sea_end - QUAY_Z - 0.5)))
     # The sea bed, seen from the water form's camera below the surface.
     kids.append(box("SeaBed", "#23455a", (0, WATER_Y - 8, QUAY_Z + 40), (2 * HALF, 1, 80)))
     # Quay wall: stone from below the water up to the ground, with a kerb.
-    kids.append(box("QuayWall", "#8b8478", (0, GROUND_Y - 2.0, QUAY_Z + 0.5), (2 * HALF, 4.4, 1), collider=True))
-    kids.append(box("QuayKerb", "#b9b2a4", (0, GROUND_Y + 0.1, QUAY_Z + 0.3), (2 * HALF, 0.2, 0.6)))
+    # Quay wall: stone from below the water up to the ground, with a kerb; open at the slipway.
+    s0, s1 = SLIP_X - SLIP_W / 2, SLIP_X + SLIP_W / 2
+    for side, (x0, x1) in (("West", (-HALF, s0)), ("East", (s1, HALF))):
+        kids.append(box("QuayWall" + side, "#8b8478", ((x0 + x1) / 2, GROUND_Y - 2.0, QUAY_Z + 0.5), (x1 - x0, 4.4, 1), collider=True))
+        kids.append(box("QuayKerb" + side, "#b9b2a4", ((x0 + x1) / 2, GROUND_Y + 0.1, QUAY_Z + 0.3), (x1 - x0, 0.2, 0.6)))
+    # The slipway: a ramp from the quay down into the basin. The robot wades in here (and is
+    # offered the dolphin), the crocodile walks in and out of the water.
+    drop = GROUND_Y - (WATER_Y - 2.5)
+    angle = math.degrees(math.atan2(drop, SLIP_LEN))
+    length = math.hypot(drop, SLIP_LEN)
+    kids.append(box("Slipway", "#7f7b72", (SLIP_X, GROUND_Y - drop / 2 - 0.25, QUAY_Z + SLIP_LEN / 2), (SLIP_W, 0.5, length + 0.4),
+                    rotation=(angle, 0, 0), collider=True, layer=GROUND_LAYER))
+    kids.append(crocodile_edge("SlipwayToLand", (SLIP_X, GROUND_Y + 1.5, QUAY_Z - 3), (SLIP_W, 3, 2), False))
+    kids.append(crocodile_edge("SlipwayToWater", (SLIP_X, WATER_Y, QUAY_Z + SLIP_LEN * 0.55), (SLIP_W, 3, 2), True))
     # Harbour apron: concrete between the avenue and the quay.
     apron_z0 = AVENUES_Z[-1] + STREET_W / 2
     kids.append(box("Apron", "#9c9a92", (0, GROUND_Y + 0.04, (apron_z0 + QUAY_Z) / 2), (2 * HALF, 0.08, QUAY_Z - apron_z0),
@@ -249,7 +265,8 @@ def harbour():
                                    box("Bar2", "#d0d4da", (0, 0.6, 0), (sx, 0.08, sz))]))
     gap0, gap1 = PIER_X - PIER_W / 2, PIER_X + PIER_W / 2
     rail("RailQuayWest", -HALF, gap0, QUAY_Z - 0.2, QUAY_Z - 0.2)
-    rail("RailQuayEast", gap1, HALF, QUAY_Z - 0.2, QUAY_Z - 0.2)
+    rail("RailQuayMiddle", gap1, SLIP_X - SLIP_W / 2, QUAY_Z - 0.2, QUAY_Z - 0.2)
+    rail("RailQuayEast", SLIP_X + SLIP_W / 2, HALF, QUAY_Z - 0.2, QUAY_Z - 0.2)
     rail("RailPierWest", gap0 + 0.2, gap0 + 0.2, QUAY_Z, QUAY_Z + PIER_LEN)
     rail("RailPierEast", gap1 - 0.2, gap1 - 0.2, QUAY_Z, QUAY_Z + PIER_LEN)
     rail("RailPierEnd", gap0, gap1, QUAY_Z + PIER_LEN - 0.2, QUAY_Z + PIER_LEN - 0.2)

@@ -131,7 +131,7 @@ def sea():
 
 
 START = _LEVELS[0][2]
-BIKE_PICKUP = (START[0] + 8, START[1] - 6)
+BIKE_PICKUP = LEVELS[0][4]
 # Where the robot comes ashore after the water form: on the beach by the jetty.
 WATER_TRANSFORM_POINT = (SHORE_X - 8, JETTY_Z - 10, 270)
 WATER_BOUNDARY = "World/Coast/WaterBoundary"

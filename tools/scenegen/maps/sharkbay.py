@@ -162,7 +162,7 @@ def bay():
 
 
 START = _LEVELS[0][2]
-BIKE_PICKUP = (START[0] + 8, START[1] - 6)
+BIKE_PICKUP = LEVELS[0][4]
 # Where the robot comes ashore after the water form: on the promenade by the middle pier.
 WATER_TRANSFORM_POINT = (0, SHORE_Z - 8, 180)
 WATER_BOUNDARY = "World/Bay/WaterBoundary"

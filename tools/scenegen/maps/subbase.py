@@ -163,7 +163,7 @@ def basin():
 
 
 START = _LEVELS[0][2]
-BIKE_PICKUP = (START[0] + 8, START[1] - 6)
+BIKE_PICKUP = LEVELS[0][4]
 # Where the robot comes ashore after the water form: on the west apron by the canal mouth.
 WATER_TRANSFORM_POINT = (-CANAL - 10, BASIN_Z - 8, 180)
 WATER_BOUNDARY = "World/Basin/WaterBoundary"

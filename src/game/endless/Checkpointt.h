@@ -1,0 +1,35 @@
+#pragma once
+// A checkpoint gate on the endless road: passing it adds its seconds to the run timer, tells
+// the listeners (the run controller places the next gate) and the gate goes a little later.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+class Checkpointt : public eng::Behaviour {
+    RS_COMPONENT(Checkpointt, eng::Behaviour)
+public:
+    static void reflect(eng::Reflector<Checkpointt>& r);
+
+    std::string clip = "coin";
+    float timeToAddInSeconds = 10.0f;
+    float destroyAfterSeconds = 3.0f;
+
+    // The checkpoint event: raised with no arguments when any gate is passed.
+    static int Subscribe(std::function<void()> listener);
+    static void Unsubscribe(int id);
+    static void OnCheckpointPicked();
+
+    void onTriggerEnter(eng::Collider& other) override;
+
+private:
+    static inline std::vector<std::pair<int, std::function<void()>>> listeners_;
+    static inline int nextId_ = 0;
+    bool passed_ = false;
+};
+
+} // namespace game

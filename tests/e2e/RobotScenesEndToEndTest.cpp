@@ -1,0 +1,97 @@
+// The scenes of robots 1 to 3 (shark bay, the submarine base, the jet-ski coast) played through
+// by the game binary, headless, from the scripts beside this file, by the input layer only:
+// level one won by punching and kicking the robots round its objective, level two lost when
+// its count-down runs out and retried from the result panel, and each scene's own mode
+// starting in its form. The test reads what the run left behind: the save file, the analytics
+// lines and the final state of the world.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameBinary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+using Names = std::vector<std::string>;
+
+const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+
+struct RobotScene {
+    const char* scene;
+    const char* prefix; // of its scripts
+};
+
+struct Played {
+    json dump;
+    json save;
+    Names events;
+    Names problems; // warnings and errors of the run
+};
+
+class RobotSceneRun : public ::testing::TestWithParam<RobotScene> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "roboshift-robot-scene-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    Played play(const std::string& what) {
+        const RobotScene& s = GetParam();
+        Played p;
+        const fs::path dump = dir_ / "dump.json", data = dir_ / "data";
+        test::GameRun r = test::runGame(std::string("--headless --quiet --scene ") + s.scene + " --data-dir " + data.string() +
+                                        " --script " + (kScripts / (std::string(s.prefix) + "_" + what + ".json")).string() + " --dump " +
+                                        dump.string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        p.dump = test::readJsonFile(dump);
+        p.save = test::readJsonFile(data / "SavedGame.json");
+        std::ifstream lines(data / "analytics.jsonl");
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) p.events.push_back(json::parse(line, nullptr, false).value("name", ""));
+        for (const auto& l : p.dump["log"])
+            if (l["level"] != "info") p.problems.push_back(l["level"].get<std::string>() + ": " + l["text"].get<std::string>());
+        return p;
+    }
+    fs::path dir_;
+};
+
+TEST_P(RobotSceneRun, WarLevelOneIsWonByFightingAndTheSaveMovesOn) {
+    Played p = play("war_level1_won_by_fighting");
+    EXPECT_EQ(p.save["WarModeLevel"], 2);
+    EXPECT_EQ(p.dump["scene"], GetParam().scene);
+    EXPECT_EQ(p.events, (Names{"careermode_gameplay_1_started", "careermode_gameplay_1_completed"}));
+    EXPECT_EQ(p.problems, Names{}) << "a clean level logs no warning or error";
+}
+
+TEST_P(RobotSceneRun, WarLevelTwoIsLostOnTimeAndRetriedFromTheResultPanel) {
+    Played p = play("war_level2_lost_on_time_and_retried");
+    EXPECT_EQ(p.save["WarModeLevel"], 1) << "a lost level moves nothing on";
+    EXPECT_EQ(p.dump["timeScale"], 1.0) << "the retry unfreezes the game";
+    EXPECT_TRUE(p.dump["session"]["GameManager"]["GameStatus"].is_null()) << "the retried level runs";
+    EXPECT_EQ(p.events, (Names{"careermode_gameplay_2_started", "careermode_gameplay_2_failed", "gameplay_to_replay_level",
+                               "careermode_gameplay_2_started"}));
+}
+
+TEST_P(RobotSceneRun, TheScenesOwnModeStartsInItsForm) {
+    Played p = play("mode_starts_in_its_form");
+    EXPECT_EQ(p.problems, Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RobotSceneRun,
+                         ::testing::Values(RobotScene{"GamePlayShark", "shark"}, RobotScene{"GamePlaySubmrine", "submarine"},
+                                           RobotScene{"GamePlayJetSki", "jetski"}),
+                         [](const auto& info) { return std::string(info.param.prefix); });
+
+} // namespace
