@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import doc, endless, enemies, gameplay, menus, spaceship  # noqa: E402
+from scenegen import cutscenes, doc, endless, enemies, gameplay, menus, spaceship, tutorial  # noqa: E402
 from scenegen.maps import harbour, jetcoast, sharkbay, space, subbase  # noqa: E402
 
 # Scene name -> the function that builds its document.
@@ -29,6 +29,9 @@ SCENES = {
     "LevelSelection": menus.level_selection,
     "GameplaySpaceship": lambda: spaceship.build(space),
     "Endless Mode": endless.build,
+    "GamePlayTutorial": tutorial.build,
+    "CutSceneUpdate": cutscenes.story_scene,
+    "GameplaySpaceshipCutscene": cutscenes.spaceship_scene,
 }
 
 

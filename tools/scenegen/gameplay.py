@@ -818,21 +818,25 @@ def panels():
                clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
     ]))
     kids.append(instruction_panel())
-    # The loading panel covers everything while the next scene loads.
-    kids.append(obj("Loading", active=False, components=[rect(stretch=True), image("#0f1622", "")], children=[
+    kids.append(loading_panel(M.LOADING_TIP))
+    return obj("Panels", components=[rect(stretch=True)], children=kids)
+
+
+def loading_panel(tip):
+    """The loading panel: it covers everything while the next scene loads."""
+    return obj("Loading", active=False, components=[rect(stretch=True), image("#0f1622", "")], children=[
         label("Title", "LOADING", 80, True, (0.5, 0.5), (800, 120), (0, 80)),
         obj("Bar", components=[rect((0.5, 0.5), None, (900, 34), (0, -40)), image("#2a3344", "Rounded", raycast=False)], children=[
             obj("Fill", components=[rect(stretch=True, size=(-8, -8)),
                                     image(PRIMARY, "Rounded", raycast=False, fillMethod="Horizontal", fillAmount=0.65)])]),
-        label("Tip", M.LOADING_TIP, 34, False, (0.5, 0), (1400, 60), (0, 90),
-              colour="#c8d0dc"),
-    ]))
-    return obj("Panels", components=[rect(stretch=True)], children=kids)
+        label("Tip", tip, 34, False, (0.5, 0), (1400, 60), (0, 90), colour="#c8d0dc"),
+    ])
 
 
-# A line of the level's instruction types at this many seconds a letter: about as fast as a
-# player reads, so a 70-letter line is there in under three seconds.
-LETTER_PAUSE = 0.035
+# A line of the level's instruction types at this many seconds a letter (two frames at 60
+# frames a second): about as fast as a player reads, so a 70-letter line is there in under
+# three seconds.
+LETTER_PAUSE = 0.03
 # The spoken briefings of the first six levels (content/audio/clips.json).
 VOICES = ["voice_level%d" % n for n in range(1, 7)]
 

@@ -32,9 +32,7 @@ void SkyboxSwitcher::SwitchSkybox(EnvironmentEnum env) {
             if (s.Light) s.Light->setActive(false);
             continue;
         }
-        e.skyTop = s.Sky.top;
-        e.skyHorizon = s.Sky.horizon;
-        e.skyBottom = s.Sky.bottom;
+        s.Sky.apply();
         e.fog = s.enableFog;
         e.fogColor = s.fogColor;
         if (s.Light) s.Light->setActive(true);

@@ -4,20 +4,11 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "game/core/SkyColours.h"
 
 namespace game {
 
 enum class EnvironmentEnum : int { SUNNY = 0, RAINY = 1, MOUNTAINS = 2, NIGHT = 3, CITY = 4 };
-
-// A sky: the three colours of the gradient our renderer draws.
-struct SkyColours {
-    glm::vec4 top{0.16f, 0.42f, 0.82f, 1.0f};
-    glm::vec4 horizon{0.66f, 0.8f, 0.94f, 1.0f};
-    glm::vec4 bottom{0.42f, 0.46f, 0.52f, 1.0f};
-    static void reflect(eng::RecordReflector<SkyColours>& r) {
-        r.field("top", &SkyColours::top).field("horizon", &SkyColours::horizon).field("bottom", &SkyColours::bottom);
-    }
-};
 
 struct GameplaySkybox {
     EnvironmentEnum environment = EnvironmentEnum::SUNNY;

@@ -5,19 +5,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene3d/Environment.h"
 
 namespace game {
 
 RS_REGISTER_COMPONENT(CutScenePlane)
-
-void SkyColours::apply() const {
-    eng::Environment& env = eng::Environment::current();
-    env.skyTop = skyTop;
-    env.skyHorizon = skyHorizon;
-    env.skyBottom = skyBottom;
-    env.ambient = ambient;
-}
 
 void CutScenePlane::reflect(eng::Reflector<CutScenePlane>& r) {
     using T = CutScenePlane;

@@ -4,7 +4,7 @@
 // the robot transforms into the spaceship under a night sky and the space part begins.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "game/story/SkyColours.h"
+#include "game/core/SkyColours.h"
 
 namespace eng {
 class Collider;

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/JoystickMove.h"
@@ -32,10 +33,11 @@ void CutscenePlayer::setFlag(const char* name, bool on) {
 void CutscenePlayer::start() { setFlag("Flying", true); }
 
 void CutscenePlayer::fixedUpdate() {
-    // The joystick's outputs run to 100 each way; over 100 they are the stick's push.
+    // The joystick feeds its push (its outputs over 100) into the input layer's axes, where the
+    // keyboard and a gamepad steer too.
     const JoystickMove* stick = joystickMove.get();
-    h = stick ? stick->H() / 100.0f : 0.0f;
-    v = stick ? stick->V() / 100.0f : 0.0f;
+    h = eng::Input::getAxis(stick ? stick->axisX : "Joystick Move X");
+    v = eng::Input::getAxis(stick ? stick->axisY : "Joystick Move Y");
     eng::Transform& t = transform();
     m_Move = v * t.forward() + h * t.right();
     if (isGrounded || !body_) return;

@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene3d/Environment.h"
@@ -218,14 +219,14 @@ TEST_F(Skydive, TheFallSteersByTheJoystickNoFasterDiagonallyThanStraight) {
         glm::vec3 velocity;
     } cases[] = {
         {0, 0, {0, -12, 0}},
-        {0, 100, {0, -12, 10}},     // straight ahead: 500 x 0.02 s
-        {-100, 0, {-10, -12, 0}},
-        {50, 0, {5, -12, 0}},       // half a push, half the speed
-        {100, 100, {7.071f, -12, 7.071f}}, // the corner: held to one full push
+        {0, 1, {0, -12, 10}},     // straight ahead: 500 x 0.02 s
+        {-1, 0, {-10, -12, 0}},
+        {0.5f, 0, {5, -12, 0}},   // half a push, half the speed
+        {1, 1, {7.071f, -12, 7.071f}}, // the corner: held to one full push
     };
     for (const auto& c : cases) {
-        stick->_h = c.h;
-        stick->_v = c.v;
+        eng::Input::setAxis(stick->axisX, c.h);
+        eng::Input::setAxis(stick->axisY, c.v);
         frames(2);
         const glm::vec3 v = body->velocity();
         EXPECT_NEAR(v.x, c.velocity.x, 0.01f) << c.h << "," << c.v;
@@ -236,7 +237,7 @@ TEST_F(Skydive, TheFallSteersByTheJoystickNoFasterDiagonallyThanStraight) {
 
 TEST_F(Skydive, TheParachuteOpensLandsAndTheRobotBecomesTheSpaceshipUnderTheNightSky) {
     cutscene->Jump();
-    cutscene->NightSky.skyTop = {0.01f, 0.02f, 0.09f, 1};
+    cutscene->NightSky.top = {0.01f, 0.02f, 0.09f, 1};
     frames(1);
     eng::Collider& chute = marker("Parachute");
     skydiver->onTriggerEnter(chute);

@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/services/TempDir.h"
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override {
         eng::Time::setTimeScale(1.0f);
+        eng::Input::reset();
         GameManager::ResetForTests();
         eng::SceneManager::reset();
         eng::Project::setContentDir(savedContent_);

@@ -1,0 +1,77 @@
+// A new player's first minutes played by the game binary, headless, from the scripts beside
+// this file, through the input layer and the buttons only: the tutorial's twenty steps, each
+// done by pressing what its hint points at, and the hand-over to the first gameplay scene.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameBinary.h"
+#include "engine/services/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+
+class Story : public ::testing::Test {
+protected:
+    // Runs one script from `scene` with a fresh data folder; returns the dump.
+    json play(const std::string& scene, const std::string& script) {
+        const fs::path dump = dir_ / (script + ".dump.json");
+        test::GameRun r = test::runGame("--headless --quiet --scene " + scene + " --data-dir " + (dir_ / "data").string() +
+                                        " --script " + (kScripts / (script + ".json")).string() + " --dump " + dump.string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        return test::readJsonFile(dump);
+    }
+    static void expectNoProblems(const json& dump) {
+        for (const auto& l : dump["log"]) EXPECT_EQ(l["level"], "info") << l["text"];
+    }
+    // What an earlier run of the app left in the settings store.
+    void storeSetting(const std::string& key, int value) {
+        fs::create_directories(dir_ / "data");
+        json settings;
+        settings[key] = {{"type", "int"}, {"value", value}};
+        std::ofstream(dir_ / "data" / "settings.json") << settings.dump(2);
+    }
+
+    testutil::TempDir dir_;
+};
+
+TEST_F(Story, TheTutorialIsPlayedThroughItsTwentyStepsAndHandsOverToTheRobotsCity) {
+    json dump = play("GamePlayTutorial", "tutorial_all_twenty_steps");
+    EXPECT_EQ(dump["scene"], "GamePlayDolphin") << "robot 0's city follows the tutorial";
+    EXPECT_EQ(dump["settings"]["Tutorial"], "1") << "the tutorial is stored as done";
+    expectNoProblems(dump);
+}
+
+TEST_F(Story, TheStoryCutsceneFliesInTalksBlowsUpTheBoatAndLeadsAFirstTimePlayerIntoTheTutorial) {
+    json dump = play("CutSceneUpdate", "story_cutscene_into_the_tutorial");
+    EXPECT_EQ(dump["scene"], "GamePlayTutorial");
+    EXPECT_EQ(dump["session"]["GameManager"]["isCareerFirstSession"], false);
+    expectNoProblems(dump);
+}
+
+TEST_F(Story, AfterTheTutorialTheStoryCutsceneOffersSkipAndItsSkipLandsInTheRobotsCity) {
+    storeSetting("Tutorial", 1);
+    json dump = play("CutSceneUpdate", "story_cutscene_skipped");
+    EXPECT_EQ(dump["scene"], "GamePlayDolphin");
+    expectNoProblems(dump);
+}
+
+TEST_F(Story, TheSkydiveIsJumpedAndSteeredIntoTheSpaceshipAndLaterRunsMaySkipIt) {
+    json first = play("GameplaySpaceshipCutscene", "skydive_into_the_spaceship");
+    EXPECT_EQ(first["settings"]["FirstTimeSpaceShipCutscene"], "1") << "seen to its end once";
+    EXPECT_EQ(first["scene"], "GameplaySpaceship") << "the cutscene's end starts the spaceship level";
+    expectNoProblems(first);
+    json second = play("GameplaySpaceshipCutscene", "spaceship_cutscene_skipped");
+    EXPECT_EQ(second["scene"], "GameplaySpaceship") << "its skip lands there too";
+    expectNoProblems(second);
+}
+
+} // namespace

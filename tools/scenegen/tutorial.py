@@ -1,0 +1,310 @@
+"""The tutorial scene, "GamePlayTutorial": the player rig, cameras, forms, handler and HUD of the
+gameplay builder on the training ground, with the tutorial's script on top: a typed
+conversation that opens it, a hint panel for each control (a card that says what to do and a
+pulsing ring with an arrow round the control it names), the target cars, the water enemy and
+the closing instruction that hands over to the robot's gameplay scene."""
+from . import enemies, gameplay
+from .doc import obj, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
+from .gameplay import RC, WALK, AIM, ROBOT, GROUND_Y, WATER_Y
+from .maps import training_ground as T
+from .robots import PALETTES
+
+TC = "TutorialController"
+TUT = "TutorialControllers"
+H = "Handler"
+K = "Canvas/Controls/"
+DRONE = K + "DroneControls/"
+WATER = K + "DolphinControls/"
+HINTS = "Canvas/Hints/"
+
+
+def tell(step):
+    return call(TC, TUT, step)
+
+
+# --- looking things up in a document being built -----------------------------------------
+
+def find(objects, path):
+    """The object dict at a slash path among `objects` (a scene's roots or a child list)."""
+    head, _, rest = path.partition("/")
+    for o in objects:
+        if o.get("name") == head:
+            return find(o.get("children", []), rest) if rest else o
+    raise KeyError(path)
+
+
+def component(o, kind):
+    return next(c for c in o["components"] if c["type"] == kind)
+
+
+def add_clicks(o, *clicks):
+    b = next(c for c in o["components"] if c["type"] == "Button")
+    b["onClick"] = list(b.get("onClick", [])) + list(clicks)
+
+
+# --- hint panels -------------------------------------------------------------------------------
+
+# Panel field, title, what to do, the control it points at (a path under Canvas) and the scale
+# the step shows the control at.
+HINT_PANELS = [
+    ("PressPunchBtnPanel", "PUNCH", "Tap PUNCH to hit the car in front of you.", WALK + "Punch", 1.0),
+    ("PressKickBtnPanel", "KICK", "Now tap KICK to kick the next car.", WALK + "Kick", 1.5),
+    ("PressJumpBtnPanel", "JUMP", "Tap JUMP: your robot leaps into the air.", WALK + "Jump", 1.5),
+    ("PressWaterAttackBtnPanel", "FLAME ATTACK", "Special attacks! Tap FLAME to burn the car.", WALK + "Special1", 1.0),
+    ("PressTornadoAttackBtnPanel", "SHOCK ATTACK", "Tap SHOCK to send a shock wave.", WALK + "Special2", 1.0),
+    ("PressWindAttackBtnPanel", "BOLT ATTACK", "Tap BOLT to strike with lightning.", WALK + "Special3", 1.0),
+    ("PressHammerAttackBtnPanel", "ROCKET ATTACK", "Tap ROCKETS to fire a salvo.", WALK + "Special4", 1.0),
+    ("PressAimBtnPanel", "AIM", "Tap AIM to raise your gun.", RC + "Zoom", 1.0),
+    ("PressAimScreenPanel", "LOOK AROUND", "Drag here to turn and aim at the car.", AIM + "TouchPad", 1.0),
+    ("PressShootBtnPanel", "SHOOT", "Hold FIRE to shoot the car.", AIM + "Fire", 1.0),
+    ("PressRobotTransBtnPanel", "TRANSFORM", "Tap DRONE to turn into the drone.", "TransformBar/ToDrone", 1.0),
+    ("PressDroneAimPanel", "DRONE SIGHT", "Tap the screen to take aim from the air.", "Controls/DroneControls/AimPad", 1.0),
+    ("PressDroneGunBtnPanel", "DRONE GUN", "Tap GUN to fire the drone's machine gun.", "Controls/DroneControls/Gun", 1.0),
+    ("PressDroneShotGunBtnPanel", "SHOTGUN", "Tap SHOTGUN for a wide blast.", "Controls/DroneControls/Shotgun", 1.0),
+    ("PressDroneFireBtnPanel", "FIRE BOMB", "Tap FIRE to drop a fire bomb.", "Controls/DroneControls/Fire", 1.0),
+    ("PressDroneToRobotTransBtnPanel", "BACK TO ROBOT", "Tap ROBOT to land and change back.", "BackButtons/DroneBack", 1.0),
+    ("PressWaterJoystickPanel", "INTO THE WATER", "Push the stick up and walk into the water.", "Controls/RobotPanel/RobotControls/Joystick", 1.0),
+    ("PressWaterFirePanel", "WATER ATTACK", "Tap FIRE to hit the enemy in the water.", "Controls/DolphinControls/Fire", 1.0),
+]
+
+
+def centre(control, scale):
+    """Where a control's centre lies: its anchor and the offset from it, in canvas units."""
+    r = control["components"][0]
+    size = r["sizeDelta"]
+    pivot = r["pivot"]
+    pos = r["anchoredPosition"]
+    # A stretched rect (the touch pads) centres on the middle of its anchors.
+    if r["anchorMin"] != r["anchorMax"]:
+        a = [(r["anchorMin"][i] + r["anchorMax"][i]) / 2 for i in range(2)]
+        return a, (0, 0), (420, 420)
+    c = [pos[i] + (0.5 - pivot[i]) * size[i] * scale for i in range(2)]
+    return r["anchorMin"], c, (size[0] * scale, size[1] * scale)
+
+
+def hint_panel(name, title, what, control, scale):
+    anchor, (cx, cy), (w, h) = centre(control, scale)
+    ring = max(w, h) + 70
+    kids = [
+        # The card with what to do, at the top under the score.
+        obj("Card", components=[rect((0.5, 1), None, (1040, 170), (0, -150)), image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
+            children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
+                      label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]),
+        # The ring round the control, pulsing, and an arrow pointing at it from its left.
+        obj("Ring", components=[rect(tuple(anchor), (0.5, 0.5), (ring, ring), (cx, cy)), image("#ffd34d", "Ring", raycast=False),
+                                {"type": "ButtonPulse", "scale": 1.12, "duration": 0.45, "playOnEnable": True}]),
+    ]
+    if anchor[0] > 0.3:
+        kids.append(obj("Arrow", components=[rect(tuple(anchor), (0.5, 0.5), (150, 110), (cx - ring / 2 - 80, cy)),
+                                             image("#ffd34d", "Arrow", raycast=False),
+                                             {"type": "ButtonPulse", "scale": 1.2, "duration": 0.35, "playOnEnable": True}]))
+    else:
+        # The stick sits at the left edge: the arrow points in from its right, upwards being
+        # what the hint asks for.
+        kids.append(label("Push", "PUSH UP", 40, True, tuple(anchor), (300, 70), (cx, cy + ring / 2 + 40), colour="#ffd34d"))
+    return obj(name, active=False, components=[rect(stretch=True)], children=kids)
+
+
+# --- the controls the tutorial drives ------------------------------------------------------------
+
+def drone_controls(panel):
+    """The drone's panel for the tutorial: the gameplay panel's stick, a sight to tap and the
+    drone's three weapons."""
+    A = gameplay.action
+    kids = [panel["children"][0],
+            obj("AimPad", active=False, components=[
+                {"type": "RectTransform", "anchorMin": [0.45, 0.25], "anchorMax": [0.85, 0.75], "pivot": [0.5, 0.5],
+                 "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
+                image([1, 1, 1, 0.08], "Rounded"), {"type": "Button", "onClick": [tell("EnableDroneGunBtn")]}],
+                children=[obj("Cross", components=[rect((0.5, 0.5), None, (90, 90), (0, 0)), image([1, 1, 1, 0.9], "Ring", raycast=False)])]),
+            A("Gun", "GUN", DANGER, (190, 190), (-420, 240), 34),
+            A("Shotgun", "SHOTGUN", "#e07a2b", (170, 170), (-650, 130), 26),
+            A("Fire", "FIRE", "#c8402b", (170, 170), (-330, 450), 32)]
+    for name, step in [("Gun", "EnableDroneShotgunBtn"), ("Shotgun", "EnableDroneFireBtn"), ("Fire", "EnableDroneTransformationBtn")]:
+        b = next(k for k in kids if k["name"] == name)
+        b["active"] = False
+        add_clicks(b, tell(step), show("TutorialTargets/Muzzle", True))
+    return obj("DroneControls", active=False, components=[rect(stretch=True)], children=kids)
+
+
+def conversation():
+    """The talk that opens the tutorial: the robot wakes, the commander explains."""
+    def bubble(name, speaker, colour, anchor, pos):
+        return obj(name, components=[rect(anchor, None, (860, 200), pos), image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
+                   children=[label("Speaker", speaker, 32, True, (0, 1), (400, 50), (30, -16), align="MiddleLeft", colour=colour),
+                             obj("Line", components=[rect((0.5, 0), None, (800, 120), (0, 16)), text("", 38, False, "UpperLeft")])])
+    return obj("Conversation", components=[rect(stretch=True)], children=[
+        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -150)),
+        bubble("Commander", "COMMANDER", "#ffd34d", (1, 1), (-80, -380)),
+        obj("Talk", components=[{
+            "type": "ConversationWithPlayerAndEnemy",
+            "PlayerText": "Canvas/Conversation/Player/Line", "EnemyText": "Canvas/Conversation/Commander/Line",
+            "message": ["Systems online. Where am I?",
+                        "The training yard. Enemy robots hold the city: you must learn to fight.",
+                        "Then show me how.",
+                        "Watch the yellow rings and press what they point at."],
+            "letterPause": gameplay.LETTER_PAUSE,
+            "AttackScene": "TutorialStart", "ConversationScene": "Canvas/Conversation"}]),
+    ])
+
+
+def instruction_panel():
+    return obj("TrainingComplete", active=False, components=[rect(stretch=True)], children=[
+        obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.55], "")]),
+        obj("Card", components=[rect((0.5, 0.5), None, (1000, 560), (0, 0)), image([0.11, 0.14, 0.2, 0.96])], children=[
+            label("Title", "TRAINING COMPLETE", 66, True, (0.5, 1), (940, 100), (0, -60), colour="#ffd34d"),
+            label("Text", "You can punch, kick, jump, shoot, fly the drone and swim. The city is waiting.", 36, False,
+                  (0.5, 0.5), (880, 140), (0, 30)),
+            button("Play", "PLAY", PRIMARY, (0.5, 0), (480, 140), (0, 60), clicks=[tell("StartGamplay")]),
+        ]),
+    ])
+
+
+def canvas():
+    c = gameplay.canvas()
+    kids = c["children"]
+    panels = find(kids, "Panels")
+    # The level's own panels belong to the level controller; the tutorial keeps the loading
+    # screen and the handler's notices.
+    panels["children"] = [p for p in panels["children"] if p["name"] in ("BikePanel", "Loading")]
+    hud = find(kids, "HUD")
+    # No score, no clock and no pause: the tutorial is not a level.
+    hud["children"] = [o for o in hud["children"] if o["name"] != "Pause"]
+    for o in hud["children"]:
+        if o["name"] in ("Points", "Kills", "Timer"):
+            o["active"] = False
+            # The handler shows the score of a war level; here it stays out of sight.
+            o["scale"] = [0, 0, 0]
+
+    rc = "Controls/RobotPanel/RobotControls/"
+    walk = rc + "WalkControls/"
+    # What the robot shows before the first step: only the punch (the ground check keeps punch
+    # and kick switched on, so the kick waits shrunk until its step shows it).
+    for path in [walk + "Jump", walk + "Sprint", rc + "Zoom", rc + "Joystick", rc + "AimControls/TouchPad", rc + "AimControls/Fire"] + \
+            [walk + "Special%d" % i for i in range(1, 5)]:
+        find(kids, path)["active"] = False
+    find(kids, walk + "Kick")["scale"] = [0, 0, 0]
+    for button_path, step in [("Punch", "EnableKickAttack"), ("Kick", "EnableJumpAttack"), ("Special1", "EnableTornadoAttack"),
+                              ("Special2", "EnableWindAttack"), ("Special3", "EnableHammerAttack"), ("Special4", "EnableAimBtn")]:
+        add_clicks(find(kids, walk + button_path), tell(step))
+    # Transformations: only the drone's button, when its step shows it.
+    bar = find(kids, "TransformBar")
+    for b in bar["children"]:
+        b["active"] = False
+    add_clicks(find(kids, "TransformBar/ToDrone"), tell("EnableDroneTouchpad"))
+    add_clicks(find(kids, "BackButtons/DroneBack"), tell("EnableWaterJoystickBtn"))
+    # The drone's weapons and the water form's fire button.
+    controls = find(kids, "Controls")
+    controls["children"] = [drone_controls(o) if o["name"] == "DroneControls" else o for o in controls["children"]]
+    # The water form's fire is a hold button of the input layer; its press also tells the
+    # tutorial and finishes the water enemy.
+    fire = find(kids, "Controls/DolphinControls/Fire")
+    fire["active"] = False
+    fire["components"].append({"type": "Button", "onClick": [tell("TutorialEnd"), show("TutorialTargets/WaterEnemy", False),
+                                                             show("TutorialTargets/WaterBlast", True)]})
+    for other in ("Up", "Down"):
+        find(kids, "Controls/DolphinControls/" + other)["active"] = False
+
+    under = lambda path: path[len("Canvas/"):] if path.startswith("Canvas/") else path
+    hints = [hint_panel(name, title, what, find(kids, under(path)), scale) for name, title, what, path, scale in HINT_PANELS]
+    # Over the controls, under the loading screen.
+    kids.insert(kids.index(panels), obj("Hints", components=[rect(stretch=True)], children=hints))
+    kids.insert(kids.index(panels), conversation())
+    kids.insert(kids.index(panels), instruction_panel())
+    return c
+
+
+# --- the scene -------------------------------------------------------------------------------
+
+def targets():
+    kids = [T.car("Car%d" % i, x, z, heading, T.CAR_COLOURS[i % len(T.CAR_COLOURS)]) for i, (x, z, heading) in enumerate(T.MELEE_CARS)]
+    kids.append(T.car("CarForRobot", T.ROBOT_CAR[0], T.ROBOT_CAR[1], T.ROBOT_CAR[2], "#e6e2d6", active=True))
+    x, z = T.WATER_ENEMY
+    # The water enemy swims a slow loop in front of the quay.
+    loop = [[x + dx, WATER_Y, z + dz] for dx, dz in [(-8, 0), (0, 6), (8, 0), (0, -6)]]
+    kids.append({"prefab": "prefabs/WaterEnemy", "name": "WaterEnemy", "active": False, "position": [x, WATER_Y, z], "rotation": [0, 180, 0],
+                 "overrides": {".": {"PathMover": {"waypoints": loop, "speed": 3.0}}}})
+    kids.append(obj("WaterBlast", (x, WATER_Y + 1, z), active=False, components=[
+        {"type": "ParticleBurst", "count": 60, "speed": 10, "spread": 180, "lifetime": 1.0, "size": 0.8, "color": "#ffb347",
+         "endColor": [0.5, 0.2, 0.05, 0], "gravity": -3}]))
+    # A flash over the target when a drone weapon fires.
+    kids.append(obj("Muzzle", (T.DRONE_CAR[0], GROUND_Y + 2, T.DRONE_CAR[1]), active=False, components=[
+        {"type": "ParticleBurst", "count": 30, "speed": 6, "spread": 180, "lifetime": 0.6, "size": 0.5, "color": "#ffd34d",
+         "endColor": [1, 0.3, 0, 0], "gravity": 0}]))
+    # The marker on the quay the robot walks to.
+    kids.append(obj("WaterEnterPoint", (0, GROUND_Y, T.QUAY_Z - 1.5), children=[
+        shape("Pad", "Cylinder", [0.3, 0.8, 1.0, 0.7], (0, 0.06, 0), (5, 0.05, 5), emission=[0.1, 0.4, 0.6, 1]),
+        shape("Beam", "Cylinder", [0.4, 0.85, 1.0, 0.3], (0, 6, 0), (1.6, 6, 1.6), emission=[0.2, 0.6, 0.9, 1])]))
+    return obj("TutorialTargets", children=kids)
+
+
+def places():
+    sx, sz, sh = T.START_POSE
+    wx, wz, wh = T.WATER_PLAYER
+    dx, dz, dh = T.DRONE_CAR
+    return obj("TutorialPlaces", children=[
+        obj("StartPosition", (sx, GROUND_Y, sz), (0, sh, 0)),
+        obj("WaterPlayerPosition", (wx, GROUND_Y, wz), (0, wh, 0)),
+        obj("DroneCarPosition", (dx, GROUND_Y, dz), (0, dh, 0)),
+    ])
+
+
+def controller():
+    A = "AllPlayers/"
+    W = "Canvas/Controls/RobotPanel/RobotControls/WalkControls/"
+    R = "Canvas/Controls/RobotPanel/RobotControls/"
+    fields = {
+        "type": TUT,
+        "Environment": "World", "RobotPlayer": A + "PlayerRobot", "StartPosition": "TutorialPlaces/StartPosition",
+        "DroneCarPosition": "TutorialPlaces/DroneCarPosition", "WaterPlayerPosition": "TutorialPlaces/WaterPlayerPosition",
+        "CarForRobot": "TutorialTargets/CarForRobot", "CarToAttack": ["TutorialTargets/Car%d" % i for i in range(len(T.MELEE_CARS))],
+        "WaterEnemy": "TutorialTargets/WaterEnemy", "WaterEnterPoint": "TutorialTargets/WaterEnterPoint",
+        "RobotControls": "Canvas/Controls/RobotPanel/RobotControls", "DroneControls": "Canvas/Controls/DroneControls",
+        "Robot_JoyStick": R + "Joystick", "Robot_PunchBtn": W + "Punch", "Robot_KickBtn": W + "Kick", "Robot_JumpBtn": W + "Jump",
+        "Robot_WaterAttackBtn": W + "Special1", "Robot_TornadoAttackBtn": W + "Special2", "Robot_WindAttackBtn": W + "Special3",
+        "Robot_HammerAttackBtn": W + "Special4", "Robot_AimBtn": R + "Zoom", "Robot_AimImage": R + "AimControls/TouchPad",
+        "Robot_ShootBtn": R + "AimControls/Fire",
+        "Drone_AimImage": DRONE + "AimPad", "Drone_GunBtn": DRONE + "Gun", "Drone_ShotGunBtn": DRONE + "Shotgun", "Drone_FireBtn": DRONE + "Fire",
+        "Water_Joystick": WATER + "Joystick", "Water_FireBtn": WATER + "Fire",
+        "Transform_RobotToDrone": "Canvas/TransformBar/ToDrone", "Transform_DroneToRobot": "Canvas/BackButtons/DroneBack",
+        "InstructionPanel": "Canvas/TrainingComplete", "Loading": "Canvas/Panels/Loading",
+        "DronePlayer": A + "DroneRobot", "WaterPlayer": A + "DolphinRobot", "WaterControls": "Canvas/Controls/DolphinControls",
+        "Transform_WaterToRobot": "Canvas/BackButtons/WaterBack",
+    }
+    for name, *_ in HINT_PANELS:
+        fields[name] = HINTS + name
+    return obj(TC, components=[fields])
+
+
+def build():
+    gameplay.M = T
+    gameplay.P = PALETTES[T.ROBOT]
+    rig = gameplay.forms()
+    # The tutorial decides which transform buttons show; the robot's controls leave them be.
+    component(find(rig["children"], "PlayerRobot"), "TPUserControl")["TransformBtns"] = []
+    objects = [
+        obj("Session", components=[{"type": "SoundManager"}]),
+        obj("Services", components=[{"type": "FirebaseAnalytics"}]),
+        obj("Sun", rotation=T.SUN, components=[{"type": "Light", "color": "#fff1dc", "intensity": 1.05}]),
+        obj("Listener", components=[{"type": "AudioListener"}]),
+        obj("VoiceoverSfx", tag="VoiceoverSfx", components=[{"type": "AudioSource", "playOnAwake": False}]),
+        obj("Music", components=[{"type": "AudioSource", "clip": "music_level", "loop": True, "volume": 0.35, "playOnAwake": True}]),
+        T.world(),
+        obj("WaterTransformPoint", (T.WATER_TRANSFORM_POINT[0], GROUND_Y, T.WATER_TRANSFORM_POINT[1]), (0, T.WATER_TRANSFORM_POINT[2], 0)),
+        rig,
+        gameplay.cameras(),
+        gameplay.minimap_camera(),
+        gameplay.transformations(),
+        gameplay.handler(),
+        gameplay.bike_pickup(),
+        gameplay.special_effects(),
+        enemies.spawners({}),
+        targets(),
+        places(),
+        # Switched on when the conversation ends: the first step of the script.
+        obj("TutorialStart", active=False, components=[{"type": "EnableDisableEventHandler", "onEnableEvent": [tell("StartTutorial")]}]),
+        controller(),
+        canvas(),
+    ]
+    navigation = {"agentRadius": 0.6, "agentHeight": 3.0, "agentClimb": 0.5, "agentSlope": 40, "cellSize": 0.3}
+    return {"objects": objects, "environment": T.ENVIRONMENT, "navigation": navigation}
