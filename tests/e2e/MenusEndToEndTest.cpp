@@ -13,6 +13,7 @@
 
 #include "app/GameBinary.h"
 #include "engine/services/DataFolder.h"
+#include "engine/services/Platform.h"
 #include "engine/services/SettingsStore.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/SaveData.h"
@@ -57,6 +58,17 @@ protected:
         game::SaveData::Instance = live;
         eng::DataFolder::setPath(saved);
         eng::SettingsStore::load();
+    }
+
+    // The shipped content with simulated networks that always fill, so that every video the
+    // run asks for is there whatever the seed draws.
+    fs::path contentWithFullFill() {
+        const fs::path content = dir_ / "content";
+        fs::copy(fs::path(RS_TEST_FIXTURES).parent_path().parent_path() / "content", content, fs::copy_options::recursive);
+        json networks = test::readJsonFile(content / "ads" / "networks.json");
+        for (auto& [name, network] : networks["networks"].items()) network["fillRate"] = 1.0;
+        std::ofstream(content / "ads" / "networks.json") << networks.dump(1);
+        return content;
     }
 
     Road play(const std::string& script, const std::string& flags = "--offline") {
@@ -142,6 +154,32 @@ TEST_F(MenusEndToEnd, TheBoughtScoutPlaysItsOwnScene) {
         EXPECT_EQ(r.dump["scene"], "LevelSelection");
         EXPECT_TRUE(active(r, "Canvas/SceneMissing"));
     }
+}
+
+// The machine's own network, whatever a test forced before.
+bool machineOnline() {
+    const bool forced = eng::Reachability::forcedOffline();
+    eng::Reachability::setForcedOffline(false);
+    const bool online = eng::Reachability::current() != eng::NetworkReachability::NotReachable;
+    eng::Reachability::setForcedOffline(forced);
+    return online;
+}
+
+TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCoinsOfAnOffer) {
+    if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";
+    prepare(0);
+    const fs::path content = contentWithFullFill();
+    Road r = play("menus_car_card_by_video", "--content-dir " + content.string());
+    EXPECT_EQ(r.dump["scene"], "GamePlayDolphin");
+    EXPECT_EQ(r.dump["session"]["GameManager"]["TransformMode"], 4) << "car level 1 plays in the car";
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 1);
+    EXPECT_EQ(r.dump["settings"]["CarMode"], "1") << "the card's unlock is kept in the settings store";
+    EXPECT_EQ(r.save["CarModeLevel"], 2) << "the level unlocked by video is saved";
+    // The wheel was opened (and took in the balance) before the offer paid 1000 coins; its prize
+    // is added to the balance as it is when the prize is paid.
+    const int prize = r.save["Coins"].get<int>() - 1000;
+    EXPECT_TRUE(prize == 100 || prize == 200 || prize == 300 || prize == 500 || prize == 700 || prize == 900 || prize == 1000)
+        << "coins " << r.save["Coins"];
 }
 
 TEST_F(MenusEndToEnd, AFirstStartGoesFromConsentToTheCareerCardAndTheNewPlayersCutscene) {
