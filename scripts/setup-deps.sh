@@ -9,6 +9,8 @@ PACKAGES=(
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1
 )
+# Extra packages a caller needs beyond these (the fuzz script asks for clang and its runtime).
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

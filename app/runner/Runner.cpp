@@ -30,6 +30,10 @@ namespace fs = std::filesystem;
 void prepareServices(const std::string& dataDir, const std::string& contentDir, bool offline, uint64_t seed) {
     if (!dataDir.empty()) eng::DataFolder::setPath(dataDir);
     eng::Log::openFile((eng::DataFolder::path() / "roboshift.log").string());
+    // Writes killed half way (a crash, a power cut) leave their temporary files behind.
+    for (const fs::path& folder : {eng::DataFolder::path(), eng::DataFolder::configPath()})
+        if (const std::size_t n = eng::removeStaleTemporaryFiles(folder))
+            eng::Log::info("Removed " + std::to_string(n) + " unfinished temporary file(s) from " + folder.string());
     eng::SettingsStore::load();
     if (!contentDir.empty()) eng::Project::setContentDir(contentDir);
     eng::Project::load();

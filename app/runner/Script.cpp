@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <set>
 
 #include "engine/core/Component.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -141,12 +143,9 @@ bool Script::load(const std::string& file, std::string& error) {
         error = file + ": cannot be read";
         return false;
     }
-    json doc = json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
-        return false;
-    }
-    return parse(doc, file, error);
+    const std::optional<json> doc = eng::parseJson(*text, file, error, {.maxDepth = 16});
+    if (!doc) return false;
+    return parse(*doc, file, error);
 }
 
 bool Script::parse(const json& doc, const std::string& file, std::string& error) {
@@ -184,10 +183,12 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
                 error = where + " (" + name + "): unknown member \"" + it.key() + "\"";
                 return false;
             }
+        // Times beyond a few days of play cannot be meant, and their frame numbers would not fit.
+        constexpr double kMaxSeconds = 1e6;
         auto number = [&](const char* key, double& out) {
             if (!e.contains(key)) return true;
-            if (!e[key].is_number() || !std::isfinite(e[key].get<double>()) || e[key].get<double>() < 0.0) {
-                error = where + " (" + name + "): \"" + key + "\" must be a number of at least 0";
+            if (!e[key].is_number() || !(e[key].get<double>() >= 0.0 && e[key].get<double>() <= kMaxSeconds)) {
+                error = where + " (" + name + "): \"" + key + "\" must be a number from 0 to 1000000";
                 return false;
             }
             out = e[key].get<double>();
@@ -220,7 +221,8 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
                 return false;
             }
             const SessionField& f = *sessionField(e["field"].get<std::string>());
-            if (!e["value"].is_number_integer() || e["value"].get<long long>() < f.min || e["value"].get<long long>() > f.max) {
+            if (!e["value"].is_number_integer() || (e["value"].is_number_unsigned() && e["value"].get<unsigned long long>() > LLONG_MAX) ||
+                e["value"].get<long long>() < f.min || e["value"].get<long long>() > f.max) {
                 error = where + " (setSession): \"value\" of " + f.name + " must be a whole number from " + std::to_string(f.min) +
                         " to " + std::to_string(f.max);
                 return false;
@@ -242,6 +244,10 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
         if (name == "wait") cursor += dur;
         actions_.push_back(ScriptAction{at, name, e, i});
         end_ = std::max(end_, cursor + dur);
+        if (end_ > kMaxSeconds) {
+            error = where + " (" + name + "): the script would run past 1000000 s";
+            return false;
+        }
     }
     std::stable_sort(actions_.begin(), actions_.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.at < b.at; });
     return true;

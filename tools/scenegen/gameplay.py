@@ -264,8 +264,8 @@ def forms():
                          "verticalSpeed": 6, "turnSpeed": 100, "minHeight": WATER_Y - 10, "maxHeight": GROUND_Y + 60},
                         {"type": "DronePropelers", "propellers": ["AllPlayers/DroneRobot/Rotor%d" % i for i in range(4)]},
                         {"type": "DroneFlightRecorder"},
-                        {"type": "AudioSource", "clip": "engine_hum", "loop": True, "volume": 0.25, "playOnAwake": True},
-                        {"type": "WaterInteractible", "canInteract": False}],
+                        # Water wrecks the drone through its own rule (a 1000-point hit), not the water's.
+                        {"type": "AudioSource", "clip": "engine_hum", "loop": True, "volume": 0.25, "playOnAwake": True}],
                     children=[box("Body", P["main"], (0, 0, 0), (1.4, 0.45, 1.6)),
                               box("Top", P["accent"], (0, 0.28, 0), (0.9, 0.12, 1.0)),
                               box("Eye", P["visor"], (0, -0.05, 0.82), (0.7, 0.15, 0.05), emission=P["glow"]),

@@ -1,4 +1,5 @@
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/JsonReader.h"
 
 #include <fstream>
 #include <map>
@@ -170,19 +171,13 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(const std::st
     auto file = Project::contentPath("animators/" + name + ".json");
     std::string key = file.string();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    std::ifstream in(file);
-    if (!in) {
-        Log::error("Animator controller " + name + ": cannot read " + file.string());
+    std::string error;
+    const std::optional<ojson> doc = readJsonFile(file, error);
+    if (!doc) {
+        Log::error("Animator controller " + name + ": " + error);
         return nullptr;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    ojson doc = ojson::parse(buf.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        Log::error("Animator controller " + name + ": " + file.string() + " is not valid JSON");
-        return nullptr;
-    }
-    auto c = fromJson(doc, name);
+    auto c = fromJson(*doc, name);
     if (c) cache[key] = c;
     return c;
 }

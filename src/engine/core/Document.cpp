@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Project.h"
@@ -65,10 +66,11 @@ struct Builder {
             ctx.fieldPath.push_back("layer");
             const json& l = node["layer"];
             int layer = -1;
-            if (l.is_number_integer()) layer = l.get<int>();
+            if (l.is_number_unsigned()) layer = l.get<unsigned long long>() <= 31 ? static_cast<int>(l.get<unsigned long long>()) : -1;
+            else if (l.is_number_integer()) layer = l.get<long long>() >= 0 && l.get<long long>() <= 31 ? static_cast<int>(l.get<long long>()) : -1;
             else if (l.is_string()) layer = Project::layerIndex(l.get<std::string>());
             else detail::wrongType(ctx, "layer name or number", l);
-            if (layer < 0 || layer > 31) ctx.fail("layer " + l.dump() + " is not one of the 32 layers");
+            if (layer < 0 || layer > 31) ctx.fail("layer " + jsonExcerpt(l) + " is not one of the 32 layers");
             o.setLayer(layer);
             ctx.fieldPath.pop_back();
         }
@@ -80,8 +82,18 @@ struct Builder {
             o.setActive(a); // nothing wakes up: the object is still being built
         }
         glm::vec3 v;
+        // A world is a few hundred metres across; a position or scale far beyond it is a slip
+        // (or hostile) and would only make physics and navigation crawl.
+        auto bounded = [&](const char* what, double limit) {
+            for (int i = 0; i < 3; ++i)
+                if (!within(-limit, limit).admits(v[i])) {
+                    ctx.fieldPath.push_back(what);
+                    detail::outOfLimits(ctx, within(-limit, limit), v[i]);
+                }
+        };
         if (node.contains("position")) {
             readVec3(node["position"], v, "position");
+            bounded("position", 1e5);
             o.transform().setLocalPosition(v);
         }
         if (node.contains("rotation")) {
@@ -90,6 +102,7 @@ struct Builder {
         }
         if (node.contains("scale")) {
             readVec3(node["scale"], v, "scale");
+            bounded("scale", 1e4);
             o.transform().setLocalScale(v);
         }
     }
@@ -250,16 +263,13 @@ struct Builder {
 void registerSceneSection(const std::string& name, SceneSectionReader reader) { sectionReaders()[name] = std::move(reader); }
 
 json Document::readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    try {
-        return json::parse(buf.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(file.string() + ": not valid JSON: " + e.what());
-    }
+    std::string error;
+    auto doc = readJsonFile(file, error);
+    if (!doc) throw ContentError(error);
+    return std::move(*doc);
 }
+
+void Document::forgetPrefabs() { prefabCache().clear(); }
 
 std::filesystem::path Document::prefabFile(const std::string& prefabPath) {
     std::string p = prefabPath;

@@ -49,6 +49,9 @@ public:
     // Reads and parses a content file; throws ContentError with the file name.
     static json readFile(const std::filesystem::path& file);
     static std::filesystem::path prefabFile(const std::string& prefabPath);
+    // Prefab documents are read once and kept; this drops them so that the next use reads the
+    // files again (after content changed on disk).
+    static void forgetPrefabs();
 
     // Builds one object node (and its children) under `parent` (or as a root of `scene`).
     // The objects are created in `scene`; when it is a staging scene nothing wakes up yet.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/JsonReader.h"
 
 namespace eng {
 namespace {
@@ -47,18 +48,18 @@ bool Project::load() {
     State& s = state();
     s.loaded = true;
     auto file = s.contentDir / "project.json";
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
         Log::error("Cannot read " + file.string() + ": the content folder is missing or incomplete");
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(buf.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::error(file.string() + ": not a JSON object");
+    std::string error;
+    std::optional<nlohmann::ordered_json> parsed = readJsonFile(file, error);
+    if (!parsed || !parsed->is_object()) {
+        Log::error(parsed ? file.string() + ": not a JSON object" : error);
         return false;
     }
+    nlohmann::ordered_json& j = *parsed;
     try {
         if (j.contains("layers")) {
             for (auto it = j["layers"].begin(); it != j["layers"].end(); ++it) {

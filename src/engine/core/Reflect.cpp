@@ -1,5 +1,7 @@
 #include "engine/core/Reflect.h"
 
+#include "engine/core/JsonReader.h"
+
 #include <sstream>
 #include <unordered_map>
 
@@ -169,9 +171,10 @@ std::string jsonKindName(const json& j) {
 }
 
 void wrongType(LoadContext& ctx, const char* expected, const json& got) {
-    std::string shown = got.dump();
-    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-    ctx.fail(std::string("expected ") + expected + ", got " + jsonKindName(got) + " " + shown);
+    if (got.is_object() || got.is_array()) {
+        ctx.fail(std::string("expected ") + expected + ", got " + jsonExcerpt(got));
+    }
+    ctx.fail(std::string("expected ") + expected + ", got " + jsonKindName(got) + " " + jsonExcerpt(got));
 }
 
 GameObject* resolveObjectRef(LoadContext& ctx, const std::string& path) {
@@ -198,7 +201,13 @@ json writeObjectRef(const GameObject* target, SaveContext& ctx) {
 }
 
 GameObject* readObjectRefId(LoadContext& ctx, const json& j) {
-    if (!j.contains("id") || !j.contains("generation")) detail::wrongType(ctx, "reference path", j);
+    // Ids are written only by clones of this run; anything else shaped like one is refused.
+    auto isId = [&](const char* key) {
+        if (!j.contains(key) || !j[key].is_number_integer()) return false;
+        if (j[key].is_number_unsigned()) return j[key].get<unsigned long long>() <= UINT32_MAX;
+        return j[key].get<long long>() >= 0 && j[key].get<long long>() <= UINT32_MAX;
+    };
+    if (!isId("id") || !isId("generation")) detail::wrongType(ctx, "reference path", j);
     ObjectId id{j["id"].get<uint32_t>(), j["generation"].get<uint32_t>()};
     auto* o = dynamic_cast<GameObject*>(Object::resolve(id));
     if (!o) ctx.fail("referenced object no longer exists");

@@ -3,6 +3,7 @@
 // fields, the methods content may call by name (button clicks, animation events, delayed
 // calls) and its message handlers. The document loader, event lists, delayed calls by name,
 // the content validator, the inspector and the runner's dump all read this one declaration.
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -166,9 +167,19 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static const char* name() { return "int"; }
     static void read(T& v, const json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = static_cast<T>(j.get<long long>());
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+        // A value outside the field's type would wrap (2^64 - 1 reads as -1), so it is refused.
+        constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+        constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+        if (j.is_number_unsigned()) {
+            if (j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+                detail::wrongType(ctx, "integer in range", j);
+            v = static_cast<T>(j.get<unsigned long long>());
+        } else if (j.is_number_integer()) {
+            const long long n = j.get<long long>();
+            if (static_cast<double>(n) < lo || static_cast<double>(n) > hi) detail::wrongType(ctx, "integer in range", j);
+            v = static_cast<T>(n);
+        } else if (j.is_number_float() && std::isfinite(j.get<double>()) && j.get<double>() == std::trunc(j.get<double>())) {
+            if (j.get<double>() < lo || j.get<double>() > hi) detail::wrongType(ctx, "integer in range", j);
             v = static_cast<T>(j.get<double>());
         } else {
             detail::wrongType(ctx, "integer", j);
@@ -183,7 +194,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void read(T& v, const json& j, LoadContext& ctx) {
         if (!j.is_number()) detail::wrongType(ctx, "number", j);
         double d = j.get<double>();
-        if (!std::isfinite(d)) detail::wrongType(ctx, "finite number", j);
+        // Finite as the field's own type: 1e39 is a finite double but an infinite float.
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            detail::wrongType(ctx, "finite number", j);
         v = static_cast<T>(d);
     }
     static json write(const T& v, SaveContext&) { return v; }
@@ -193,7 +206,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static const char* name() { return "enum"; }
     static void read(T& v, const json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) detail::wrongType(ctx, "enumeration number", j);
+        if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<unsigned long long>() > INT_MAX) ||
+            j.get<long long>() < INT_MIN || j.get<long long>() > INT_MAX)
+            detail::wrongType(ctx, "enumeration number", j);
         v = static_cast<T>(j.get<long long>());
     }
     static json write(const T& v, SaveContext&) { return static_cast<long long>(v); }
@@ -219,7 +234,8 @@ struct VecTraits {
     static void read(V& v, const json& j, LoadContext& ctx) {
         if (!j.is_array() || j.size() != N) detail::wrongType(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) detail::wrongType(ctx, "finite number", j[i]);
+            if (!j[i].is_number() || !(std::fabs(j[i].get<double>()) <= static_cast<double>(std::numeric_limits<float>::max())))
+                detail::wrongType(ctx, "finite number", j[i]);
             v[i] = j[i].get<float>();
         }
     }
@@ -483,14 +499,17 @@ public:
         return *this;
     }
 
-    // A field with custom accessors (for values that need a setter to take effect).
+    // A field with custom accessors (for values that need a setter to take effect), optionally
+    // with limits a document may not break.
     template <class M>
-    Reflector& property(std::string name, std::function<M(const T&)> get, std::function<void(T&, const M&)> set) {
+    Reflector& property(std::string name, std::function<M(const T&)> get, std::function<void(T&, const M&)> set,
+                        std::optional<FieldLimits> limits = std::nullopt) {
         replaceOrAdd(info_.fields,
                      FieldInfo{name, fieldTypeName<M>(),
-                               [get, set](Component& c, const json& j, LoadContext& ctx) {
+                               [get, set, limits](Component& c, const json& j, LoadContext& ctx) {
                                    M value = get(static_cast<const T&>(c));
                                    FieldTraits<M>::read(value, j, ctx);
+                                   if (limits) checkLimits(value, *limits, ctx);
                                    set(static_cast<T&>(c), value);
                                },
                                [get](const Component& c, SaveContext& ctx) {

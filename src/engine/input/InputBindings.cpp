@@ -1,4 +1,5 @@
 #include "engine/input/InputBindings.h"
+#include "engine/core/JsonReader.h"
 
 #include "engine/core/Log.h"
 #include "engine/services/AtomicFile.h"
@@ -142,9 +143,12 @@ InputBindings InputBindings::load() {
     }
     InputBindings b;
     std::string error;
-    ojson j = ojson::parse(*text, nullptr, false);
-    if (j.is_discarded()) error = "it is not valid JSON";
-    else if (b.fromJson(j, &error)) {
+    const std::optional<ojson> j = parseJson(*text, path.string(), error, {.maxDepth = 16, .maxBytes = 1u << 20});
+    if (!j) {
+        Log::error(error + "; using the default bindings");
+        return defaults();
+    }
+    if (b.fromJson(*j, &error)) {
         // A file written by an older version lacks the actions added since; they keep their
         // default keys instead of being unbound (an action is unbound by an empty key list).
         const InputBindings d = defaults();

@@ -22,6 +22,12 @@
 namespace eng {
 namespace {
 
+// How far the mesh may reach across and (in cells of the heightfield) up: a collider
+// kilometres deep or wide, whether a slip or hostile, would otherwise make the build take
+// minutes or overflow the span heights of the heightfield.
+constexpr float kMaxWalkExtent = 2000.0f;
+constexpr int kMaxHeightCells = 8000; // below the heightfield's 13-bit span heights
+
 struct Geometry {
     std::vector<float> verts;
     std::vector<int> tris;
@@ -50,6 +56,27 @@ struct Geometry {
         }
     }
 };
+
+// Keeps [lo, hi] within the limits above, centred on the median vertex so that one stray
+// collider cannot pull the window away from where everything else stands. False when it had
+// to cut.
+bool boundedExtent(const Geometry& geo, float cellHeight, glm::vec3& lo, glm::vec3& hi) {
+    const float maxUp = static_cast<float>(kMaxHeightCells) * cellHeight;
+    const float limits[3] = {kMaxWalkExtent, maxUp, kMaxWalkExtent};
+    bool whole = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (hi[axis] - lo[axis] <= limits[axis]) continue;
+        whole = false;
+        std::vector<float> values;
+        values.reserve(geo.verts.size() / 3);
+        for (size_t v = static_cast<size_t>(axis); v < geo.verts.size(); v += 3) values.push_back(geo.verts[v]);
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+        const float middle = values[values.size() / 2];
+        lo[axis] = std::max(lo[axis], middle - limits[axis] / 2);
+        hi[axis] = std::min(hi[axis], middle + limits[axis] / 2);
+    }
+    return whole;
+}
 
 Geometry gather() {
     Geometry g;
@@ -270,6 +297,9 @@ bool NavMesh::build(const NavMeshSettings& s) {
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
     glm::vec3 lo = geo.lo - glm::vec3(1.0f), hi = geo.hi + glm::vec3(1.0f);
+    if (!boundedExtent(geo, cfg.ch, lo, hi))
+        Log::warning("Navigation mesh: the static colliders reach far beyond the playable area; the mesh covers only " +
+                     std::to_string(static_cast<int>(kMaxWalkExtent)) + " m round the middle of the scene");
     std::memcpy(cfg.bmin, &lo.x, sizeof(float) * 3);
     std::memcpy(cfg.bmax, &hi.x, sizeof(float) * 3);
     int gw = 0, gh = 0;

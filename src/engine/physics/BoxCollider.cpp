@@ -5,7 +5,8 @@ namespace eng {
 RS_REGISTER_COMPONENT(BoxCollider)
 
 void BoxCollider::reflect(Reflector<BoxCollider>& r) {
-    r.property<glm::vec3>("size", [](const BoxCollider& c) { return c.size_; }, [](BoxCollider& c, const glm::vec3& v) { c.setSize(v); });
+    r.property<glm::vec3>("size", [](const BoxCollider& c) { return c.size_; }, [](BoxCollider& c, const glm::vec3& v) { c.setSize(v); },
+                          within(0, kMaxColliderExtent));
 }
 
 void BoxCollider::setSize(const glm::vec3& s) {

@@ -9,8 +9,10 @@ namespace eng {
 RS_REGISTER_COMPONENT(CapsuleCollider)
 
 void CapsuleCollider::reflect(Reflector<CapsuleCollider>& r) {
-    r.property<float>("radius", [](const CapsuleCollider& c) { return c.radius_; }, [](CapsuleCollider& c, const float& v) { c.setRadius(v); });
-    r.property<float>("height", [](const CapsuleCollider& c) { return c.height_; }, [](CapsuleCollider& c, const float& v) { c.setHeight(v); });
+    r.property<float>("radius", [](const CapsuleCollider& c) { return c.radius_; }, [](CapsuleCollider& c, const float& v) { c.setRadius(v); },
+                      within(0, kMaxColliderExtent));
+    r.property<float>("height", [](const CapsuleCollider& c) { return c.height_; }, [](CapsuleCollider& c, const float& v) { c.setHeight(v); },
+                      within(0, kMaxColliderExtent));
     r.property<int>("direction", [](const CapsuleCollider& c) { return c.direction_; }, [](CapsuleCollider& c, const int& v) { c.setDirection(v); });
 }
 

@@ -23,7 +23,8 @@ bool Bounds::intersects(const Bounds& o) const {
 
 void Collider::reflect(Reflector<Collider>& r) {
     r.property<bool>("isTrigger", [](const Collider& c) { return c.isTrigger_; }, [](Collider& c, const bool& v) { c.setIsTrigger(v); });
-    r.property<glm::vec3>("center", [](const Collider& c) { return c.center_; }, [](Collider& c, const glm::vec3& v) { c.setCenter(v); });
+    r.property<glm::vec3>("center", [](const Collider& c) { return c.center_; }, [](Collider& c, const glm::vec3& v) { c.setCenter(v); },
+                        within(-kMaxColliderExtent, kMaxColliderExtent));
 }
 
 Collider::~Collider() {

@@ -36,6 +36,11 @@ struct ColliderGeometry {
     int axis = 1;                // capsule: 0 = x, 1 = y, 2 = z of its object
 };
 
+// The largest size or offset a collider may be given in a document, in metres: a world is a
+// few hundred metres across, and far larger values only make physics and navigation slow or
+// unstable.
+constexpr double kMaxColliderExtent = 1e5;
+
 class Collider : public Behaviour {
     RS_COMPONENT(Collider, Behaviour)
 public:

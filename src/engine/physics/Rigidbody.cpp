@@ -14,7 +14,8 @@ using detail::toBt;
 using detail::toGlm;
 
 void Rigidbody::reflect(Reflector<Rigidbody>& r) {
-    r.property<float>("mass", [](const Rigidbody& b) { return b.mass_; }, [](Rigidbody& b, const float& v) { b.setMass(v); });
+    r.property<float>("mass", [](const Rigidbody& b) { return b.mass_; }, [](Rigidbody& b, const float& v) { b.setMass(v); },
+                      FieldLimits{0, 1e9, true});
     r.property<float>("drag", [](const Rigidbody& b) { return b.drag_; }, [](Rigidbody& b, const float& v) { b.setDrag(v); });
     r.property<float>("angularDrag", [](const Rigidbody& b) { return b.angularDrag_; }, [](Rigidbody& b, const float& v) { b.setAngularDrag(v); });
     r.property<float>("maxAngularVelocity", [](const Rigidbody& b) { return b.maxAngularVelocity_; },

@@ -7,7 +7,8 @@ namespace eng {
 RS_REGISTER_COMPONENT(SphereCollider)
 
 void SphereCollider::reflect(Reflector<SphereCollider>& r) {
-    r.property<float>("radius", [](const SphereCollider& c) { return c.radius_; }, [](SphereCollider& c, const float& v) { c.setRadius(v); });
+    r.property<float>("radius", [](const SphereCollider& c) { return c.radius_; }, [](SphereCollider& c, const float& v) { c.setRadius(v); },
+                      within(0, kMaxColliderExtent));
 }
 
 void SphereCollider::setRadius(float r) {

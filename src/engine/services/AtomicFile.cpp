@@ -74,6 +74,19 @@ bool writeFileAtomically(const fs::path& path, std::string_view content, AtomicW
     return true;
 }
 
+std::size_t removeStaleTemporaryFiles(const fs::path& folder) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool current = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        const bool earlier = name.find(".tmp-") != std::string::npos;
+        std::error_code typeError;
+        if ((current || earlier) && it->is_regular_file(typeError) && fs::remove(it->path(), typeError)) ++removed;
+    }
+    return removed;
+}
+
 std::optional<std::string> readWholeFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

@@ -18,6 +18,11 @@ struct AtomicWriteOptions {
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                          AtomicWriteOptions options = {});
 
+// Removes what interrupted writes left in `folder`: temporary files of this scheme
+// ("<file>.tmp") and of the earlier one ("<file>.tmp-<pid>-<n>"). Run at start, before
+// anything writes there. Returns how many were removed.
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path& folder);
+
 // The whole file, or nothing when it does not exist or cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 

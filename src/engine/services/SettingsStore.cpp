@@ -1,4 +1,5 @@
 #include "engine/services/SettingsStore.h"
+#include "engine/core/JsonReader.h"
 
 #include "engine/core/Log.h"
 #include "engine/services/AtomicFile.h"
@@ -56,6 +57,9 @@ std::optional<Value> parseEntry(const Json& entry) {
     if (!type.is_string()) return std::nullopt;
     const std::string& kind = type.get_ref<const std::string&>();
     if (kind == "int" && value.is_number_integer()) {
+        // 2^64 - 1 is an unsigned number; read as a signed one it would pass as -1.
+        if (value.is_number_unsigned() && value.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX))
+            return std::nullopt;
         const auto n = value.get<long long>();
         if (n < INT_MIN || n > INT_MAX) return std::nullopt;
         return Value{static_cast<int>(n)};
@@ -79,12 +83,14 @@ void loadLocked(StoreState& s) {
     s.dirty = false;
     const std::optional<std::string> text = readWholeFile(file);
     if (!text) return; // no file yet: a first run
-    const Json root = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) {
-        Log::warning("The settings file " + file.string() +
-                     " is corrupt; starting with empty settings");
+    std::string error;
+    const std::optional<Json> parsed = parseJson(*text, file.string(), error, {.maxDepth = 8, .maxBytes = 4u << 20});
+    if (!parsed || !parsed->is_object()) {
+        Log::warning("The settings file " + file.string() + " is corrupt" + (parsed ? "" : " (" + error + ")") +
+                     "; starting with empty settings");
         return;
     }
+    const Json& root = *parsed;
     std::string skipped;
     for (const auto& [key, entry] : root.items()) {
         if (std::optional<Value> value = parseEntry(entry)) {

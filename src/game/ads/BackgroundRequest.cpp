@@ -19,41 +19,80 @@ std::optional<HttpUrl> splitHttpUrl(const std::string& url) {
     return out;
 }
 
+// What the worker and the main loop share. The worker holds it too, so an abandoned worker
+// finishing late writes into this and nothing else.
+struct BackgroundRequest::Shared {
+    std::mutex mutex;
+    std::optional<HttpOutcome> result;
+    httplib::Client* client = nullptr; // the open connection, while the exchange runs
+    bool cancelled = false;
+};
+
+namespace {
+
+double usableSeconds(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 5.0; }
+
+std::string noAnswerWithin(double seconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "no answer within %.1f s", seconds);
+    return text;
+}
+
+} // namespace
+
 BackgroundRequest::~BackgroundRequest() {
-    if (worker_.joinable()) worker_.join();
+    if (started_) abandon();
+    else if (worker_.joinable()) worker_.join();
 }
 
 bool BackgroundRequest::start(HttpRequest request) {
     if (started_) return false;
     if (worker_.joinable()) worker_.join();
-    {
-        std::lock_guard lock(mutex_);
-        result_.reset();
-    }
+    shared_ = std::make_shared<Shared>();
+    seconds_ = usableSeconds(request.timeoutSeconds);
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds_ * 1e6));
     started_ = true;
-    worker_ = std::thread([this, request = std::move(request)] {
-        HttpOutcome outcome = perform(request);
-        std::lock_guard lock(mutex_);
-        result_ = std::move(outcome);
+    worker_ = std::thread([shared = shared_, request = std::move(request)] {
+        HttpOutcome outcome = perform(request, shared.get());
+        std::lock_guard lock(shared->mutex);
+        shared->result = std::move(outcome);
     });
     return true;
+}
+
+void BackgroundRequest::abandon() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->cancelled = true;
+        if (shared_->client) shared_->client->stop(); // cuts the socket the worker waits on
+    }
+    worker_.detach();
+    shared_.reset();
+    started_ = false;
 }
 
 std::optional<HttpOutcome> BackgroundRequest::poll() {
     if (!started_) return std::nullopt;
     std::optional<HttpOutcome> out;
     {
-        std::lock_guard lock(mutex_);
-        if (!result_) return std::nullopt;
-        out = std::move(result_);
-        result_.reset();
+        std::lock_guard lock(shared_->mutex);
+        out = std::move(shared_->result);
+        shared_->result.reset();
     }
-    worker_.join();
-    started_ = false;
-    return out;
+    if (out) {
+        worker_.join();
+        shared_.reset();
+        started_ = false;
+        return out;
+    }
+    if (std::chrono::steady_clock::now() < deadline_) return std::nullopt;
+    abandon();
+    HttpOutcome late;
+    late.error = noAnswerWithin(seconds_);
+    return late;
 }
 
-HttpOutcome BackgroundRequest::perform(const HttpRequest& request) {
+HttpOutcome BackgroundRequest::perform(const HttpRequest& request, Shared* shared) {
     HttpOutcome out;
     const auto url = splitHttpUrl(request.url);
     if (!url) {
@@ -65,7 +104,32 @@ HttpOutcome BackgroundRequest::perform(const HttpRequest& request) {
         out.error = "not a usable address";
         return out;
     }
-    const double seconds = std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0 ? request.timeoutSeconds : 5.0;
+    // Lets the main loop cut the connection at its deadline; unregistered before `client` goes.
+    struct Registration {
+        Shared* shared;
+        Registration(Shared* s, httplib::Client* c) : shared(s) {
+            if (shared) {
+                std::lock_guard lock(shared->mutex);
+                shared->client = c;
+            }
+        }
+        ~Registration() {
+            if (shared) {
+                std::lock_guard lock(shared->mutex);
+                shared->client = nullptr;
+            }
+        }
+        bool cancelled() const {
+            if (!shared) return false;
+            std::lock_guard lock(shared->mutex);
+            return shared->cancelled;
+        }
+    } registration(shared, &client);
+    if (registration.cancelled()) {
+        out.error = "cancelled";
+        return out;
+    }
+    const double seconds = usableSeconds(request.timeoutSeconds);
     const auto whole = static_cast<time_t>(seconds);
     const auto micros = static_cast<time_t>((seconds - static_cast<double>(whole)) * 1e6);
     client.set_connection_timeout(whole, micros);
@@ -105,9 +169,7 @@ HttpOutcome BackgroundRequest::perform(const HttpRequest& request) {
     if (late || (!result && result.error() == httplib::Error::Read) ||
         (!result && result.error() == httplib::Error::ConnectionTimeout)) {
         out.body.clear();
-        char text[48];
-        std::snprintf(text, sizeof text, "no answer within %.1f s", seconds);
-        out.error = text;
+        out.error = noAnswerWithin(seconds);
         return out;
     }
     if (!result) {

@@ -2,7 +2,9 @@
 // One blocking HTTP exchange run on a worker thread, its outcome handed back to the main loop.
 // The worker touches nothing of the game: it fills a result slot under a mutex, and the main
 // loop takes the result with poll(). This keeps every game-state change on the main loop.
+#include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,23 +42,31 @@ struct HttpRequest {
 class BackgroundRequest {
 public:
     BackgroundRequest() = default;
-    ~BackgroundRequest(); // waits for a running exchange (bounded by its timeout)
+    // Never waits: an exchange still running is cancelled and its worker left to finish alone.
+    ~BackgroundRequest();
     BackgroundRequest(const BackgroundRequest&) = delete;
     BackgroundRequest& operator=(const BackgroundRequest&) = delete;
 
     // Starts the exchange; false when one is still running.
     bool start(HttpRequest request);
     bool busy() const { return started_; }
-    // The outcome, once, as soon as the worker has finished.
+    // The outcome, once, as soon as the worker has finished, or a timeout once the request's
+    // time has passed: one deadline covers connecting, the headers and the body, however
+    // slowly a server sends them. Nothing the worker gets after the deadline is used.
     std::optional<HttpOutcome> poll();
 
-    // The exchange itself, blocking (the worker runs this).
-    static HttpOutcome perform(const HttpRequest& request);
+    // The exchange itself, blocking (the worker runs this). `client` is told the connection
+    // while it is open, so that another thread can cut it.
+    struct Shared;
+    static HttpOutcome perform(const HttpRequest& request, Shared* shared = nullptr);
 
 private:
+    void abandon();
+
     std::thread worker_;
-    std::mutex mutex_;
-    std::optional<HttpOutcome> result_;
+    std::shared_ptr<Shared> shared_;
+    std::chrono::steady_clock::time_point deadline_{};
+    double seconds_ = 0.0;
     bool started_ = false;
 };
 

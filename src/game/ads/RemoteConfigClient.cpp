@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/core/JsonReader.h"
 #include "engine/services/SettingsStore.h"
 
 namespace game {
@@ -48,11 +49,15 @@ void HttpRemoteConfigClient::Update() {
         eng::Log::warning("Remote configuration fetch failed (" + outcome->error + "); the saved values stay in force");
         return;
     }
-    eng::json values = eng::json::parse(outcome->body, nullptr, false);
-    if (values.is_discarded() || !values.is_object()) {
-        eng::Log::warning("Remote configuration answer is not a JSON object; the saved values stay in force");
+    std::string error;
+    const std::optional<eng::json> parsed =
+        eng::parseJson(outcome->body, "the answer", error, {.maxDepth = 16, .maxBytes = 1u << 20});
+    if (!parsed || !parsed->is_object()) {
+        eng::Log::warning("Remote configuration answer is not a JSON object" + (parsed ? std::string() : " (" + error + ")") +
+                          "; the saved values stay in force");
         return;
     }
+    const eng::json& values = *parsed;
     if (done_) {
         FetchDone done = std::move(done_);
         done_ = {};

@@ -32,7 +32,10 @@ bool hasType(const eng::json& j, RemoteConfigVariableType type) {
     switch (type) {
     case RemoteConfigVariableType::BoolType: return j.is_boolean();
     case RemoteConfigVariableType::IntegerType: return fitsInt(j);
-    case RemoteConfigVariableType::FloatType: return j.is_number() && std::isfinite(j.get<double>());
+    // A float value must stay finite once it is a float: 1e39 is a finite double but an
+    // infinite float, which the settings store then refuses to keep.
+    case RemoteConfigVariableType::FloatType:
+        return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
     case RemoteConfigVariableType::StringType: return j.is_string();
     }
     return false;

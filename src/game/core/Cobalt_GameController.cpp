@@ -12,6 +12,7 @@
 #include "game/ads/LogEvents.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
+#include "game/core/Helper.h"
 #include "game/core/SaveData.h"
 #include "game/core/SceneStartup.h"
 #include "game/player/Handler.h"
@@ -324,7 +325,7 @@ void Cobalt_GameController::playEffect(const std::string& clip) {
 // and again.
 void Cobalt_GameController::creditRingCoins() {
     if (!SaveData::Instance) return;
-    if (Handler* h = Handler::Instance.get()) SaveData::Instance->Coins += h->TakeUncreditedCoins();
+    if (Handler* h = Handler::Instance.get()) SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, h->TakeUncreditedCoins());
     Cobalt_SaveLoad::SaveProgress();
 }
 
@@ -460,7 +461,7 @@ void Cobalt_GameController::CalculateRewardAmount(int index) {
 void Cobalt_GameController::RewardOnRewardedInterAd() {
     rewardedInterShown = true;
     if (Handler* h = Handler::Instance.get(); h && SaveData::Instance) {
-        SaveData::Instance->Coins += 2 * h->LevelEarnedCoins;
+        SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 2LL * h->LevelEarnedCoins);
         Cobalt_SaveLoad::SaveProgress();
     }
     startRoutine(CompleteMethod());

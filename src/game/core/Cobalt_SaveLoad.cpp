@@ -1,6 +1,7 @@
 #include "game/core/Cobalt_SaveLoad.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/JsonReader.h"
 #include "engine/services/DataFolder.h"
 
 #include <openssl/evp.h>
@@ -105,10 +106,9 @@ void Cobalt_SaveLoad::LoadProgress() {
     // same reset and the same warning.
     bool valid = false;
     if (const auto text = eng::readWholeFile(path)) {
-        const auto parsed =
-            nlohmann::ordered_json::parse(*text, nullptr, /*allow_exceptions=*/false);
         std::string fillError;
-        if (!parsed.is_discarded() && SaveData::Instance->fillFromJson(parsed, fillError)) {
+        const auto parsed = eng::parseJson(*text, path, fillError, {.maxDepth = 16, .maxBytes = 4u << 20});
+        if (parsed && SaveData::Instance->fillFromJson(*parsed, fillError)) {
             const std::optional<std::string> stored = SaveData::Instance->hashOfSaveData;
             valid = stored && *stored == HashGenerator(SaveObjectJSON());
         }

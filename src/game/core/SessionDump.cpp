@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/JsonReader.h"
 #include "engine/services/AtomicFile.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
@@ -10,6 +11,17 @@
 namespace game {
 
 using json = nlohmann::ordered_json;
+
+namespace {
+
+// The save file as it is on disk, or null when it is not JSON a reader would accept.
+json parsedOrNull(const std::string& text) {
+    std::string error;
+    auto parsed = eng::parseJson(text, "save file", error);
+    return parsed ? std::move(*parsed) : json(nullptr);
+}
+
+} // namespace
 
 nlohmann::ordered_json sessionStateJson() {
     const GameManager& g = GameManager::Instance();
@@ -38,11 +50,11 @@ nlohmann::ordered_json sessionStateJson() {
 
     json out = json::object();
     out["GameManager"] = std::move(gm);
-    out["SaveData"] = SaveData::Instance ? json::parse(SaveData::Instance->toJsonText(), nullptr, false) : json(nullptr);
+    out["SaveData"] = SaveData::Instance ? parsedOrNull(SaveData::Instance->toJsonText()) : json(nullptr);
     std::string path = Cobalt_SaveLoad::GetSavePath();
     out["saveFile"] = path;
     auto text = eng::readWholeFile(path);
-    out["saveFileContent"] = text ? json::parse(*text, nullptr, false) : json(nullptr);
+    out["saveFileContent"] = text ? parsedOrNull(*text) : json(nullptr);
     return out;
 }
 

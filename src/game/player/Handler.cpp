@@ -10,6 +10,7 @@
 #include "engine/core/Mathf.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
+#include "game/core/Helper.h"
 #include "game/core/SaveData.h"
 #include "game/player/RewardedVideoLink.h"
 #include "game/player/TransformationEffect.h"
@@ -798,10 +799,10 @@ void Handler::scheduleLevelEndIf(bool reached) {
 
 void Handler::levelCompleteCheck() {
     if (SaveData::Instance) {
-        SaveData::Instance->Coins += 20;
+        SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 20);
         Cobalt_SaveLoad::SaveProgress();
     }
-    LevelEarnedCoins += 50;
+    LevelEarnedCoins = Helper::SaturatingAdd(LevelEarnedCoins, 50);
     redrawKills();
     redrawPoints();
     setActive(KillIcon, true);
@@ -820,10 +821,10 @@ void Handler::levelCompleteCheck() {
 void Handler::Reward() {
     KillsCount += 1.0f;
     if (SaveData::Instance) {
-        SaveData::Instance->Coins += 15;
+        SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 15);
         Cobalt_SaveLoad::SaveProgress();
     }
-    LevelEarnedCoins += 50;
+    LevelEarnedCoins = Helper::SaturatingAdd(LevelEarnedCoins, 50);
     redrawPoints();
     if (KillAmountText) KillAmountText->gameObject().setActive(true);
     invoke("False", 1.0);

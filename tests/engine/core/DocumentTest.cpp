@@ -341,7 +341,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"EventSetActive", {"'Root/Child'", "'TestDocAll.onDone[0]'", "SetActive"}},
                       BrokenCase{"Prefab", {"'Root/Child'", "prefab", "TestDocNoSuchPrefab"}},
                       BrokenCase{"Tag", {"'Root/Child'", "'tag'", "NoSuchTag"}},
-                      BrokenCase{"Malformed", {"not valid JSON"}}),
+                      BrokenCase{"Malformed", {"not valid JSON"}},
+                      // Values a hostile or careless document may hold: each is refused, never
+                      // wrapped, turned infinite or allowed to exhaust the stack.
+                      BrokenCase{"CountTooBig", {"'Root/Child'", "'TestDocAll.count'", "integer in range"}},
+                      BrokenCase{"ModeTooBig", {"'Root/Child'", "'TestDocAll.mode'", "enumeration number"}},
+                      BrokenCase{"SpeedBeyondFloat", {"'Root/Child'", "'TestDocAll.speed'", "finite number"}},
+                      BrokenCase{"ReferenceAsObject", {"'Root/Child'", "'TestDocAll.target'", "reference path"}},
+                      BrokenCase{"FarPosition", {"'Root/Child'", "position", "must be from -100000 to 100000, got -1e+08"}},
+                      BrokenCase{"NumberOverflow", {"not valid JSON"}},
+                      BrokenCase{"DeepNesting", {"nested deeper than 64 levels"}},
+                      BrokenCase{"DeepPrefab", {"TestDocDeep.json", "nested deeper than 64 levels"}}),
     [](const auto& info) { return std::string(info.param.scene); });
 
 } // namespace

@@ -146,13 +146,14 @@ TEST(InputBindingsTest, AnOlderFileKeepsItsKeysAndGainsTheNewActions) {
 }
 
 TEST(InputBindingsTest, ABrokenFileGivesOneErrorAndTheDefaultsAndIsKept) {
-    const char* broken[] = {"{not json", R"({"buttons": {"Jump": {"keys": "Space"}}})", R"({"deadZone": 2})"};
-    for (const char* text : broken) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']'); // overflows a recursive reader
+    const std::string broken[] = {"{not json", R"({"buttons": {"Jump": {"keys": "Space"}}})", R"({"deadZone": 2})", deep};
+    for (const std::string& text : broken) {
         ASSERT_TRUE(writeFileAtomically(InputBindings::file(), text));
         LogCapture cap;
         InputBindings b = InputBindings::load();
-        EXPECT_EQ(cap.count(LogLevel::Error), 1) << text;
-        EXPECT_EQ(b.buttons.at("Jump").keys, std::vector<std::string>{"Space"}) << text;
+        EXPECT_EQ(cap.count(LogLevel::Error), 1) << text.substr(0, 60);
+        EXPECT_EQ(b.buttons.at("Jump").keys, std::vector<std::string>{"Space"}) << text.substr(0, 60);
         EXPECT_EQ(*readWholeFile(InputBindings::file()), text);
     }
     std::filesystem::remove(InputBindings::file());

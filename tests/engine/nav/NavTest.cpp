@@ -92,3 +92,27 @@ TEST(NavMesh, AnAgentWithoutABodyLeavesNoHoleWhereItStands) {
     ASSERT_TRUE(under.has_value()) << "the floor under the walker is walkable";
     EXPECT_TRUE(agent->setDestination({6, 0, 6}));
 }
+
+// A collider a hundred thousand kilometres deep (or wide) under a small yard: the mesh keeps to
+// the area round the rest of the scene, says so, and is built at once instead of overflowing
+// the heightfield or taking minutes.
+TEST(NavMesh, AHugeColliderIsCutToTheAreaRoundTheSceneAndTheYardStaysWalkable) {
+    for (glm::vec3 huge : {glm::vec3(4, 2e8f, 4), glm::vec3(2e7f, 1, 4)}) {
+        SCOPED_TRACE(huge.x > 1e6f ? "wide" : "deep");
+        World w;
+        for (int i = 0; i < 4; ++i) {
+            GameObject* floor = GameObject::create("Floor" + std::to_string(i));
+            floor->transform().setPosition({i * 10.0f, -0.5f, 0});
+            floor->addComponent<BoxCollider>()->setSize({10, 1, 10});
+        }
+        GameObject* pit = GameObject::create("Pit");
+        pit->transform().setPosition({-30, -huge.y / 2, 0});
+        pit->addComponent<BoxCollider>()->setSize(huge);
+        LogCapture cap;
+        ASSERT_TRUE(NavMesh::current().build({}));
+        EXPECT_TRUE(cap.mentions(LogLevel::Warning, "reach far beyond the playable area"));
+        auto onFloor = NavMesh::current().samplePosition({15, 0.5f, 0}, 2.0f);
+        ASSERT_TRUE(onFloor.has_value());
+        EXPECT_NEAR(onFloor->y, 0.0f, 0.3f);
+    }
+}

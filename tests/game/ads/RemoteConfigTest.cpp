@@ -3,7 +3,15 @@
 #include "AdsTestSupport.h"
 #include "engine/core/Project.h"
 
+#include <atomic>
+#include <cstring>
 #include <string>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace game::test {
 namespace {
@@ -158,6 +166,12 @@ TEST_F(RemoteConfigTest, BadAnswersAreLoggedOnceAndTheSavedValuesStay) {
              res.set_content(R"({"interstitialCapTime": 99})", "application/json");
          }, "no answer within"},
         {"server error", [](const httplib::Request&, httplib::Response& res) { res.status = 500; }, "HTTP status 500"},
+        {"nested garbage", [](const httplib::Request&, httplib::Response& res) {
+             res.set_content(std::string(100000, '[') + std::string(100000, ']'), "application/json");
+         }, "nested deeper than"},
+        {"a float beyond float range", [](const httplib::Request&, httplib::Response& res) {
+             res.set_content(R"({"CurrentVersion": 1e39})", "application/json");
+         }, "wrong type for \"CurrentVersion\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +191,69 @@ TEST_F(RemoteConfigTest, BadAnswersAreLoggedOnceAndTheSavedValuesStay) {
         EXPECT_TRUE(m->GetRemoteConfigBoolValue(P::BannerShow));
         EXPECT_EQ(eng::SettingsStore::getInt("interstitialCapTime"), 12);
         EXPECT_FALSE(eng::SettingsStore::hasKey("MainMenu"));
+    }
+}
+
+// A server that accepts and then sends its status line a byte at a time, never finishing the
+// headers: each byte comes well within the read timeout, so only a deadline for the whole
+// exchange ends the fetch.
+class TricklingServer {
+public:
+    TricklingServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener_, 4);
+        socklen_t len = sizeof addr;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) return;
+            const char* line = "HTTP/1.1 200 OK\r\nX-Slow: ";
+            for (size_t i = 0; !stop_; ++i) {
+                const char c = line[i % std::strlen(line)];
+                if (::send(client, &c, 1, MSG_NOSIGNAL) != 1) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ::close(client);
+        });
+    }
+    ~TricklingServer() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(RemoteConfigTest, AServerThatNeverFinishesItsHeadersIsCutOffAtTheDeadline) {
+    eng::SettingsStore::setInt("interstitialCapTime", 12);
+    TricklingServer server;
+    {
+        eng::World world;
+        eng::LogCapture cap;
+        auto* m = makeManager(server.url());
+        ASSERT_TRUE(pumpUntil(world, [&] { return cap.count(eng::LogLevel::Warning) > 0; }))
+            << "the fetch must end at its deadline though bytes keep coming";
+        EXPECT_TRUE(cap.mentions(eng::LogLevel::Warning, "no answer within 0.5 s"));
+        EXPECT_EQ(m->GetRemoteConfigIntegerValue(P::interstitialCapTime), 12);
+    }
+    // Leaving while a fetch still hangs does not wait for it: the world (and the manager with
+    // its request) goes at once, as a player's quit must.
+    {
+        eng::World world;
+        makeManager(server.url());
+        world.step(1.0f / 60.0f);
     }
 }
 

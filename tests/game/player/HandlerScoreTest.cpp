@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <limits>
+
 namespace game::test {
 namespace {
 
@@ -133,6 +135,17 @@ TEST_F(HandlerScore, KillsWithoutSavedProgressStillCountAndNothingIsWritten) {
     EXPECT_FLOAT_EQ(handler->KillsCount, 2.0f);
     EXPECT_EQ(handler->LevelEarnedCoins, 100);
     EXPECT_FALSE(std::filesystem::exists(savePath()));
+}
+
+TEST_F(HandlerScore, KillRewardsAtTheLargestBalanceStayThereInsteadOfTurningNegative) {
+    startLevel(ModeType::WarMode, 1);
+    SaveData::Instance->Coins = std::numeric_limits<int>::max() - 10;
+    handler->LevelEarnedCoins = std::numeric_limits<int>::max() - 10;
+    robotKill();
+    handler->Reward();
+    EXPECT_EQ(SaveData::Instance->Coins, std::numeric_limits<int>::max());
+    EXPECT_EQ(savedCoins(), std::numeric_limits<int>::max()) << "the saved balance, hash and all, is the full one";
+    EXPECT_EQ(handler->LevelEarnedCoins, std::numeric_limits<int>::max());
 }
 
 TEST_F(HandlerScore, ALevelBeyondTheKillTableIsReportedOnceAndNeverEndsByKills) {

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/fuzz_*.cpp) with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-fuzz/, and runs each on a corpus seeded from the real
+# files in content/, tests/ and fuzz/regressions/.
+#
+#   scripts/fuzz.sh                     # every target for 60 s
+#   scripts/fuzz.sh --seconds 10        # every target for 10 s
+#   scripts/fuzz.sh --runs 1000000      # every target for a million inputs
+#   scripts/fuzz.sh --only scene,save   # some targets
+#
+# A crash, a leak, a sanitizer report or an input that takes over 10 s stops that target and
+# leaves the input in build-fuzz/findings/; the script then exits 1. Copy such an input into
+# fuzz/regressions/<target>/ so that every build's tests replay it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+runs=""
+only=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --only) only="$2"; shift 2 ;;
+    *) echo "usage: scripts/fuzz.sh [--seconds S | --runs N] [--only a,b]" >&2; exit 2 ;;
+  esac
+done
+
+./scripts/setup-deps.sh clang libclang-rt-14-dev
+if ! command -v clang++ >/dev/null 2>&1 || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  echo "fuzz: clang and its fuzzer runtime are missing (Debian: clang libclang-rt-dev)" >&2
+  exit 1
+fi
+
+BUILD=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRS_FUZZ=ON \
+  -DRS_BUILD_TESTS=OFF -DRS_BUILD_BENCH=OFF -DRS_DESKTOP=OFF >/dev/null
+targets=()
+for src in fuzz/fuzz_*.cpp; do
+  name=$(basename "$src" .cpp); name=${name#fuzz_}
+  if [ -z "$only" ] || [[ ",$only," == *",$name,"* ]]; then targets+=("$name"); fi
+done
+cmake --build "$BUILD" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+
+# The seeds of each target: files of the kind it reads.
+seeds() {
+  case "$1" in
+    save) ls tests/fixtures/core/*.json 2>/dev/null || true ;;
+    settings) ;;
+    input) ;;
+    script) ls tests/e2e/*.json ;;
+    scene) find content/scenes tests/fixtures -name '*.json' -size -100k ;;
+    prefab) ls content/prefabs/*.json tests/fixtures/core/content/prefabs/*.json ;;
+    remote) ls content/ads/*.json ;;
+  esac
+  ls fuzz/regressions/"$1"/* 2>/dev/null || true
+}
+
+mkdir -p "$BUILD/findings"
+status=0
+for t in "${targets[@]}"; do
+  corpus="$BUILD/corpus/$t"
+  mkdir -p "$corpus"
+  for f in $(seeds "$t"); do cp -n "$f" "$corpus/" 2>/dev/null || true; done
+  limit=(-max_total_time="$seconds")
+  [ -n "$runs" ] && limit=(-runs="$runs")
+  echo "fuzz: $t (${runs:+$runs inputs}${runs:-$seconds s})"
+  log="$BUILD/findings/$t.log"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$BUILD/fuzz_$t" "${limit[@]}" -timeout=10 \
+      -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" "$corpus" >"$log" 2>&1; then
+    echo "fuzz: $t FAILED; see $log and the input in $BUILD/findings/" >&2
+    tail -30 "$log" >&2
+    status=1
+  fi
+  grep -E "^Done [0-9]+ runs|stat::number_of_executed_units" "$log" | tail -1 | sed "s/^/fuzz: $t: /"
+done
+exit $status
