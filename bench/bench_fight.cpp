@@ -2,7 +2,8 @@
 // within sight of the player's robot so that they chase and attack it (the shooters fire), and
 // 50 of the robot's bullets kept in flight over the arena. One frame at 60 frames per second,
 // headless: the game's logic, the enemies' brains and navigation, and physics together; and the
-// same fight with a drone wave of five pursuers over it.
+// same fight with a drone wave of five pursuers over it; and the same set-up with 100, 300 and
+// 1,000 robots, which shows how the cost per robot grows.
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int kEnemies = 30;
+constexpr int kLastStand = 30;
 constexpr int kBullets = 50;
 const eng::Prefab kBullet("prefabs/RobotBullet");
 
@@ -44,7 +45,7 @@ void topUpBullets(const glm::vec3& centre) {
 
 // The last level with its robots gathered round the player's robot, two seconds into the fight;
 // the centre of the fight, or nothing (with the benchmark skipped) when the level is broken.
-std::optional<glm::vec3> setUpLastStand(benchmark::State& state, eng::World& world, int drones) {
+std::optional<glm::vec3> setUpLastStand(benchmark::State& state, eng::World& world, int drones, int robots) {
     bench::prepareLevelRun("roboshift-bench-fight");
     game::GameManager::ResetForTests();
     game::GameManager& gm = game::GameManager::Instance();
@@ -71,12 +72,12 @@ std::optional<glm::vec3> setUpLastStand(benchmark::State& state, eng::World& wor
     for (auto* brain : eng::GameObject::findObjectsOfType<game::BaseBehaviour>()) {
         brain->Health = brain->MaxHealth = 1e9f;
         // Gather the level's own robots round the player too.
-        const float a = 2.0f * 3.14159265f * static_cast<float>(count) / kEnemies;
+        const float a = 2.0f * 3.14159265f * static_cast<float>(count) / robots;
         brain->transform().setPosition(centre + glm::vec3(std::sin(a), 0, std::cos(a)) * (8.0f + 6.0f * (count % 2)));
         ++count;
     }
-    for (; count < kEnemies; ++count) {
-        const float a = 2.0f * 3.14159265f * static_cast<float>(count) / kEnemies;
+    for (; count < robots; ++count) {
+        const float a = 2.0f * 3.14159265f * static_cast<float>(count) / robots;
         const glm::vec3 at = centre + glm::vec3(std::sin(a), 0, std::cos(a)) * (8.0f + 6.0f * (count % 2));
         eng::GameObject* e = eng::instantiate(eng::Prefab(count % 2 ? "prefabs/EnemyRobotShooter" : "prefabs/EnemyRobotMelee"), at,
                                               glm::angleAxis(a + 3.14159265f, glm::vec3(0, 1, 0)), enemies);
@@ -97,9 +98,9 @@ std::optional<glm::vec3> setUpLastStand(benchmark::State& state, eng::World& wor
     return centre;
 }
 
-void runFight(benchmark::State& state, int drones) {
+void runFight(benchmark::State& state, int drones, int robots = kLastStand) {
     eng::World world;
-    const std::optional<glm::vec3> at = setUpLastStand(state, world, drones);
+    const std::optional<glm::vec3> at = setUpLastStand(state, world, drones, robots);
     if (!at) return;
     const glm::vec3 centre = *at;
     int chasingOrAttacking = 0;
@@ -112,6 +113,8 @@ void runFight(benchmark::State& state, int drones) {
         world.step(1.0f / 60.0f);
     }
     state.counters["robots_in_the_fight"] = chasingOrAttacking;
+    state.counters["us_per_robot"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * robots * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["bullets_in_flight"] = eng::ObjectPool::countActive(game::vbullet::poolFor(kBullet));
     if (drones > 0) {
         int hovering = 0;
@@ -126,5 +129,9 @@ BENCHMARK(BM_Fight_LastStand30Robots50Bullets)->Unit(benchmark::kMicrosecond);
 // The same fight with a wave of five drones hovering over it and firing at the robot.
 void BM_Fight_DroneWave5Drones30Robots50Bullets(benchmark::State& state) { runFight(state, 5); }
 BENCHMARK(BM_Fight_DroneWave5Drones30Robots50Bullets)->Unit(benchmark::kMicrosecond);
+
+// The last stand's set-up with more robots on its two rings round the player.
+void BM_Fight_Robots(benchmark::State& state) { runFight(state, 0, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_Fight_Robots)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,8 +1,10 @@
-// Cost of one SaveProgress (serialise twice, hash once, write the file atomically) for a
+// Cost of one SaveProgress (serialise twice, hash once, hand the bytes to the writer thread,
+// which writes the file atomically) on the main thread and with the write, for a
 // record the size of a well-played game: 4 robots with 8 colours each, 8 modes with 4
 // environment cards each and a 7-day reward table.
 #include "engine/core/Log.h"
 #include "engine/services/DataFolder.h"
+#include "engine/services/FileWriter.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/SaveData.h"
 
@@ -68,7 +70,9 @@ private:
     std::filesystem::path path_;
 };
 
-void runSaves(benchmark::State& state, eng::AtomicWriteOptions options) {
+// wait: each save waits until its file is on disk (the whole cost, as the writer thread pays
+// it); otherwise only the main thread's part is timed, the writes going on beside it.
+void runSaves(benchmark::State& state, eng::AtomicWriteOptions options, bool wait) {
     BenchFolder folder;
     if (!folder.ok()) {
         state.SkipWithError("no temporary folder");
@@ -82,14 +86,20 @@ void runSaves(benchmark::State& state, eng::AtomicWriteOptions options) {
             state.SkipWithError("save failed");
             break;
         }
+        if (wait && !eng::FileWriter::waitIdle()) {
+            state.SkipWithError("write failed");
+            break;
+        }
     }
+    eng::FileWriter::waitIdle(); // after the timed loop
     state.counters["file_bytes"] =
         static_cast<double>(std::filesystem::file_size(Cobalt_SaveLoad::GetSavePath()));
     SaveData::Instance.reset();
 }
 
-void BM_SaveProgress_Flushed(benchmark::State& state) { runSaves(state, {}); }
-void BM_SaveProgress_NoFlush(benchmark::State& state) { runSaves(state, {.flushToDisk = false}); }
+void BM_SaveProgress_MainThread(benchmark::State& state) { runSaves(state, {}, false); }
+void BM_SaveProgress_WrittenFlushed(benchmark::State& state) { runSaves(state, {}, true); }
+void BM_SaveProgress_WrittenNoFlush(benchmark::State& state) { runSaves(state, {.flushToDisk = false}, true); }
 
 // The in-memory half alone: both serialisations and the hash, no file.
 void BM_SaveProgress_SerialiseAndHash(benchmark::State& state) {
@@ -104,6 +114,7 @@ void BM_SaveProgress_SerialiseAndHash(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SaveProgress_Flushed)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveProgress_NoFlush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveProgress_MainThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveProgress_WrittenFlushed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveProgress_WrittenNoFlush)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveProgress_SerialiseAndHash)->Unit(benchmark::kMicrosecond);

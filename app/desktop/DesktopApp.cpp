@@ -24,6 +24,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/services/DataFolder.h"
+#include "engine/services/FileWriter.h"
 #include "engine/ui/UiSystem.h"
 #include "game/menus/DeviceSettings.h"
 #include "runner/Runner.h"
@@ -372,6 +373,8 @@ int Desktop::run() {
             SDL_GL_SwapWindow(window_);
         }
     }
+    // Quitting waits for the last save to reach the disk.
+    eng::FileWriter::waitIdle();
     int code = 0;
     if (!options_.screenshot.empty() && fb_->fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);

@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/DataFolder.h"
+#include "engine/services/FileWriter.h"
 #include "engine/services/Platform.h"
 #include "engine/services/SettingsStore.h"
 #include "game/core/SessionDump.h"
@@ -145,6 +146,9 @@ int runHeadless(const RunOptions& options) {
         world.step(static_cast<float>(frameTime));
     }
     if (haveScript) runScript();
+    // The run's last save is on disk before anyone looks at the folder, and its failure in
+    // the run's log.
+    eng::FileWriter::waitIdle();
     if (!options.dumpFile.empty()) {
         if (!eng::writeFileAtomically(options.dumpFile, dumpWorld())) return kExitFailed;
     }

@@ -2,7 +2,7 @@
 // by the game binary, headless, from the scripts beside this file, by the input layer only:
 // level one won by punching and kicking the robots round its objective, level two lost when
 // its count-down runs out and retried from the result panel, and each scene's own mode
-// starting in its form. The test reads what the run left behind: the save file, the analytics
+// starting in its form (and, for the modes that start on foot, won). The test reads what the run left behind: the save file, the analytics
 // lines and the final state of the world.
 #include <gtest/gtest.h>
 
@@ -92,6 +92,38 @@ TEST_P(RobotSceneRun, TheScenesOwnModeStartsInItsForm) {
 INSTANTIATE_TEST_SUITE_P(Scenes, RobotSceneRun,
                          ::testing::Values(RobotScene{"GamePlayShark", "shark"}, RobotScene{"GamePlaySubmrine", "submarine"},
                                            RobotScene{"GamePlayJetSki", "jetski"}),
+                         [](const auto& info) { return std::string(info.param.prefix); });
+
+// Each robot scene in each environment: the ridge only in the mountains, the lit windows and
+// street lamps only at night, and an unknown environment shows the city with a warning.
+TEST(RobotScenesEnvironments, EveryRobotSceneShowsTheSceneryOfEachEnvironment) {
+    std::string pattern = (fs::temp_directory_path() / "roboshift-environments-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    test::GameRun r = test::runGame("--headless --quiet --scene GamePlayDolphin --data-dir " + (dir / "data").string() + " --script " +
+                                    (kScripts / "environments_in_every_robot_scene.json").string() + " --dump " + (dir / "dump.json").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    Names warnings;
+    const json dump = test::readJsonFile(dir / "dump.json");
+    for (const auto& l : dump["log"])
+        if (l["level"] != "info") warnings.push_back(l["text"].get<std::string>());
+    EXPECT_EQ(warnings, Names(4, "Environment 5 is unknown; showing City")) << "one for each scene loaded with it, nothing else";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The jet-ski and submarine modes start on foot in their robot's scene and are won the same way;
+// these modes keep no level counter, so the save's counters stay where they were.
+class RobotModeRun : public RobotSceneRun {};
+
+TEST_P(RobotModeRun, TheScenesOwnModeLevelOneIsWonByFighting) {
+    Played p = play("mode_level1_won_by_fighting");
+    EXPECT_EQ(p.save["WarModeLevel"], 1);
+    EXPECT_EQ(p.problems, Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RobotModeRun,
+                         ::testing::Values(RobotScene{"GamePlaySubmrine", "submarine"}, RobotScene{"GamePlayJetSki", "jetski"}),
                          [](const auto& info) { return std::string(info.param.prefix); });
 
 } // namespace

@@ -399,7 +399,7 @@ def offer_wall():
                                      "RewardedPanel": "Canvas/RewardedPanel", "coinsToGive": 1000, "showOneTime": True}],
                children=[obj("Dialog", components=[rect(stretch=True), image(CARD_BG, "Rounded")], children=[
                    obj("Icon", components=[rect((0, 0.5), (0, 0.5), (80, 80), (20, 0)), image(GOLD, "Circle", raycast=False)]),
-                   _left(label("Text", "+1000 COINS", 40, True, (0, 0.5), (250, 70), (115, 0), "MiddleLeft")),
+                   _left(label("Text", "+1000 COINS", 34, True, (0, 0.5), (250, 70), (115, 0), "MiddleLeft")),
                    button("Watch", "WATCH", VIDEO, (1, 0.5), (170, 110), (-20, 0), clicks=[call(O, "CoinsRewardOfferwall", "ShowRewardedVideo")],
                           font=36, children=[], interactable=False) | {}])])
 
@@ -412,7 +412,7 @@ def level_selection():
                 + [coins_pill("Coins", (1, 1), (-58, -20)),
                    button("Store", "FREE COINS", VIDEO, (0, 0), (380, 120), (58, 40), clicks=[show("Canvas/CoinStore", True)], font=42),
                    button("Spin", "SPIN WHEEL", "#7a5fd6", (0, 0), (380, 120), (458, 40), clicks=[show("Canvas/SpinWheel", True)], font=42),
-                   obj("Native", components=[rect((0.5, 0), (0.5, 0), (620, 150), (200, 30))]),
+                   obj("Native", active=False, components=[rect((0.5, 0), (0.5, 0), (640, 150), (180, 30))]),
                    offer_wall()]
                 + [mode_card(i, *c) for i, c in enumerate(MODE_CARDS)])
     for o in modes["children"]:
@@ -457,6 +457,33 @@ def level_selection():
     objects = backdrop((0, 3.2, -9), (8, 0, 0), "#34405a") + [
         obj(LSEL, components=[selection, handler, {"type": "AudioSource", "clip": "blip", "playOnAwake": False}]),
         ad_strip(),
-        canvas([modes, level_map, spaceship], overlays),
+        canvas([modes, level_map, spaceship], overlays + [native_ad()]),
     ]
     return {"objects": objects}
+
+
+def native_ad():
+    """The native ad of the first network: it waits, invisible, until an ad fills and then
+    moves into its slot beside the coin buttons."""
+    N = "Canvas/NativeStaging/NativeAd/"
+    panel = obj("NativeAd", components=[rect(stretch=True), image(CARD_BG, "Rounded"),
+                                        {"type": "AdmobNative", "BG": N[:-1], "icon": N + "Icon", "adChoices": N + "AdChoices",
+                                         "headline": N + "Headline", "callToActionText": N + "Install/Label",
+                                         "stars": [N + "Stars/Star%d" % i for i in range(5)], "adParent": LS + "Modes/Native"}],
+                children=[obj("Icon", components=[rect((0, 0.5), (0, 0.5), (110, 110), (20, 0)), image(GOLD, "Star", raycast=False)]),
+                          _left(label("Headline", "", 36, True, (0, 1), (280, 60), (145, -45), "MiddleLeft")),
+                          obj("Stars", components=[rect((0, 0), (0, 0), (200, 40), (145, 25))], children=[
+                              obj("Star%d" % i, components=[rect((0, 0.5), (0, 0.5), (34, 34), (i * 38, 0)), image(GOLD, "Star", raycast=False)])
+                              for i in range(5)]),
+                          obj("AdChoices", components=[rect((1, 1), (1, 1), (30, 30), (-8, -8)), image([1, 1, 1, 0.7], "", raycast=False)]),
+                          label("Badge", "AD", 24, True, (0, 1), (50, 30), (12, -10)),
+                          button("Install", "", PRIMARY, (1, 0.5), (170, 100), (-45, 0), clicks=[call(N[:-1], "AdmobNative", "OpenAd")],
+                                 children=[label("Label", "", 34, True, stretch=True)])])
+    for o in panel["children"]:
+        if o["name"] == "Stars":
+            o["components"][0]["pivot"] = [0, 0]
+        if o["name"] == "Install":
+            o["components"][0]["pivot"] = [1, 0.5]
+    # Until it is filled the panel waits in a holder that draws nothing and takes no touch.
+    return obj("NativeStaging", components=[rect(stretch=True), {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False}],
+               children=[panel])

@@ -80,7 +80,13 @@ void activate(Scene& staging, const std::string& name, int buildIndex, const std
     notifyLoaded(name, buildIndex);
 }
 
+std::vector<std::function<void()>>& beforeLoadHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
 bool buildInto(const std::string& file, const std::string& name, int buildIndex) {
+    for (const auto& hook : beforeLoadHooks()) hook();
     World& w = World::current();
     auto staging = w.makeStagingScene(name);
     LoadContext ctx;
@@ -236,6 +242,8 @@ bool SceneManager::loadSceneFile(const std::string& file, const std::string& nam
 const std::string& SceneManager::activeSceneName() { return World::current().activeScene().name; }
 int SceneManager::activeSceneBuildIndex() { return World::current().activeScene().buildIndex; }
 int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Project::buildList().size()); }
+
+void SceneManager::addBeforeLoadHook(std::function<void()> fn) { beforeLoadHooks().push_back(std::move(fn)); }
 
 int SceneManager::addSceneLoadedListener(std::function<void(const std::string&, int)> fn) {
     State& s = state();

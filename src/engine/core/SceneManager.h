@@ -48,6 +48,9 @@ public:
     static int sceneCountInBuildSettings();
 
     // Called after each scene has become active (services listen to it).
+    // Runs before every scene load starts to build, for every world of the process (the file
+    // writer waits here so that a scene reads what the last one saved).
+    static void addBeforeLoadHook(std::function<void()> fn);
     static int addSceneLoadedListener(std::function<void(const std::string& name, int buildIndex)> fn);
     static void removeSceneLoadedListener(int id);
 

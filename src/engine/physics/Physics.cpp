@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -200,7 +201,10 @@ struct OverlapCollector : btBroadphaseAabbCallback {
     std::vector<Collider*>& out;
     bool firstOnly;
 
+    int onlyLayer = -1; // visiting one layer's list: a body's colliders of that layer only
+
     void consider(const detail::ColliderEntry& e) {
+        if (onlyLayer >= 0 && e.layer != onlyLayer) return;
         if (!rules.accepts(e)) return;
         if (glm::length(e.collider->closestPoint(centre) - centre) <= radius) out.push_back(e.collider);
     }
@@ -229,7 +233,21 @@ size_t overlapQuery(const glm::vec3& centre, float radius, std::vector<Collider*
     QueryRules rules = rulesFor(centre, layerMask, triggers, 0.0f);
     rules.skipStartInside = false;
     OverlapCollector cb(rules, centre, radius, out, firstOnly);
-    w.dynamics().getBroadphase()->aabbTest(toBt(centre - glm::vec3(radius)), toBt(centre + glm::vec3(radius)), cb);
+    const btVector3 lo = toBt(centre - glm::vec3(radius)), hi = toBt(centre + glm::vec3(radius));
+    // A mask of thinly filled layers (the player among hundreds of enemies) visits its layers'
+    // objects; a wide one walks the broadphase tree, which skips what lies far away.
+    const size_t onMask = w.objectsOnLayers(layerMask);
+    if (onMask * 4 < w.queryObjectCount()) {
+        for (uint32_t bits = static_cast<uint32_t>(layerMask); bits; bits &= bits - 1) {
+            cb.onlyLayer = __builtin_ctz(bits);
+            for (const btCollisionObject* o : w.objectsOnLayer(cb.onlyLayer)) {
+                const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi)) cb.process(proxy);
+            }
+        }
+    } else {
+        w.dynamics().getBroadphase()->aabbTest(lo, hi, cb);
+    }
     return out.size();
 }
 

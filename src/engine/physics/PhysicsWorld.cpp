@@ -220,6 +220,7 @@ void PhysicsWorld::setPairRules(btCollisionObject& o, const GameObject& layerSou
 void PhysicsWorld::refreshLayers() {
     if (GameObject::layerChanges() == layerChanges_) return;
     layerChanges_ = GameObject::layerChanges();
+    layerListsStale_ = true;
     for (auto& b : bodies_)
         if (b->body) b->body->setUserIndex(b->rb->gameObject().layer());
     for (auto& c : colliders_) {
@@ -235,6 +236,42 @@ void PhysicsWorld::refreshLayers() {
 // layers a query finds in it: one bit per layer, read by the queries' broadphase walks from
 // the proxy they are already looking at. A body's are its solid colliders' layers; a body
 // without any has none, as queries look only at its colliders.
+void PhysicsWorld::refreshLayerLists() {
+    if (!layerListsStale_) return;
+    layerListsStale_ = false;
+    for (auto& list : layerObjects_) list.clear();
+    layerObjectTotal_ = 0;
+    auto add = [&](const btCollisionObject* o) {
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (!proxy) return;
+        for (uint32_t bits = static_cast<uint32_t>(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
+            layerObjects_[static_cast<size_t>(__builtin_ctz(bits))].push_back(o);
+            ++layerObjectTotal_;
+        }
+    };
+    for (auto& c : colliders_)
+        if (c->object) add(c->object.get());
+    for (auto& b : bodies_)
+        if (b->inWorld) add(b->body.get());
+}
+
+const std::vector<const btCollisionObject*>& PhysicsWorld::objectsOnLayer(int layer) {
+    refreshLayerLists();
+    return layerObjects_[static_cast<size_t>(layer & 31)];
+}
+
+size_t PhysicsWorld::objectsOnLayers(int mask) {
+    refreshLayerLists();
+    size_t n = 0;
+    for (uint32_t bits = static_cast<uint32_t>(mask); bits; bits &= bits - 1) n += layerObjects_[static_cast<size_t>(__builtin_ctz(bits))].size();
+    return n;
+}
+
+size_t PhysicsWorld::queryObjectCount() {
+    refreshLayerLists();
+    return layerObjectTotal_;
+}
+
 int PhysicsWorld::queryGroup(const ColliderEntry& e) { return static_cast<int>(1u << e.layer); }
 int PhysicsWorld::queryGroup(const BodyEntry& b) {
     uint32_t bits = 0;
@@ -330,6 +367,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
         rb.angularVelocity_ = toGlm(b->body->getAngularVelocity());
         world_->removeRigidBody(b->body.get());
         b->inWorld = false;
+        layerListsStale_ = true;
     }
     // Its colliders find a new home at the next sync (they may be in the middle of teardown
     // now, so nothing here touches their objects).
@@ -386,6 +424,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& rb) {
 
 void PhysicsWorld::detach(ColliderEntry& e) {
     if (e.object) {
+        layerListsStale_ = true;
         world_->removeCollisionObject(e.object.get());
         e.object.reset();
     }
@@ -421,6 +460,7 @@ void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner)
     if (owner) e.object->setActivationState(DISABLE_DEACTIVATION);
     if (finite(g.center) && finite(g.rotation)) e.object->setWorldTransform(poseOf(g.center, g.rotation));
     world_->addCollisionObject(e.object.get(), queryGroup(e), btBroadphaseProxy::AllFilter);
+    layerListsStale_ = true;
 }
 
 void PhysicsWorld::rehome(ColliderEntry& e) {
@@ -494,6 +534,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         angular = toGlm(b.body->getAngularVelocity());
         world_->removeRigidBody(b.body.get());
         b.inWorld = false;
+        layerListsStale_ = true;
     }
     glm::vec3 p = rb.transform().position();
     glm::quat q = rb.transform().rotation();
@@ -543,6 +584,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->updateInertiaTensor();
     world_->addRigidBody(b.body.get(), queryGroup(b), btBroadphaseProxy::AllFilter);
+    layerListsStale_ = true;
     b.inWorld = true;
     b.body->setGravity(rb.useGravity_ && !rb.isKinematic_ ? toBt(gravity_) : btVector3(0, 0, 0));
     int c = rb.constraints_;

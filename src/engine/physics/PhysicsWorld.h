@@ -121,6 +121,16 @@ public:
     // nothing once it has grown.
     std::vector<Collider*> queryScratch;
 
+    // The Bullet objects holding colliders of each layer (a body under each of its colliders'
+    // layers), brought up to date once after the objects or their layers changed. A query
+    // whose mask names only thinly filled layers visits these instead of walking the whole
+    // broadphase: a scan for the one player in a crowd of enemies looks at the player only.
+    const std::vector<const btCollisionObject*>& objectsOnLayer(int layer);
+    // How many objects hold colliders on the mask's layers, and in all (with a body counted
+    // once per layer).
+    size_t objectsOnLayers(int mask);
+    size_t queryObjectCount();
+
     // Bodies counted for tests and benchmarks.
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
@@ -172,6 +182,10 @@ private:
     std::vector<BodyEntry*> dirtyBodies_;
     std::vector<ColliderEntry*> syncingColliders_; // the lists a sync works through
     std::vector<BodyEntry*> syncingBodies_;
+    void refreshLayerLists();
+    std::array<std::vector<const btCollisionObject*>, 32> layerObjects_;
+    size_t layerObjectTotal_ = 0;
+    bool layerListsStale_ = true;
     size_t lastSyncEntries_ = 0;
     uint64_t idleSyncs_ = 0;
     std::array<uint32_t, 32> ignore_{};

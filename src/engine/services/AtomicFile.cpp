@@ -32,8 +32,8 @@ bool writeAll(int fd, std::string_view content) {
 }
 
 // One fixed temporary name per target: a write killed half way leaves at most that one file,
-// which the next write truncates and reuses, so crashes never pile up stray files. The game
-// writes each file from its main thread only.
+// which the next write truncates and reuses, so crashes never pile up stray files. Each file
+// has one writer: the main thread, or for the save file the engine's writer thread.
 fs::path temporaryName(const fs::path& target) { return fs::path(target.string() + ".tmp"); }
 
 // Flushes the folder entry so that the rename itself survives a power cut.
@@ -48,22 +48,25 @@ void syncFolder(const fs::path& folder) {
 } // namespace
 
 bool writeFileAtomically(const fs::path& path, std::string_view content, AtomicWriteOptions options) {
+    std::string error;
+    if (writeFileAtomically(path, content, options, error)) return true;
+    Log::error(error);
+    return false;
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view content, AtomicWriteOptions options, std::string& error) {
     const fs::path temp = temporaryName(path);
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
 
     auto fail = [&](const char* step, int err, int fd) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
-        Log::error("Could not write " + path.string() + " (" + step + "): " + errnoText(err));
+        error = "Could not write " + path.string() + " (" + step + "): " + errnoText(err);
         return false;
     };
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int err = errno;
-        Log::error("Could not write " + path.string() + " (create temporary file): " + errnoText(err));
-        return false;
-    }
+    if (fd < 0) return fail("create temporary file", errno, -1);
     if (!writeAll(fd, content)) return fail("write", errno, fd);
     if (options.flushToDisk && ::fsync(fd) != 0) return fail("flush", errno, fd);
     if (::close(fd) != 0) return fail("close", errno, -1);

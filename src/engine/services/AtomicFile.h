@@ -17,6 +17,10 @@ struct AtomicWriteOptions {
 // Returns false (and writes one log error naming the path) when the file cannot be written.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                          AtomicWriteOptions options = {});
+// The same without logging, for a thread other than the main one: a failure leaves the
+// message the other form would log in `error`.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, AtomicWriteOptions options,
+                         std::string& error);
 
 // Removes what interrupted writes left in `folder`: temporary files of this scheme
 // ("<file>.tmp") and of the earlier one ("<file>.tmp-<pid>-<n>"). Run at start, before

@@ -1,5 +1,7 @@
 #include "engine/services/DataFolder.h"
 
+#include "engine/services/FileWriter.h"
+
 #include "engine/core/Log.h"
 
 #include <cstdlib>
@@ -85,6 +87,7 @@ fs::path DataFolder::path() {
 }
 
 void DataFolder::setPath(const fs::path& dir) {
+    FileWriter::waitIdle(); // writes meant for the old folder land there
     FolderState& s = state();
     std::lock_guard lock(s.mutex);
     choose(s.data, dir);
@@ -103,6 +106,7 @@ void DataFolder::setConfigPath(const fs::path& dir) {
 }
 
 void DataFolder::reset() {
+    FileWriter::waitIdle(); // writes meant for the old folder land there
     FolderState& s = state();
     std::lock_guard lock(s.mutex);
     choose(s.data, std::nullopt);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/JsonReader.h"
 #include "engine/services/DataFolder.h"
+#include "engine/services/FileWriter.h"
 
 #include <openssl/evp.h>
 
@@ -84,8 +85,11 @@ bool Cobalt_SaveLoad::SaveProgress(eng::AtomicWriteOptions options) {
         return false;
     }
     live->hashOfSaveData = HashGenerator(SaveObjectJSON());
-    // The atomic writer logs its own error on failure; the old file stays untouched.
-    return eng::writeFileAtomically(GetSavePath(), live->toJsonText(), options);
+    // The bytes are made here, as the record is now; the flush to disk, which can take tens of
+    // milliseconds on a phone's flash, happens on the writer thread. A failed write is logged
+    // there at the end of the frame, and the old file stays untouched.
+    eng::FileWriter::writeLater(GetSavePath(), live->toJsonText(), options);
+    return true;
 }
 
 void Cobalt_SaveLoad::LoadProgress() {
@@ -93,6 +97,7 @@ void Cobalt_SaveLoad::LoadProgress() {
         logMissingInstance("LoadProgress");
         return;
     }
+    eng::FileWriter::waitIdle(); // the file as last saved
     const std::string path = GetSavePath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -124,6 +129,7 @@ void Cobalt_SaveLoad::LoadProgress() {
 }
 
 void Cobalt_SaveLoad::DeleteProgress() {
+    eng::FileWriter::waitIdle(); // or a save still waiting would bring the file back
     const std::string path = GetSavePath();
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {

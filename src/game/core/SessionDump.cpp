@@ -1,5 +1,7 @@
 #include "game/core/SessionDump.h"
 
+#include "engine/services/FileWriter.h"
+
 #include <filesystem>
 
 #include "engine/core/JsonReader.h"
@@ -51,6 +53,7 @@ nlohmann::ordered_json sessionStateJson() {
     json out = json::object();
     out["GameManager"] = std::move(gm);
     out["SaveData"] = SaveData::Instance ? parsedOrNull(SaveData::Instance->toJsonText()) : json(nullptr);
+    eng::FileWriter::waitIdle(); // the file as last saved
     std::string path = Cobalt_SaveLoad::GetSavePath();
     out["saveFile"] = path;
     auto text = eng::readWholeFile(path);

@@ -266,3 +266,47 @@ TEST(PhysicsQuery, LayerMasksReachTheCollidersOfBodiesAndFollowLayerChanges) {
     names(1 << 8);
     EXPECT_EQ(found.data(), kept);
 }
+
+// A scan for the few things on a thin layer among many on others (the player among a crowd of
+// enemies) finds the same as a walk over everything, and follows objects that come, go, move
+// and change layers.
+TEST(PhysicsQuery, AScanOfAThinLayerInACrowdFindsWhatAWalkOverEverythingFinds) {
+    World w;
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* e = box("Enemy", {static_cast<float>(i % 8) * 3.0f, 0, static_cast<float>(i / 8) * 3.0f}, {1, 2, 1});
+        e->setLayer(9);
+        crowd.push_back(e);
+    }
+    GameObject* player = ball("Player", {4, 0, 4}, 0.5f, false);
+    player->setLayer(8);
+    steps(w, 1);
+    auto scan = [](glm::vec3 at, float radius, int mask) {
+        std::vector<std::string> out;
+        for (Collider* c : Physics::overlapSphere(at, radius, mask)) out.push_back(c->gameObject().name() + "@" + std::to_string(c->gameObject().layer()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto onLayer8 = [&](glm::vec3 at, float radius) {
+        // Everything, filtered afterwards: what the thin-layer scan must match.
+        std::vector<std::string> all = scan(at, radius, Physics::AllLayers), want;
+        for (const auto& n : all)
+            if (n.ends_with("@8")) want.push_back(n);
+        EXPECT_EQ(scan(at, radius, 1 << 8), want);
+        return want;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(onLayer8({0, 0, 0}, 200.0f), Names{"Player@8"});
+    EXPECT_EQ(onLayer8({20, 0, 20}, 2.0f), Names{}) << "too far";
+    player->transform().setPosition({20, 0, 20});
+    EXPECT_EQ(onLayer8({20, 0, 20}, 2.0f), Names{"Player@8"}) << "moved this frame";
+    crowd[5]->setLayer(8);
+    EXPECT_EQ(onLayer8({0, 0, 0}, 200.0f), (Names{"Enemy@8", "Player@8"})) << "a layer changed";
+    GameObject* second = ball("Second", {30, 0, 30}, 0.5f, false);
+    second->setLayer(8);
+    EXPECT_EQ(onLayer8({30, 0, 30}, 1.0f), Names{"Second@8"}) << "a body that came";
+    player->setActive(false);
+    EXPECT_EQ(onLayer8({20, 0, 20}, 2.0f), Names{}) << "a body that went";
+    EXPECT_TRUE(Physics::checkSphere({30, 0, 30}, 1.0f, 1 << 8));
+    EXPECT_FALSE(Physics::checkSphere({20, 0, 20}, 1.0f, 1 << 8));
+}

@@ -3,6 +3,8 @@
 // temporary files piling up in the data folder.
 #include "SaveFolderFixture.h"
 
+#include "engine/services/FileWriter.h"
+
 #include <chrono>
 #include <csignal>
 #include <random>
@@ -38,6 +40,7 @@ TEST_F(SaveFolderTest, KilledWhileSavingLeavesACompleteVerifiedFile) {
         SaveData::Instance->Players->push_back(PlayerStats{"Crash", false, 0, {true, false}});
         SaveData::Instance->Coins = base;
         ASSERT_TRUE(Cobalt_SaveLoad::SaveProgress());
+        ASSERT_TRUE(eng::FileWriter::waitIdle()); // on disk before the child starts writing
 
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);

@@ -3,6 +3,7 @@
 // GameManager and no level controller. Everything is put back afterwards.
 #include "engine/core/Log.h"
 #include "engine/services/DataFolder.h"
+#include "engine/services/FileWriter.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelControllerLink.h"
@@ -42,7 +43,12 @@ protected:
         std::filesystem::remove_all(folder_, ec);
     }
 
-    std::filesystem::path savePath() const { return folder_ / "SavedGame.json"; }
+    // Waits for the saves handed to the writer thread, so that what a test finds there is what
+    // the game saved.
+    std::filesystem::path savePath() const {
+        eng::FileWriter::waitIdle();
+        return folder_ / "SavedGame.json";
+    }
 
     std::string readSave() const {
         std::ifstream in(savePath(), std::ios::binary);

@@ -1,5 +1,7 @@
 #include "SaveFolderFixture.h"
 
+#include "engine/services/FileWriter.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -481,10 +483,35 @@ TEST_F(SaveFolderTest, AFailedWriteIsReportedAndKeepsTheRecord) {
     SaveData::Instance = std::make_shared<SaveData>();
     SaveData::Instance->Coins = 77;
     eng::LogCapture log;
-    EXPECT_FALSE(Cobalt_SaveLoad::SaveProgress());
-    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(),
-                            [](const eng::LogLine& l) { return l.level == eng::LogLevel::Error; }));
+    // The write happens on the writer thread; its failure is logged here, at the wait.
+    EXPECT_TRUE(Cobalt_SaveLoad::SaveProgress());
+    EXPECT_FALSE(eng::FileWriter::waitIdle());
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const eng::LogLine& l) {
+        return l.level == eng::LogLevel::Error && l.text.find((blocker / "data").string()) != std::string::npos;
+    }));
     EXPECT_EQ(SaveData::Instance->Coins, 77);
+    EXPECT_TRUE(eng::FileWriter::waitIdle()) << "a failure is reported once";
+}
+
+// Saves come faster than the disk takes them (every coin of a spin, every unlock): the file
+// ends as the newest save, whole and verified, and a reset right after a save is not undone by
+// the save still waiting to be written.
+TEST_F(SaveFolderTest, SavesInARowLeaveTheNewestFileAndAResetStaysReset) {
+    SaveData::Instance = std::make_shared<SaveData>();
+    for (int coins = 1; coins <= 200; ++coins) {
+        SaveData::Instance->Coins = coins;
+        ASSERT_TRUE(Cobalt_SaveLoad::SaveProgress());
+    }
+    eng::LogCapture log;
+    startUp();
+    EXPECT_EQ(SaveData::Instance->Coins, 200);
+    EXPECT_FALSE(log.contains("Save file modification detected, Resetting your progress !"));
+
+    SaveData::Instance->Coins = 500;
+    ASSERT_TRUE(Cobalt_SaveLoad::SaveProgress());
+    Cobalt_SaveLoad::DeleteProgress();
+    EXPECT_FALSE(std::filesystem::exists(savePath()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) ADD_FAILURE() << "left behind: " << entry.path();
 }
 
 TEST_F(SaveFolderTest, DeleteProgressRemovesOnlyTheSaveFile) {
