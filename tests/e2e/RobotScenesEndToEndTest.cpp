@@ -2,8 +2,9 @@
 // by the game binary, headless, from the scripts beside this file, by the input layer only:
 // level one won by punching and kicking the robots round its objective, level two lost when
 // its count-down runs out and retried from the result panel, and each scene's own mode
-// starting in its form (and, for the modes that start on foot, won). The test reads what the run left behind: the save file, the analytics
-// lines and the final state of the world.
+// starting in its form (and, for the modes that start on foot, won); and career level one of
+// every robot's scene won from the level selection. The tests read what the runs left behind:
+// the save file, the analytics lines and the final state of the world.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -92,6 +93,37 @@ TEST_P(RobotSceneRun, TheScenesOwnModeStartsInItsForm) {
 INSTANTIATE_TEST_SUITE_P(Scenes, RobotSceneRun,
                          ::testing::Values(RobotScene{"GamePlayShark", "shark"}, RobotScene{"GamePlaySubmrine", "submarine"},
                                            RobotScene{"GamePlayJetSki", "jetski"}),
+                         [](const auto& info) { return std::string(info.param.prefix); });
+
+// A returning player (the tutorial done) picks a robot, then the career and its level 1 on the
+// level selection: the robot's own scene loads and the level is won there by fighting.
+class FromTheLevelSelection : public ::testing::TestWithParam<RobotScene> {};
+
+TEST_P(FromTheLevelSelection, CareerLevelOneIsWonInTheChosenRobotsSceneAndTheSaveMovesOn) {
+    std::string pattern = (fs::temp_directory_path() / "roboshift-level-selection-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern, data = dir / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1}})";
+    test::GameRun r = test::runGame("--headless --quiet --scene LevelSelection --data-dir " + data.string() + " --script " +
+                                    (kScripts / (std::string(GetParam().prefix) + "_career_level1_won_from_the_level_selection.json")).string() +
+                                    " --dump " + (dir / "dump.json").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    const json dump = test::readJsonFile(dir / "dump.json");
+    EXPECT_EQ(dump["scene"], GetParam().scene);
+    EXPECT_EQ(test::readJsonFile(data / "SavedGame.json")["WarModeLevel"], 2);
+    Names events;
+    std::ifstream lines(data / "analytics.jsonl");
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) events.push_back(json::parse(line, nullptr, false).value("name", ""));
+    EXPECT_EQ(events, (Names{"careermode_gameplay_1_started", "careermode_gameplay_1_completed"}));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Robots, FromTheLevelSelection,
+                         ::testing::Values(RobotScene{"GamePlayDolphin", "harbour"}, RobotScene{"GamePlayShark", "shark"},
+                                           RobotScene{"GamePlaySubmrine", "submarine"}, RobotScene{"GamePlayJetSki", "jetski"}),
                          [](const auto& info) { return std::string(info.param.prefix); });
 
 // Each robot scene in each environment: the ridge only in the mountains, the lit windows and

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,9 +23,11 @@ const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
 class Story : public ::testing::Test {
 protected:
     // Runs one script from `scene` with a fresh data folder; returns the dump.
+    // `scene` empty: the game's own first scene, as a player starts it.
     json play(const std::string& scene, const std::string& script) {
         const fs::path dump = dir_ / (script + ".dump.json");
-        test::GameRun r = test::runGame("--headless --quiet --scene " + scene + " --data-dir " + (dir_ / "data").string() +
+        const std::string start = scene.empty() ? "--offline" : "--scene " + scene;
+        test::GameRun r = test::runGame("--headless --quiet " + start + " --data-dir " + (dir_ / "data").string() +
                                         " --script " + (kScripts / (script + ".json")).string() + " --dump " + dump.string());
         EXPECT_EQ(r.status, 0) << r.output;
         return test::readJsonFile(dump);
@@ -42,6 +45,21 @@ protected:
 
     testutil::TempDir dir_;
 };
+
+TEST_F(Story, AFreshInstallGoesThroughTheMenusTheCutsceneAndTheTutorialAndTheNextCareerStartSkipsBoth) {
+    json dump = play("", "first_minutes_from_a_fresh_install");
+    std::vector<std::string> loads;
+    for (const auto& l : dump["log"]) {
+        const std::string text = l["text"];
+        if (text.rfind("Scene loaded: ", 0) == 0) loads.push_back(text.substr(14));
+    }
+    EXPECT_EQ(loads, (std::vector<std::string>{"ConsentScreen", "SplashScreen", "MainMenu", "PlayerSelection", "LevelSelection",
+                                               "CutSceneUpdate", "GamePlayTutorial", "GamePlayDolphin", "LevelSelection",
+                                               "GamePlayDolphin"}))
+        << "the second start of the career card goes straight to the level";
+    EXPECT_EQ(dump["settings"]["Tutorial"], "1");
+    expectNoProblems(dump);
+}
 
 TEST_F(Story, TheTutorialIsPlayedThroughItsTwentyStepsAndHandsOverToTheRobotsCity) {
     json dump = play("GamePlayTutorial", "tutorial_all_twenty_steps");

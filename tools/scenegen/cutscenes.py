@@ -62,12 +62,13 @@ def gameplay_parts(palette):
     return robot_parts(palette)
 
 
-def transform_effect(name, colour):
-    """The transformation of the gameplay scenes, without the camera it brings there: the
-    cutscene's own camera watches it."""
+def transform_effect(name, colour, own_camera=False):
+    """The transformation of the gameplay scenes; without the camera it brings there unless
+    `own_camera`, when the cutscene's own camera watches it."""
     gameplay.P = PALETTES[0]
     e = gameplay.effect(name, colour)
-    e["children"] = [c for c in e["children"] if c["name"] != "EffectCamera"]
+    if not own_camera:
+        e["children"] = [c for c in e["children"] if c["name"] != "EffectCamera"]
     return e
 
 
@@ -208,9 +209,10 @@ def plane():
             shape("EngineR", "Cylinder", "#3a3d44", (8, -0.3, 2.5), (1.6, 1.8, 1.6), rotation=(90, 0, 0))]
 
 
-def spaceship(name, active):
+def spaceship(name, active, chase_camera=False):
     p = PALETTES[0]
-    return obj(name, active=active, children=[
+    cam = [camera("ChaseCamera", (0, 4, -12), (14, 0, 0), 60)] if chase_camera else []
+    return obj(name, active=active, children=cam + [
         box("Hull", p["main"], (0, 0, 0), (2.2, 0.6, 4.5)),
         box("Nose", p["accent"], (0, 0, 2.6), (1.4, 0.4, 1.6), rotation=(0, 45, 0)),
         box("WingL", p["accent"], (-2.0, -0.1, -0.8), (2.4, 0.12, 2.0), rotation=(0, -30, 0)),
@@ -242,7 +244,10 @@ def skydiver():
             box("LineR", "#dddddd", (2, -2, 0), (0.05, 4.8, 0.05), rotation=(0, 0, 25))]),
         shape("TrailL", "Capsule", [1, 1, 1, 0.35], (-1.2, 2.6, 0), (0.15, 3.0, 0.15), emission=[0.5, 0.6, 0.7, 1]),
         shape("TrailR", "Capsule", [1, 1, 1, 0.35], (1.2, 2.6, 0), (0.15, 3.0, 0.15), emission=[0.5, 0.6, 0.7, 1]),
-        camera("PlayerCam", (0, 9, -11), (35, 0, 0), 60, active=False),
+        # The fall is watched from behind the robot; the plane's view ends with the jump.
+        obj("PlayerCam", (0, 9, -11), (35, 0, 0), active=False, components=[
+            {"type": "Camera", "main": True, "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 900},
+            {"type": "EnableDisableEventHandler", "onEnableEvent": [show("SkydiveMode/PlaneCam", False)]}]),
     ])
 
 
@@ -295,8 +300,8 @@ def spaceship_scene():
             obj("LandingLine", (0, LAND_Y, 0), tag="Landing", components=[{"type": "BoxCollider", "isTrigger": True, "size": [600, 1, 600]}]),
             obj("Objective", active=False, components=[beacon], children=[
                 shape("Beam", "Cylinder", [1.0, 0.85, 0.3, 0.35], (0, 15, 40), (2.4, 15, 2.4), emission=[0.9, 0.7, 0.2, 1])]),
-            transform_effect("Transform", PALETTES[0]["main"]),
-            spaceship("Spaceship", False),
+            transform_effect("Transform", PALETTES[0]["main"], own_camera=True),
+            spaceship("Spaceship", False, chase_camera=True),
         ]),
         obj("SpaceMode", active=False, components=[space], children=[
             spaceship("Ship", True),

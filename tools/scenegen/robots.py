@@ -168,10 +168,12 @@ def robot_parts(p):
         # A leg with a knee plate and a foot whose toe points forward, so the robot's heading
         # reads from any side.
         return pivot("Hip" + side, (x, 1.45, 0), [
-            shape("Leg" + side, "Capsule", p["main"], (0, -0.62, 0), (0.42, 0.62, 0.42)),
+            shape("Leg" + side, "Capsule", p["main"], (0, -0.65, 0), (0.42, 0.65, 0.42)),
             box("Knee" + side, p["accent"], (0, -0.72, 0.2), (0.3, 0.3, 0.1)),
-            box("Foot" + side, p["trim"], (0, -1.32, 0.14), (0.5, 0.26, 0.86)),
-            box("Toe" + side, p["accent"], (0, -1.36, 0.55), (0.46, 0.18, 0.1)),
+            # The ankle joins the foot to the shin, so the foot never reads as a loose slab.
+            box("Ankle" + side, p["dark"], (0, -1.2, 0.02), (0.32, 0.2, 0.32)),
+            box("Foot" + side, p["trim"], (0, -1.3, 0.14), (0.5, 0.3, 0.86)),
+            box("Toe" + side, p["accent"], (0, -1.34, 0.55), (0.46, 0.2, 0.1)),
         ])
 
     def arm(side, x):

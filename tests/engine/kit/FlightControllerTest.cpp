@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/kit/FlightController.h"
+#include "engine/kit/FollowCamera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -149,6 +150,38 @@ TEST(FlightDocument, OutOfRangeTuningIsRefusedNamingTheObjectAndTheField) {
         EXPECT_NE(error.find("object 'Ship', field 'FlightController." + std::string(c.field) + "'"), std::string::npos) << error;
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
     }
+}
+
+} // namespace
+} // namespace kit_test
+
+namespace kit_test {
+namespace {
+
+// The chase camera of an aircraft: behind and below a climbing nose, leaning with part of the
+// bank, and straight behind its target the moment it is switched on.
+TEST(ChaseCamera, FollowsThePitchLeansWithTheBankAndStartsBehind) {
+    eng::World world;
+    eng::GameObject* jet = eng::GameObject::create("Jet");
+    jet->transform().setPosition({0, 50, 0});
+    jet->transform().setEulerAngles({-30.0f, 0.0f, -40.0f}); // nose 30 degrees up, right wing 40 down
+    eng::GameObject* cam = eng::GameObject::create("Cam");
+    cam->setActive(false);
+    auto* follow = cam->addComponent<eng::FollowCamera>();
+    follow->target = jet;
+    follow->offset = {0, 0, -10};
+    follow->focusOffset = {0, 0, 0};
+    follow->smoothTime = 5.0f; // slow: only the start's jump can bring it there in one frame
+    follow->followPitch = true;
+    follow->bank = 0.5f;
+    cam->setActive(true);
+    world.step(1.0f / 60.0f);
+    const glm::vec3 p = cam->transform().position();
+    EXPECT_NEAR(p.z, -10.0f * std::cos(glm::radians(30.0f)), 0.05f) << "behind";
+    EXPECT_NEAR(p.y, 50.0f - 10.0f * std::sin(glm::radians(30.0f)), 0.05f) << "and below the climbing nose";
+    const float roll = glm::degrees(std::atan2(-cam->transform().right().y, cam->transform().up().y));
+    EXPECT_GT(roll, 10.0f) << "leaning right with the bank";
+    EXPECT_LT(roll, 30.0f) << "but only with part of it";
 }
 
 } // namespace
