@@ -1,5 +1,5 @@
 // The spaceship mode at its busiest: 20 enemy ships alive round the player's ship, chasing it,
-// hovering and firing, the player's ship flying with both guns firing. One frame at 60 frames
+// hovering and firing, the player's ship circling with both guns firing. One frame at 60 frames
 // per second, headless: the game's logic, the ships' flight and their shots, and physics.
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -46,7 +46,11 @@ void BM_Spaceship_20ShipsAlive(benchmark::State& state) {
     spawner->enemiesSpawned += 1;
     spawner->SpawnEnemy();
     for (auto* ship : eng::GameObject::findObjectsOfType<game::SpaceShipHeath>()) ship->Currenthalth = 1e9f;
+    // The player's ship circles slowly with its guns firing, so the ships catch up with it and
+    // fight instead of trailing behind.
     eng::Input::setButton("Fire", true);
+    eng::Input::setButton("Brake", true);
+    eng::Input::setAxis("Joystick Move X", 0.6f);
     // Twelve seconds for the ships to cross the arena, close in on the player and open fire.
     for (int i = 0; i < 720; ++i) world.step(1.0f / 60.0f);
     for (auto _ : state) world.step(1.0f / 60.0f);
@@ -56,6 +60,8 @@ void BM_Spaceship_20ShipsAlive(benchmark::State& state) {
     state.counters["ships_alive"] = alive;
     state.counters["ships_firing"] = firing;
     eng::Input::setButton("Fire", false);
+    eng::Input::setButton("Brake", false);
+    eng::Input::setAxis("Joystick Move X", 0.0f);
 }
 BENCHMARK(BM_Spaceship_20ShipsAlive)->Unit(benchmark::kMicrosecond);
 

@@ -130,8 +130,9 @@ def story_scene():
               rotation=[(0, (8, 32, 0)), (9, (6, 22, 0))]),
     ])
     water = timeline([
-        track("WaterScene/WaterCamera", position=[(0, (-14, GROUND_Y + 6, -12)), (8, (-20, GROUND_Y + 9, -18))],
-              rotation=[(0, (14, 35, 0)), (8, (20, 40, 0))]),
+        # Wide enough for the robot on the quay and the gunboat off it.
+        track("WaterScene/WaterCamera", position=[(0, (-18, GROUND_Y + 7, -16)), (8, (-24, GROUND_Y + 10, -22))],
+              rotation=[(0, (10, 44, 0)), (8, (14, 44, 0))]),
         # The robot leaps from the quay into the water before it transforms.
         track("WaterScene/Robot", position=[(0, (-2, GROUND_Y, -2)), (1.2, (-1, GROUND_Y + 3, 4)), (2.2, (0, WATER_Y, 8))], ease=False),
     ])
@@ -153,7 +154,7 @@ def story_scene():
         ]),
         # Part three: the boat blows up, the robot dives and transforms, the tutorial loads.
         obj("WaterScene", active=False, components=[water], children=[
-            camera("WaterCamera", (-14, GROUND_Y + 6, -12), (14, 35, 0)),
+            camera("WaterCamera", (-18, GROUND_Y + 7, -16), (10, 44, 0)),
             figure("Robot", None, (-2, GROUND_Y, -2), 30, components=[
                 {"type": "CutSceneWater", "TransformAnimation": "WaterScene/Transform", "Enemy": "Harbour/Gunboat",
                  "BlastParticle": "WaterScene/Blast", "Loading": P + "Loading", "Conversationtext": P + "Talk",
