@@ -235,15 +235,16 @@ def patch_items(p, z0):
         kids.append(pickup("Magnet", 2, "#e040fb", "Capsule", lane_x((p + 2) % 5), z0 + 70, 8, scale=(0.7, 0.9, 0.7),
                            emission=[0.6, 0.1, 0.7, 1]))
     if p == 2:
-        # The fuel station over the two right-hand lanes: drive through it to refill.
-        kids.append(obj("FuelStation", (5.25, 0, z0 + 60), components=[
-            {"type": "BoxCollider", "isTrigger": True, "center": [0, 2, 0], "size": [7, 4, 6]},
+        # The fuel station over the right-hand lane: drive through it to refill.
+        kids.append(obj("FuelStation", (lane_x(4), 0, z0 + 60), components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 2, 0], "size": [3.2, 4, 6]},
             {"type": "AudioSource", "clip": "coin", "playOnAwake": False},
             {"type": "Petrol"}], children=[
             obj("Model", children=[
-                box("Roof", "#2fb36a", (0, 5.5, 0), (8, 0.5, 7), emission=[0.05, 0.3, 0.12, 1]),
-                box("PostL", "#e8e8e8", (-3.8, 2.7, 0), (0.4, 5.4, 0.4)),
-                box("PostR", "#e8e8e8", (3.8, 2.7, 0), (0.4, 5.4, 0.4)),
+                box("Roof", "#2fb36a", (0, 5.5, 0), (4.4, 0.5, 7), emission=[0.05, 0.3, 0.12, 1]),
+                box("PostL", "#e8e8e8", (-2.0, 2.7, 0), (0.4, 5.4, 0.4)),
+                box("PostR", "#e8e8e8", (2.0, 2.7, 0), (0.4, 5.4, 0.4)),
+                box("Pump", "#d6343f", (2.9, 1.0, 0), (0.8, 2.0, 1.0)),
                 box("Sign", "#ffffff", (0, 6.3, 3.4), (3, 1, 0.1), emission=[0.4, 0.4, 0.4, 1])])]))
     if p == 1:
         kids.append(ramp_truck(1, z0 + 80))
@@ -286,8 +287,8 @@ def helicopter_trigger(z):
     heli = obj("Helicopter", (0, 9, 90), active=False, components=[
         {"type": "Rigidbody", "mass": 1000, "useGravity": False},
         {"type": "BoxCollider", "isTrigger": True, "size": [3, 2.5, 8]},
-        {"type": "HelicopterAI", "DropableObject": "Road/Patch3/Items/HelicopterTrigger/Helicopter/Crate", "topSpeed": 125,
-         "currentSpeed": 110, "acceleration": 30, "deceleration": 30, "ObjectDropTime": 5},
+        {"type": "HelicopterAI", "DropableObject": "Road/Patch3/Items/HelicopterTrigger/Helicopter/Crate", "topSpeed": 165,
+         "currentSpeed": 150, "acceleration": 30, "deceleration": 30, "ObjectDropTime": 5},
         {"type": "HelicopterLaneChangeAI", "trafficPoolingInstance": "Traffic"},
         {"type": "AudioSource", "clip": "engine_hum", "loop": True, "playOnAwake": True, "volume": 0.6},
     ], children=[
@@ -351,7 +352,7 @@ def checkpoint_template():
     return obj("CheckpointGate", (0, 0, 0), active=False, components=[
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 3, 0], "size": [2 * HALF_ROAD, 6, 2]},
         {"type": "AudioSource", "playOnAwake": False},
-        {"type": "Checkpointt", "clip": "coin", "timeToAddInSeconds": 20, "destroyAfterSeconds": 3}], children=[
+        {"type": "Checkpointt", "clip": "coin", "timeToAddInSeconds": 10, "destroyAfterSeconds": 3}], children=[
         box("PostL", "#2fb36a", (-HALF_ROAD - 0.5, 4, 0), (0.8, 8, 0.8), emission=glow),
         box("PostR", "#2fb36a", (HALF_ROAD + 0.5, 4, 0), (0.8, 8, 0.8), emission=glow),
         box("Banner", "#2fb36a", (0, 8.2, 0), (2 * HALF_ROAD + 2, 1.4, 0.4), emission=glow),
@@ -428,7 +429,7 @@ def panels():
             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),
         card("LevelFailed", "RUN OVER", (900, 760), [
             obj("StatusImg", components=[rect((0.5, 1), None, (130, 130), (0, -225)), image(DANGER, "Cross", raycast=False)]),
-            label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -330), colour="#ffd34d"),
+            label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -400), colour="#ffd34d"),
             button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
         ], title_colour="#ff6b6b"),

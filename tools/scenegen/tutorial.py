@@ -276,6 +276,17 @@ def controller():
     return obj(TC, components=[fields])
 
 
+def tutorial_handler():
+    """The gameplay handler, less the transform buttons the tutorial does not teach: back from
+    the drone the robot would otherwise offer the car, the flying form and the crocodile."""
+    h = gameplay.handler()
+    fields = component(h, "Handler")
+    for name in ("Transform_to_Carbutton", "Transform_RobotToFlyingButton", "Transform_to_Crocodilebutton", "bikeTransformBtn"):
+        fields[name] = None
+    fields["TransformBtnsArray"] = []
+    return h
+
+
 def build():
     gameplay.M = T
     gameplay.P = PALETTES[T.ROBOT]
@@ -295,7 +306,7 @@ def build():
         gameplay.cameras(),
         gameplay.minimap_camera(),
         gameplay.transformations(),
-        gameplay.handler(),
+        tutorial_handler(),
         gameplay.bike_pickup(),
         gameplay.special_effects(),
         enemies.spawners({}),

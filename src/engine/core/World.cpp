@@ -1,5 +1,7 @@
 #include "engine/core/World.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 
@@ -116,10 +118,41 @@ void World::deactivateComponent(Component* c) {
     }
 }
 
+namespace {
+
+// The lists an activation change walks, kept between calls so that switching objects on and
+// off (recycled road, pooled vehicles) allocates nothing once they have grown. A callback may
+// change activation again inside the walk; each nesting level has lists of its own.
+struct ActivationLists {
+    std::vector<Ref<GameObject>> order;
+    std::vector<GameObject*> stack;
+    std::vector<Ref<GameObject>> changed;
+};
+std::vector<std::unique_ptr<ActivationLists>> activationLists;
+size_t activationDepth = 0;
+
+struct ActivationLevel {
+    ActivationLists& lists;
+    ActivationLevel() : lists(take()) {}
+    ~ActivationLevel() { --activationDepth; }
+    static ActivationLists& take() {
+        if (activationDepth == activationLists.size()) activationLists.push_back(std::make_unique<ActivationLists>());
+        ActivationLists& l = *activationLists[activationDepth++];
+        l.order.clear();
+        l.stack.clear();
+        l.changed.clear();
+        return l;
+    }
+};
+
+} // namespace
+
 void World::propagateActivation(GameObject* root) {
     // Collect the subtree first, then walk it; callbacks may change the hierarchy.
-    std::vector<Ref<GameObject>> order;
-    std::vector<GameObject*> stack{root};
+    ActivationLevel level;
+    std::vector<Ref<GameObject>>& order = level.lists.order;
+    std::vector<GameObject*>& stack = level.lists.stack;
+    stack.push_back(root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -143,17 +176,16 @@ void World::propagateActivation(GameObject* root) {
         }
     } else {
         // Children before parents for disable.
-        std::vector<GameObject*> changed;
+        std::vector<Ref<GameObject>>& changed = level.lists.changed;
         for (auto& ref : order) {
             GameObject* o = ref.get();
             if (!o) continue;
             bool now = o->activeSelf_ && o->parentActive();
             if (now == o->activeInHierarchy_) continue;
             o->activeInHierarchy_ = now;
-            changed.push_back(o);
+            changed.emplace_back(o);
         }
-        std::vector<Ref<GameObject>> changedRefs(changed.begin(), changed.end());
-        for (auto it = changedRefs.rbegin(); it != changedRefs.rend(); ++it) {
+        for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
             GameObject* o = it->get();
             if (!o) continue;
             for (size_t i = 0; i < o->components_.size(); ++i) {

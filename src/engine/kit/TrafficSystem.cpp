@@ -1,5 +1,6 @@
 #include "engine/kit/TrafficSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Document.h"
@@ -56,6 +57,12 @@ float TrafficSystem::random01() {
     return static_cast<float>(rng_ & 0xffffff) / static_cast<float>(0x1000000);
 }
 
+void TrafficSystem::reservePool(int count) {
+    if (count <= poolSize && static_cast<int>(pool_.size()) >= poolSize) return;
+    poolSize = std::max(poolSize, count);
+    buildPool();
+}
+
 void TrafficSystem::buildPool() {
     std::vector<const GameObject*> templates;
     for (const auto& t : vehicleTemplates)
@@ -66,7 +73,7 @@ void TrafficSystem::buildPool() {
         return;
     }
     pool_.reserve(static_cast<size_t>(poolSize));
-    for (int i = 0; i < poolSize; ++i) {
+    for (int i = static_cast<int>(pool_.size()); i < poolSize; ++i) {
         const GameObject& t = *templates[static_cast<size_t>(i) % templates.size()];
         GameObject* copy = instantiate(t);
         if (!copy) return; // the copy's error is in the log; the pool stays as far as it got

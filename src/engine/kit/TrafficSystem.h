@@ -64,6 +64,8 @@ public:
     // Puts a free pooled vehicle on a lane at a distance (scripted set-ups, tests); null when
     // every vehicle is in use.
     TrafficVehicle* place(int lane, float distance);
+    // Grows the pool to `count` vehicles (set-up time only: it builds the copies now).
+    void reservePool(int count);
     // The system's own draws, so traffic does not shift the game's random sequence.
     float random01();
 

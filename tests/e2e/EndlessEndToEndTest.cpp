@@ -1,0 +1,138 @@
+// The endless run played through by the game binary, headless, from the scripts beside this
+// file: the lane presses of each script dodge the traffic of the run (which a fixed seed makes
+// the same every time), and the run ends each way it can: by the clock, by an empty tank, by
+// the crash that uses up the last hit, or by the player leaving for the main menu. The coins
+// picked up on the way must be in the save file afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameBinary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+
+struct Drive {
+    json dump;
+    json save;
+};
+
+class EndlessRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "roboshift-endless-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    Drive play(const std::string& script, double seconds, const std::string& extra = "") {
+        const fs::path dump = dir_ / (script + ".dump.json");
+        test::GameRun r = test::runGame("--headless --quiet --scene \"Endless Mode\" --seconds " + std::to_string(seconds) + " " + extra +
+                                        " --data-dir " + (dir_ / "data").string() + " --script " + (kScripts / (script + ".json")).string() +
+                                        " --dump " + dump.string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        return {test::readJsonFile(dump), test::readJsonFile(dir_ / "data" / "SavedGame.json")};
+    }
+    static const json* component(const json& dump, const std::string& path, const std::string& type) {
+        for (const auto& o : dump["objects"])
+            if (o["path"] == path)
+                for (const auto& c : o["components"])
+                    if (c["type"] == type) return &c;
+        return nullptr;
+    }
+    static int coins(const Drive& r) { return r.dump["session"]["SaveData"]["Coins"].get<int>(); }
+    fs::path dir_;
+};
+
+TEST_F(EndlessRoad, ARunEndsByTheClockAfterACheckpointAddedTimeAndKeepsItsCoins) {
+    // Stopped before the slowing car rolls through the next gate, whose seconds would show after the end.
+    Drive r = play("endless_ends_by_the_clock", 40.8);
+    EXPECT_EQ(r.dump["session"]["GameManager"]["currentGameState"], 2) << "the run is over";
+    const json* gc = component(r.dump, "GameController", "GameplayController");
+    ASSERT_NE(gc, nullptr);
+    EXPECT_LE((*gc)["gameplayTimeInSeconds"].get<double>(), 0.0);
+    EXPECT_GT((*gc)["totalGameplayTime"].get<double>(), 10.0) << "a checkpoint set the timer's reference to its new time";
+    EXPECT_GT((*gc)["totalDistanceCovered"].get<double>(), 1000.0) << "past the first checkpoint";
+    const json* car = component(r.dump, "Vehicle0(Clone)", "PlayerControl");
+    ASSERT_NE(car, nullptr);
+    EXPECT_GT((*car)["hit"].get<int>(), 0) << "the lane presses kept the car whole";
+    EXPECT_GT(coins(r), 0);
+    EXPECT_EQ(r.save["Coins"], coins(r)) << "the run's coins were saved when the clock ran out";
+}
+
+TEST_F(EndlessRoad, AnEmptyTankEndsTheRunWithPetrolFinish) {
+    // Each frame burns the same fuel whatever its length: short frames empty the tank within
+    // the run's first clock time, before the first fuel station is reached in the right lane.
+    Drive r = play("endless_petrol_finish", 18.5, "--frame-time 0.005");
+    const json* car = component(r.dump, "Vehicle0(Clone)", "PlayerControl");
+    ASSERT_NE(car, nullptr);
+    EXPECT_GT((*car)["hit"].get<int>(), 0) << "not a crash";
+    EXPECT_EQ(r.save["Coins"], coins(r));
+}
+
+TEST_F(EndlessRoad, TheCrashThatUsesUpTheLastHitEndsTheRunAndKeepsItsCoins) {
+    Drive r = play("endless_crash_ends_the_run", 60.0);
+    const json* car = component(r.dump, "Vehicle0(Clone)", "PlayerControl");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ((*car)["hit"], 0);
+    EXPECT_GT(coins(r), 0);
+    EXPECT_EQ(r.save["Coins"], coins(r)) << "the run's coins were saved at the failure";
+}
+
+TEST_F(EndlessRoad, LeavingForTheMainMenuKeepsTheRunsCoins) {
+    Drive r = play("endless_main_menu_keeps_the_coins", 6.5);
+    EXPECT_EQ(r.dump["scene"], "MainMenu");
+    EXPECT_GT(coins(r), 0);
+    EXPECT_EQ(r.save["Coins"], coins(r));
+}
+
+TEST_F(EndlessRoad, ARampThrowsTheCarIntoABarrelRollAtSpeedAndItLandsInItsLane) {
+    Drive r = play("endless_ramp_jump_and_roll", 8.0);
+    bool rolled = false;
+    for (const auto& l : r.dump["log"]) rolled |= l["text"].get<std::string>().rfind("Time = ", 0) == 0;
+    EXPECT_TRUE(rolled) << "the roll trigger timed a roll from the car's speed";
+    for (const auto& o : r.dump["objects"]) {
+        if (o["path"] == "Vehicle0(Clone)") {
+            EXPECT_NEAR(o["position"][1].get<double>(), 0.6, 1e-3) << "back at the lane height";
+        }
+    }
+}
+
+TEST_F(EndlessRoad, AnArmedHelicopterTakesOffAtItsTriggerWeavesOverTheLanesAndDropsItsLoad) {
+    // The clock run's lane presses, stopped half a second after the helicopter's drop.
+    Drive r = play("endless_ends_by_the_clock", 35.6);
+    const json* heli = component(r.dump, "Helicopter", "HelicopterLaneChangeAI");
+    ASSERT_NE(heli, nullptr) << "released from its trigger, at the scene's root";
+    EXPECT_NE((*heli)["changingLines"], 0) << "it has changed lanes";
+    const json* gc = component(r.dump, "GameController", "GameplayController");
+    EXPECT_EQ((*gc)["_isHelicopterActive"], false) << "one helicopter at a time";
+    const double lanes[] = {-7.0, -3.5, 0.0, 3.5, 7.0};
+    double heliX = 0.0, heliY = 0.0, crateY = 100.0;
+    bool crate = false;
+    for (const auto& o : r.dump["objects"]) {
+        if (o["path"] == "Helicopter") {
+            heliX = o["position"][0].get<double>();
+            heliY = o["position"][1].get<double>();
+        }
+        if (o["path"] == "Crate") {
+            crate = true;
+            crateY = o["position"][1].get<double>();
+        }
+    }
+    EXPECT_NEAR(heliX, lanes[(*heli)["currentLine"].get<int>()], 1.5) << "over its lane";
+    EXPECT_TRUE(crate) << "the load left the helicopter";
+    EXPECT_LT(crateY, heliY - 2.7) << "and falls to the road";
+}
+
+} // namespace
