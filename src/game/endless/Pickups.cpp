@@ -11,6 +11,7 @@
 #include "game/endless/Effects.h"
 #include "game/endless/GameplayController.h"
 #include "game/endless/PlayerControl.h"
+#include "game/core/Helper.h"
 
 namespace game {
 
@@ -83,7 +84,7 @@ void Pickups::take() {
     GameplayController* gc = GameplayController::Instance.get();
     switch (pickupsType) {
     case PickupsType::COIN:
-        if (SaveData::Instance) SaveData::Instance->Coins += static_cast<int>(pickupValue);
+        if (SaveData::Instance) SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, static_cast<long long>(std::clamp(pickupValue, -1e9f, 1e9f)));
         if (gc) gc->UpdateCoins();
         break;
     case PickupsType::BOLT:

@@ -7,6 +7,7 @@
 #include "game/menus/MenuUi.h"
 #include "game/player/ButtonPulse.h"
 #include "game/player/Handler.h"
+#include "game/core/Helper.h"
 
 namespace game {
 
@@ -75,12 +76,12 @@ void CoinsRewardOfferwall::RewardedVideoCompleted() {
     pulse(watchAdButton, false);
     SaveData& save = *SaveData::Instance;
     if (!gameplay) {
-        save.Coins += coinsToGive;
+        save.Coins = Helper::SaturatingAdd(save.Coins, coinsToGive);
         GameManager::Instance().SessionAd = true;
         Cobalt_SaveLoad::SaveProgress();
     } else {
         const int earned = Handler::Instance ? Handler::Instance->LevelEarnedCoins : 0;
-        save.Coins += 2 * earned;
+        save.Coins = Helper::SaturatingAdd(save.Coins, 2LL * earned);
         Cobalt_SaveLoad::SaveProgress();
         menu::setText(earnedCoinsText, std::to_string(2 * earned));
         menu::setText(coinsText, std::to_string(save.Coins));

@@ -7,6 +7,7 @@
 #include "game/core/SaveData.h"
 #include "game/menus/CoinsCounter.h"
 #include "game/menus/MenuUi.h"
+#include "game/core/Helper.h"
 
 namespace game {
 
@@ -78,7 +79,7 @@ void CoinsStoreManager::RewardVideoCompleted() {
 void CoinsStoreManager::PayPack(int p) {
     const int price = static_cast<size_t>(p) < PackPrice.size() ? PackPrice[p] : 0;
     menu::setActive(CoinPopPosition, true);
-    SaveData::Instance->Coins += price;
+    SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, price);
     Cobalt_SaveLoad::SaveProgress();
     menu::setActive(Congratulation, true);
     if (CoinsCounter* counter = CoinsCounter::instance()) counter->StartCounting(price);

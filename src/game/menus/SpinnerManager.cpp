@@ -9,6 +9,7 @@
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/SaveData.h"
 #include "game/menus/MenuUi.h"
+#include "game/core/Helper.h"
 
 namespace game {
 
@@ -110,7 +111,7 @@ void SpinnerManager::update() {
             // The prize is added to the balance as it is now, so coins earned while the wheel
             // counted (a store pack, an offer) are kept.
             SaveData& save = *SaveData::Instance;
-            save.Coins += prize_;
+            save.Coins = Helper::SaturatingAdd(save.Coins, prize_);
             prize_ = 0;
             Cobalt_SaveLoad::SaveProgress();
             PreviousCoinsAmount = CurrentCoinsAmount = save.Coins;
