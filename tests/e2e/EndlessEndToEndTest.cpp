@@ -97,6 +97,33 @@ TEST_F(EndlessRoad, LeavingForTheMainMenuKeepsTheRunsCoins) {
     EXPECT_EQ(r.save["Coins"], coins(r));
 }
 
+TEST_F(EndlessRoad, TheThirdBoltLightsTheBoosterAndTheMagnetPullsTheCoinsOfBothNextLanes) {
+    // The clock run's first eight seconds: two bolts, the magnet in lane 3, the third bolt, and
+    // the third road patch's two coin rows in lanes 2 and 4 while the car keeps to lane 3.
+    Drive r = play("endless_ends_by_the_clock", 8.0);
+    const json* gc = component(r.dump, "GameController", "GameplayController");
+    ASSERT_NE(gc, nullptr);
+    EXPECT_EQ((*gc)["boltsCollected"], 0) << "the count starts again after the third bolt";
+    EXPECT_FLOAT_EQ((*gc)["maxBoosterLifeTime"].get<float>(), 5.0f) << "the bolt's five seconds of booster";
+    EXPECT_GT((*gc)["boosterLifeTime"].get<double>(), 3.0);
+    EXPECT_GT((*gc)["magnetLifeTime"].get<double>(), 0.0);
+    int pulled = 0, left = 0;
+    double carX = 0.0;
+    for (const auto& o : r.dump["objects"]) {
+        const std::string path = o["path"];
+        if (path == "Vehicle0(Clone)") carX = o["position"][0].get<double>();
+        for (int row = 0; row < 2; ++row)
+            for (int c = 0; c < 8; ++c) {
+                const std::string coin = "Coin" + std::to_string(row) + "_" + std::to_string(c);
+                if (path == coin && !o["activeSelf"].get<bool>()) ++pulled; // taken after it left the road
+                if (path == "Road/Patch2/Items/" + coin && o["activeSelf"].get<bool>()) ++left;
+            }
+    }
+    EXPECT_NEAR(carX, 3.5, 0.3) << "the car stayed in lane 3";
+    EXPECT_EQ(left, 0) << "no coin of either row is left on the road";
+    EXPECT_GE(pulled, 16) << "the sixteen (and others before) flew to the car and were taken";
+}
+
 TEST_F(EndlessRoad, ARampThrowsTheCarIntoABarrelRollAtSpeedAndItLandsInItsLane) {
     Drive r = play("endless_ramp_jump_and_roll", 8.0);
     bool rolled = false;

@@ -6,6 +6,7 @@
 // and the final state of the session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +110,14 @@ TEST_F(HarbourCity, RingCoinsReachTheBalanceOnceHoweverOftenThePlayerPauses) {
     // pauses and the level's own check pay the rings once.
     EXPECT_EQ(p.save["Coins"], 30 + 6 * 15);
     EXPECT_EQ(p.save["WarModeLevel"], 2);
+}
+
+TEST_F(HarbourCity, EscPausesAndResumesTheLevel) {
+    // Esc at 1 s pauses, at 1.5 s resumes, at 2 s pauses again until the end of the run: the
+    // game clock ran only for the 1.5 s between, whatever the real time.
+    Played p = play("war_pause_by_key");
+    EXPECT_EQ(p.dump["timeScale"], 0.0);
+    EXPECT_NEAR(p.dump["time"].get<double>(), 1.5, 0.05);
 }
 
 TEST_F(HarbourCity, NextLevelAndRetryReloadTheScene) {
@@ -313,6 +322,21 @@ TEST_F(HarbourCity, DroneModeMeetsAWaveOfThreeToFiveDronesThatAppearsOutOfReachO
     }
     EXPECT_EQ(drones, wave);
     EXPECT_EQ(problems(p), Names{});
+}
+
+TEST_F(HarbourCity, SpaceshipLevelOneIsWonFromTheLevelSelectionsSpaceshipPanel) {
+    // A player who has finished the tutorial, unlocked the spaceship card and seen the
+    // spaceship cutscene once: the panel's level 1, the cutscene skipped, the fight.
+    fs::create_directories(data());
+    std::ofstream(data() / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1},
+        "SpaceshipMode": {"type": "int", "value": 1}, "FirstTimeSpaceShipCutscene": {"type": "int", "value": 1}})";
+    Played p = play("spaceship_level1_won_from_the_spaceship_panel");
+    EXPECT_EQ(p.dump["scene"], "GameplaySpaceship");
+    EXPECT_EQ(p.save["SpaceshipModeLevel"], 2);
+    EXPECT_EQ(p.save["Coins"], 4 * 15);
+    const Names names = eventNames(p);
+    for (const char* event : {"spaceshipmode_gameplay_1_started", "spaceshipmode_gameplay_1_completed"})
+        EXPECT_NE(std::find(names.begin(), names.end(), event), names.end()) << event;
 }
 
 } // namespace

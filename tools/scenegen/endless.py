@@ -284,7 +284,7 @@ def ramp_truck(lane, z):
 def helicopter_trigger(z):
     """A release point: when the run has armed a helicopter, it takes off from here, well ahead of
     the car, weaves over the lanes and drops a crate onto the road."""
-    heli = obj("Helicopter", (0, 9, 90), active=False, components=[
+    heli = obj("Helicopter", (0, 4.5, 90), active=False, components=[
         {"type": "Rigidbody", "mass": 1000, "useGravity": False},
         {"type": "BoxCollider", "isTrigger": True, "size": [3, 2.5, 8]},
         {"type": "HelicopterAI", "DropableObject": "Road/Patch3/Items/HelicopterTrigger/Helicopter/Crate", "topSpeed": 165,
