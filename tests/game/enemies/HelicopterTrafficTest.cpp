@@ -117,6 +117,9 @@ TEST_F(Skies, FromTheMiddleLaneItMovesOneLaneEitherWayAndFromAnEdgeAlwaysInwards
 
 TEST_F(Skies, ItWeavesToItsLaneDropsItsLoadAtSixSecondsAndIsGoneASecondLater) {
     eng::GameObject* h = helicopter(2);
+    // Held from the start: a handle made from the raw pointer after the object is gone would
+    // read freed memory.
+    const eng::Ref<eng::GameObject> held(h), heldLoad(load);
     h->setActive(true);
     seconds(2.1);
     auto* lc = h->getComponent<HelicopterLaneChangeAI>();
@@ -131,8 +134,8 @@ TEST_F(Skies, ItWeavesToItsLaneDropsItsLoadAtSixSecondsAndIsGoneASecondLater) {
     seconds(0.2);
     EXPECT_EQ(load->transform().parent(), nullptr) << "dropped at the 6 s tick";
     seconds(1.1);
-    EXPECT_FALSE(eng::Ref<eng::GameObject>(h)) << "gone a second after the drop";
-    EXPECT_TRUE(eng::Ref<eng::GameObject>(load));
+    EXPECT_FALSE(held) << "gone a second after the drop";
+    EXPECT_TRUE(heldLoad);
 }
 
 class Wrecks : public ::testing::Test {
