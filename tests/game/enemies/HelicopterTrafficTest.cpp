@@ -117,9 +117,7 @@ TEST_F(Skies, FromTheMiddleLaneItMovesOneLaneEitherWayAndFromAnEdgeAlwaysInwards
 
 TEST_F(Skies, ItWeavesToItsLaneDropsItsLoadAtSixSecondsAndIsGoneASecondLater) {
     eng::GameObject* h = helicopter(2);
-    // Held from the start: a handle made from the raw pointer after the object is gone would
-    // read freed memory.
-    const eng::Ref<eng::GameObject> held(h), heldLoad(load);
+    const eng::Ref<eng::GameObject> heli(h), crate(load); // handles read as empty once destroyed
     h->setActive(true);
     seconds(2.1);
     auto* lc = h->getComponent<HelicopterLaneChangeAI>();
@@ -134,8 +132,8 @@ TEST_F(Skies, ItWeavesToItsLaneDropsItsLoadAtSixSecondsAndIsGoneASecondLater) {
     seconds(0.2);
     EXPECT_EQ(load->transform().parent(), nullptr) << "dropped at the 6 s tick";
     seconds(1.1);
-    EXPECT_FALSE(held) << "gone a second after the drop";
-    EXPECT_TRUE(heldLoad);
+    EXPECT_FALSE(heli) << "gone a second after the drop";
+    EXPECT_TRUE(crate);
 }
 
 class Wrecks : public ::testing::Test {
