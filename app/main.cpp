@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     bool validate = false;
     bool offline = false;
     bool quiet = false;
+    std::string logLevel = "info";
     std::string scene;
     std::string script;
     std::string dump;
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
     app.add_flag("--offline", offline, "Act as if the network were unreachable");
     app.add_flag("--validate-content", validate, "Load every scene and prefab and report each problem");
     app.add_flag("--quiet", quiet, "Write only warnings and errors to the terminal");
+    app.add_option("--log-level", logLevel, "Lowest level of log lines written: debug, info, warning or error")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error"}))
+        ->capture_default_str();
     app.add_option("--screenshot", screenshot, "Render offscreen and write a PNG after --frames frames");
     app.add_option("--width", width, "Window or screenshot width")->check(CLI::Range(64, 8192));
     app.add_option("--height", height, "Window or screenshot height")->check(CLI::Range(64, 8192));
@@ -57,7 +61,11 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
-    if (quiet) eng::Log::setEcho(false);
+    eng::LogLevel level = eng::LogLevel::Info;
+    eng::Log::parseLevel(logLevel, level);
+    eng::Log::setLevel(level);
+    // Quiet hides the chatter only: a refusal or a failure still reaches the terminal.
+    if (quiet) eng::Log::setEchoLevel(eng::LogLevel::Warning);
     runner::prepareServices(dataDir, contentDir, offline, seed);
 
     if (validate) return runner::validateContent();
@@ -81,7 +89,7 @@ int main(int argc, char** argv) {
     if (!screenshot.empty()) {
         // The same code as a machine where no OpenGL context can be made: nothing can draw here.
         std::cerr << "roboshift: --screenshot needs the desktop build\n";
-        return 3;
+        return runner::kExitNoDisplay;
     }
 #endif
 

@@ -26,6 +26,8 @@
 #include "engine/services/DataFolder.h"
 #include "engine/services/FileWriter.h"
 #include "engine/ui/UiSystem.h"
+#include "game/menus/DeviceSettings.h"
+#include "runner/Runner.h"
 #include "runner/Script.h"
 
 namespace {
@@ -311,31 +313,25 @@ void Desktop::drawFrame() {
 }
 
 int Desktop::run() {
-    if (!openWindow()) return 3;
+    if (!openWindow()) return runner::kExitNoDisplay;
     world_ = std::make_unique<eng::World>();
     if (!offscreen_) {
         devices_ = eng::DeviceInput(eng::InputBindings::load());
         audio_.open(eng::AudioMixer::get());
     }
     std::string scene = options_.scene;
-    if (scene.empty()) {
-        if (eng::Project::buildList().empty()) {
-            eng::Log::error("No scene to start: the build list in project.json is empty");
-            return 2;
-        }
-        scene = eng::Project::buildList().front();
-    }
     runner::Script script;
     const bool haveScript = !options_.scriptFile.empty();
-    if (haveScript) {
-        std::string error;
-        if (!script.load(options_.scriptFile, error)) {
-            eng::Log::error("Script: " + error);
-            return 2;
-        }
-    }
-    if (!eng::SceneManager::loadSceneNow(scene)) return 2;
+    if (int refused = runner::checkRunRequest(options_.scriptFile, script, scene)) return refused;
+    if (!eng::SceneManager::loadSceneNow(scene)) return runner::kExitFailed;
     world_->addPhaseHook(eng::FramePhase::Draw, [this] { drawFrame(); });
+    // LEAVE in the exit dialogue ends the loop after this frame; the shutdown closes audio and
+    // the window and the process exits 0.
+    game::DeviceSettings::quitRequested = false;
+    game::DeviceSettings::quitHook = [this] { running_ = false; };
+    struct ClearHook {
+        ~ClearHook() { game::DeviceSettings::quitHook = {}; }
+    } clearHook;
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -382,7 +378,7 @@ int Desktop::run() {
     int code = 0;
     if (!options_.screenshot.empty() && fb_->fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);
-        if (!desktop::saveScreenshot(options_.screenshot, fb_->size.x, fb_->size.y)) code = 2;
+        if (!desktop::saveScreenshot(options_.screenshot, fb_->size.x, fb_->size.y)) code = runner::kExitNoDisplay;
     }
     if (frame > 0) {
         std::cout << "roboshift: " << frame << " frames of '" << world_->activeScene().name << "' at " << fb_->size.x << "x"
@@ -391,7 +387,7 @@ int Desktop::run() {
     }
     if (!scriptOk) {
         std::cerr << "roboshift: script failed: " << firstError << "\n";
-        return 1;
+        return runner::kExitFailed;
     }
     return code;
 }

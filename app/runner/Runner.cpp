@@ -20,6 +20,7 @@
 #include "engine/services/Platform.h"
 #include "engine/services/SettingsStore.h"
 #include "game/core/SessionDump.h"
+#include "game/menus/DeviceSettings.h"
 #include "runner/Script.h"
 
 namespace runner {
@@ -84,26 +85,35 @@ std::string dumpWorld() {
     return d.dump(2);
 }
 
-int runHeadless(const RunOptions& options) {
-    eng::World world;
-    std::string scene = options.scene;
+int checkRunRequest(const std::string& scriptFile, Script& script, std::string& scene) {
     if (scene.empty()) {
         if (eng::Project::buildList().empty()) {
             eng::Log::error("No scene to start: the build list in project.json is empty");
-            return 1;
+            return kExitRefused;
         }
         scene = eng::Project::buildList().front();
     }
-    Script script;
-    bool haveScript = !options.scriptFile.empty();
-    if (haveScript) {
+    if (!scriptFile.empty()) {
         std::string error;
-        if (!script.load(options.scriptFile, error)) {
+        if (!script.load(scriptFile, error)) {
             eng::Log::error("Script: " + error);
-            return 1;
+            return kExitRefused;
         }
     }
-    if (!eng::SceneManager::loadSceneNow(scene)) return 1;
+    if (eng::Project::buildIndexOf(scene) < 0 && !eng::Project::developerScene(scene)) {
+        eng::SceneManager::loadSceneNow(scene); // refuses it with the list of scenes
+        return kExitRefused;
+    }
+    return kExitOk;
+}
+
+int runHeadless(const RunOptions& options) {
+    eng::World world;
+    std::string scene = options.scene;
+    Script script;
+    bool haveScript = !options.scriptFile.empty();
+    if (int refused = checkRunRequest(options.scriptFile, script, scene)) return refused;
+    if (!eng::SceneManager::loadSceneNow(scene)) return kExitFailed;
 
     double frameTime = options.frameTime > 0.0 ? options.frameTime : 1.0 / 60.0;
     long frames = options.frames;
@@ -129,7 +139,9 @@ int runHeadless(const RunOptions& options) {
             if (!script.waiting() && !script.runDue(world.clock().unscaledTime, error)) fail(error);
         }
     };
-    for (long i = 0; i < frames; ++i) {
+    // A quit (LEAVE in the exit dialogue) ends the run after its frame, as it ends the game.
+    game::DeviceSettings::quitRequested = false;
+    for (long i = 0; i < frames && !game::DeviceSettings::quitRequested; ++i) {
         if (haveScript) runScript();
         world.step(static_cast<float>(frameTime));
     }
@@ -138,16 +150,16 @@ int runHeadless(const RunOptions& options) {
     // the run's log.
     eng::FileWriter::waitIdle();
     if (!options.dumpFile.empty()) {
-        if (!eng::writeFileAtomically(options.dumpFile, dumpWorld())) return 1;
+        if (!eng::writeFileAtomically(options.dumpFile, dumpWorld())) return kExitFailed;
     }
     if (!scriptOk) {
         std::cerr << "roboshift: script failed: " << firstError << "\n";
-        return 1;
+        return kExitFailed;
     }
     if (!options.quiet)
         std::cout << "roboshift: ran scene '" << world.activeScene().name << "' for " << frames << " frames ("
                   << world.clock().unscaledTime << " s)\n";
-    return 0;
+    return kExitOk;
 }
 
 int validateContent() {

@@ -6,6 +6,18 @@
 
 namespace runner {
 
+// The exit codes of every front-end, headless or desktop (the README lists them).
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;    // the run went wrong: a scene failed to load, an expectation failed, no dump written
+constexpr int kExitRefused = 2;   // refused before the run: a script that does not check, a scene not in the build list
+constexpr int kExitNoDisplay = 3; // nothing can be drawn: no window, no OpenGL context, no screenshot written
+
+// Checks what a run is asked to do before its first frame: the script parses and names only
+// what exists, the scene is in the build list. Logs the refusal as an error and answers
+// kExitRefused, or kExitOk with the script loaded and `scene` set to the scene to start.
+class Script;
+int checkRunRequest(const std::string& scriptFile, Script& script, std::string& scene);
+
 struct RunOptions {
     std::string scene;           // empty: the first scene of the build list
     uint64_t seed = 1;
@@ -20,7 +32,7 @@ struct RunOptions {
 // Everything a run needs before its first frame: data folder, log file, settings, content.
 void prepareServices(const std::string& dataDir, const std::string& contentDir, bool offline, uint64_t seed);
 
-// Runs and returns the process exit code (0 ok, 1 the scene or the script failed).
+// Runs and returns the process exit code (above).
 int runHeadless(const RunOptions& options);
 
 // Loads every scene and prefab document in the content folder and reports each problem.

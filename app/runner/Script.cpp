@@ -10,9 +10,12 @@
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/NameMatch.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/Platform.h"
 #include "game/core/GameManager.h"
@@ -81,6 +84,55 @@ const SessionField* sessionField(const std::string& name) {
     for (const auto& f : sessionFields())
         if (name == f.name) return &f;
     return nullptr;
+}
+
+// The input layer's names: every button and axis the game reads has a default binding, and
+// the on-screen widgets feed the same names.
+const std::vector<std::string>& inputNames(bool axes) {
+    static const auto names = [] {
+        std::pair<std::vector<std::string>, std::vector<std::string>> n;
+        const eng::InputBindings d = eng::InputBindings::defaults();
+        for (const auto& [name, _] : d.buttons) n.first.push_back(name);
+        for (const auto& [name, _] : d.axes) n.second.push_back(name);
+        return n;
+    }();
+    return axes ? names.second : names.first;
+}
+
+std::vector<std::string> namesOf(const auto& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.name);
+    return out;
+}
+
+// Names a script refers to that are known before the run: input buttons and axes, component
+// types and their methods and fields. A typo here would otherwise run and test nothing.
+bool checkNames(const json& e, const std::string& name, std::string& problem) {
+    auto known = [&](const char* key, const std::vector<std::string>& names, const char* what) {
+        const std::string given = e[key].get<std::string>();
+        if (std::find(names.begin(), names.end(), given) != names.end()) return true;
+        problem = std::string("unknown ") + what + " '" + given + "'" + eng::closestNamesNote(given, names);
+        return false;
+    };
+    if ((name == "press" || name == "hold") && !known("button", inputNames(false), "button")) return false;
+    if (name == "axis" && !known("axis", inputNames(true), "axis")) return false;
+    if (!e.contains("component")) return true;
+    std::vector<std::string> types;
+    for (const auto& [typeName, _] : eng::ComponentRegistry::all()) types.push_back(typeName);
+    if (!known("component", types, "component")) return false;
+    const eng::TypeInfo& type = *eng::ComponentRegistry::find(e["component"].get<std::string>());
+    if (name == "call") {
+        if (!known("method", namesOf(type.methods), (type.name + " method").c_str())) return false;
+        const eng::MethodInfo& m = *type.method(e["method"].get<std::string>());
+        if (!eng::argsMatch(m, e.value("args", json::array()))) {
+            std::string want;
+            for (const auto& t : m.argTypes) want += (want.empty() ? "" : ", ") + t;
+            problem = type.name + "." + m.name + " takes (" + want + "), not " + e.value("args", json::array()).dump();
+            return false;
+        }
+    }
+    if (name == "expectField" && !known("field", namesOf(type.fields), (type.name + " field").c_str())) return false;
+    return true;
 }
 
 } // namespace
@@ -182,6 +234,10 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
         }
         if (name == "call" && e.contains("args") && !e["args"].is_array()) {
             error = where + " (call): \"args\" must be an array";
+            return false;
+        }
+        if (std::string problem; !checkNames(e, name, problem)) {
+            error = where + " (" + name + "): " + problem;
             return false;
         }
         cursor = at;
@@ -297,7 +353,17 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
     std::string path = e["path"].get<std::string>();
     eng::GameObject* target = eng::GameObject::findByPath(path, true);
     if (!target) {
-        error = "no object at '" + path + "'";
+        std::vector<std::string> paths;
+        const std::vector<eng::GameObject*> roots = eng::World::current().allRoots();
+        std::vector<const eng::GameObject*> open(roots.begin(), roots.end());
+        while (!open.empty()) {
+            const eng::GameObject* o = open.back();
+            open.pop_back();
+            paths.push_back(o->path());
+            for (const eng::GameObject* child : o->transform().children()) open.push_back(child);
+        }
+        std::sort(paths.begin(), paths.end());
+        error = "no object at '" + path + "'" + eng::closestNamesNote(path, paths);
         return false;
     }
     if (name == "sendMessage") {

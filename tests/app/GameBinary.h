@@ -16,8 +16,9 @@ struct GameRun {
     std::string output; // standard output and error together
 };
 
-inline GameRun runGame(const std::string& args) {
-    std::string cmd = std::string(RS_ROBOSHIFT_BIN) + " " + args + " 2>&1";
+// `prefix` goes before the binary: environment settings, a guard such as "timeout 30".
+inline GameRun runGame(const std::string& args, const std::string& prefix = "") {
+    std::string cmd = (prefix.empty() ? "" : "env " + prefix + " ") + std::string(RS_ROBOSHIFT_BIN) + " " + args + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];

@@ -64,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "nested deeper than 8 levels"},
         HostileFile{"an_int_setting_of_2_to_the_64_minus_1", "data", "settings.json",
                     R"({"Tutorial": {"type": "int", "value": 18446744073709551615}})", 0, "unreadable entries, skipped: \"Tutorial\""},
-        HostileFile{"a_script_nested_100000_deep", "script", "script.json", deeplyNested(), 1, "nested deeper than 16 levels"},
+        HostileFile{"a_script_nested_100000_deep", "script", "script.json", deeplyNested(), 2, "nested deeper than 16 levels"},
         HostileFile{"a_script_action_at_1e300_seconds", "script", "script.json",
-                    R"([{"action": "press", "button": "Jump", "at": 1e300}])", 1, "\"at\" must be a number from 0 to 1000000"}),
+                    R"([{"action": "press", "button": "Jump", "at": 1e300}])", 2, "\"at\" must be a number from 0 to 1000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Writes killed half way leave temporary files; the next start clears them away, and only them.

@@ -76,13 +76,26 @@ TEST_F(RunnerEndToEnd, BadInputEndsTheRunWithOneClearMessage) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.output.find("Broken.json: object 'A', field 'components': unknown component 'NoSuchThing'"), std::string::npos) << broken.output;
 
-    GameRun missing = runGame(common + " --scene Nowhere");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.output.find("Scene 'Nowhere' couldn't be loaded"), std::string::npos) << missing.output;
+    // Refusals reach the terminal under --quiet too, with the exit code of a refused run.
+    GameRun missing = runGame(common + " --quiet --scene Strat");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.output.find("[error] Scene 'Strat' couldn't be loaded: it is not in the build list of project.json "
+                                  "(scenes: 'Broken', 'Start'); closest: 'Start'"),
+              std::string::npos)
+        << missing.output;
 
-    GameRun script = runGame(common + " --scene Start --script " + (dir_ / "bad-script.json").string());
-    EXPECT_EQ(script.status, 1);
+    GameRun script = runGame(common + " --quiet --scene Start --script " + (dir_ / "bad-script.json").string());
+    EXPECT_EQ(script.status, 2);
     EXPECT_NE(script.output.find("action 1 (press): missing \"button\""), std::string::npos) << script.output;
+
+    std::ofstream(dir_ / "typo.json") << R"([{"action": "press", "button": "Jmup"}])";
+    GameRun typo = runGame(common + " --quiet --scene Start --script " + (dir_ / "typo.json").string());
+    EXPECT_EQ(typo.status, 2);
+    EXPECT_NE(typo.output.find("typo.json: action 1 (press): unknown button 'Jmup'; closest: 'Jump'"), std::string::npos) << typo.output;
+
+    GameRun quietOk = runGame(common + " --quiet --scene Start");
+    EXPECT_EQ(quietOk.status, 0);
+    EXPECT_EQ(quietOk.output.find("[info]"), std::string::npos) << quietOk.output;
 
     GameRun validate = runGame("--validate-content --content-dir " + content.string() + " --data-dir " + (dir_ / "data").string());
     EXPECT_EQ(validate.status, 1);

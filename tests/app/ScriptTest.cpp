@@ -120,6 +120,54 @@ TEST(RunnerScript, SendMessageDeliversTheAmountByItsKind) {
     EXPECT_EQ(target->pings, 1);
 }
 
+// A typo in a name would otherwise run, touch nothing and pass: each is refused before the
+// run with the action and the names it was probably meant to be.
+TEST(RunnerScript, UnknownNamesAreRefusedWithTheClosestNames) {
+    const BadScript cases[] = {
+        {R"([{"action": "press", "button": "Jmup"}])", "action 1 (press): unknown button 'Jmup'; closest: 'Jump'"},
+        {R"([{"action": "hold", "button": "sprint ", "for": 1}])", "unknown button 'sprint '; closest: 'Sprint'"},
+        {R"([{"action": "wait", "seconds": 1}, {"action": "axis", "axis": "Joystick Move Z", "value": 1}])",
+         "action 2 (axis): unknown axis 'Joystick Move Z'; closest: 'Joystick Move X', 'Joystick Move Y'"},
+        {R"([{"action": "axis", "axis": "Throttle", "value": 1}])", "unknown axis 'Throttle'"},
+        {R"([{"action": "call", "path": "A", "component": "ScriptClickTargt", "method": "Add", "args": [1]}])",
+         "unknown component 'ScriptClickTargt'; closest: 'ScriptClickTarget'"},
+        {R"([{"action": "call", "path": "A", "component": "ScriptClickTarget", "method": "add", "args": [1]}])",
+         "unknown ScriptClickTarget method 'add'; closest: 'Add'"},
+        {R"([{"action": "call", "path": "A", "component": "ScriptClickTarget", "method": "Add", "args": ["one"]}])",
+         "ScriptClickTarget.Add takes (int), not [\"one\"]"},
+        {R"([{"action": "expectField", "path": "A", "component": "ScriptClickTarget", "field": "click", "value": 1}])",
+         "unknown ScriptClickTarget field 'click'; closest: 'clicks'"},
+    };
+    for (const auto& c : cases) {
+        runner::Script script;
+        std::string error;
+        EXPECT_FALSE(script.parse(json::parse(c.text), "s.json", error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+        EXPECT_EQ(error.rfind("s.json: action", 0), 0u) << error;
+    }
+    runner::Script fine;
+    std::string error;
+    EXPECT_TRUE(fine.parse(json::parse(R"([{"action": "hold", "button": "Sprint", "for": 1},
+        {"action": "axis", "axis": "Mouse X", "value": 1},
+        {"action": "expectField", "path": "A", "component": "ScriptClickTarget", "field": "enabled", "value": true}])"),
+                           "s.json", error))
+        << error;
+}
+
+// Objects come and go while a game runs, so a path is checked when its action runs; the
+// refusal names the paths that exist and are close.
+TEST(RunnerScript, AMissingObjectNamesTheClosestPaths) {
+    eng::World world;
+    eng::GameObject* canvas = eng::GameObject::create("Canvas");
+    eng::GameObject::create("Resume", eng::GameObject::create("Pause", canvas));
+    runner::Script script;
+    std::string error;
+    ASSERT_TRUE(script.parse(json::parse(R"([{"action": "click", "path": "Canvas/Pause/Resme"}])"), "s.json", error)) << error;
+    eng::LogCapture log;
+    EXPECT_FALSE(script.runDue(0.0, error));
+    EXPECT_NE(error.find("no object at 'Canvas/Pause/Resme'; closest: 'Canvas/Pause/Resume'"), std::string::npos) << error;
+}
+
 TEST(RunnerScript, FailedExpectationsAndMissingTargetsAreReported) {
     eng::World world;
     eng::GameObject::create("Panel")->setActive(false);

@@ -112,6 +112,14 @@ TEST_F(HarbourCity, RingCoinsReachTheBalanceOnceHoweverOftenThePlayerPauses) {
     EXPECT_EQ(p.save["WarModeLevel"], 2);
 }
 
+TEST_F(HarbourCity, EscPausesAndResumesTheLevel) {
+    // Esc at 1 s pauses, at 1.5 s resumes, at 2 s pauses again until the end of the run: the
+    // game clock ran only for the 1.5 s between, whatever the real time.
+    Played p = play("war_pause_by_key");
+    EXPECT_EQ(p.dump["timeScale"], 0.0);
+    EXPECT_NEAR(p.dump["time"].get<double>(), 1.5, 0.05);
+}
+
 TEST_F(HarbourCity, NextLevelAndRetryReloadTheScene) {
     Played p = play("war_next_level_and_retry");
     EXPECT_EQ(p.dump["scene"], "GamePlayDolphin");

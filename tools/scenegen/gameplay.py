@@ -658,6 +658,8 @@ def hud():
         call(GC, CTRL, "PauseGame"), show("Canvas/Panels/PauseMenu", True)], children=[
         obj("Icon", components=[rect(stretch=True, size=(-44, -44)), image("#ffffff", "Pause", raycast=False)])]))
     kids[-1]["components"][0]["pivot"] = [1, 1]
+    # Esc and the gamepad's start press it (and the pause panel's resume) like a touch.
+    kids[-1]["components"].append({"type": "ButtonShortcut", "input": "Pause"})
     frame = []
     mw, mh = MAP_SIZE
     for nm, size, pos in [("Top", (mw + 12, 6), (0, mh / 2 + 3)), ("Bottom", (mw + 12, 6), (0, -mh / 2 - 3)),
@@ -782,9 +784,11 @@ def controls():
 def panels():
     P = "Canvas/Panels/"
     kids = []
+    resume = button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
+                    clicks=[call(GC, CTRL, "ResumeGame"), show(P + "PauseMenu", False)])
+    resume["components"].append({"type": "ButtonShortcut", "input": "Pause"})
     kids.append(card("PauseMenu", "PAUSED", (900, 700), [
-        button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
-               clicks=[call(GC, CTRL, "ResumeGame"), show(P + "PauseMenu", False)]),
+        resume,
         button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
         button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
     ]))

@@ -12,6 +12,8 @@ constexpr std::size_t kHistoryLimit = 10000;
 struct LogState {
     std::mutex mutex;
     bool echo = true;
+    LogLevel echoLevel = LogLevel::Debug;
+    LogLevel level = LogLevel::Info;
     std::FILE* file = nullptr;
     // A deque so that dropping the oldest line is cheap once the history is full; history()
     // hands out a vector copy that is rebuilt only when something changed.
@@ -43,6 +45,7 @@ std::string formatLine(LogLevel level, std::string_view text) {
 
 const char* toString(LogLevel level) {
     switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -50,15 +53,21 @@ const char* toString(LogLevel level) {
     return "info";
 }
 
+void Log::debug(std::string_view text) { write(LogLevel::Debug, text); }
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
-    const std::string line = formatLine(level, text);
     std::lock_guard lock(s.mutex);
-    if (s.echo) {
+    // Captures are a test's view of everything the game wrote, whatever the level.
+    for (LogCapture* capture : s.captures) {
+        capture->lines_.push_back(LogLine{level, std::string(text)});
+    }
+    if (level < s.level) return;
+    const std::string line = formatLine(level, text);
+    if (s.echo && level >= s.echoLevel) {
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
     if (s.file) {
@@ -71,9 +80,6 @@ void Log::write(LogLevel level, std::string_view text) {
         s.history.pop_front();
     }
     s.historyViewStale = true;
-    for (LogCapture* capture : s.captures) {
-        capture->lines_.push_back(LogLine{level, std::string(text)});
-    }
 }
 
 void Log::openFile(const std::string& path) {
@@ -107,6 +113,33 @@ void Log::setEcho(bool echo) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.echo = echo;
+}
+
+void Log::setEchoLevel(LogLevel level) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.echoLevel = level;
+}
+
+void Log::setLevel(LogLevel level) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.level = level;
+}
+
+LogLevel Log::level() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.level;
+}
+
+bool Log::parseLevel(std::string_view name, LogLevel& out) {
+    for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+        if (name == toString(l)) {
+            out = l;
+            return true;
+        }
+    return false;
 }
 
 const std::vector<LogLine>& Log::history() {

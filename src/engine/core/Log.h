@@ -1,6 +1,9 @@
 #pragma once
-// The debug log: info, warning and error lines. Every line goes to stderr (unless muted), to
-// the log file in the data folder (once one is opened) and to every active LogCapture, so
+// The debug log: debug, info, warning and error lines. Every line at or above the log level
+// goes to stderr (unless muted, or below the terminal's own level), to the log file in the
+// data folder (once one is opened) and to the history (the dump's log). Debug lines (the
+// per-hit chatter of a fight) are dropped there unless the level is lowered to Debug
+// (`--log-level debug`). Every active LogCapture receives every line whatever the level, so
 // tests can read back exactly what the game wrote.
 #include <string>
 #include <string_view>
@@ -8,7 +11,7 @@
 
 namespace eng {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 struct LogLine {
     LogLevel level;
@@ -17,6 +20,7 @@ struct LogLine {
 
 class Log {
 public:
+    static void debug(std::string_view text);
     static void info(std::string_view text);
     static void warning(std::string_view text);
     static void error(std::string_view text);
@@ -28,8 +32,16 @@ public:
     // Opens (appends to) the log file; lines written before stay only on stderr.
     static void openFile(const std::string& path);
     static void closeFile();
-    // Stops echoing to stderr (the runner's --quiet, and test runs).
+    // Stops echoing to stderr altogether (test runs).
     static void setEcho(bool echo);
+    // The lowest level echoed to stderr (`--quiet` raises it to Warning, so that refusals and
+    // failures still reach the terminal).
+    static void setEchoLevel(LogLevel level);
+    // The lowest level written anywhere (default Info); lines below it are dropped.
+    static void setLevel(LogLevel level);
+    static LogLevel level();
+    // "debug", "info", "warning", "error"; false for any other name.
+    static bool parseLevel(std::string_view name, LogLevel& out);
 
     // Every line written since the start of the run (the last 10,000; oldest dropped first).
     // The reference stays valid; its contents are refreshed by the next call.

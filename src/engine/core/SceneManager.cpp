@@ -5,6 +5,7 @@
 #include "engine/core/Document.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/NameMatch.h"
 #include "engine/core/Project.h"
 #include "engine/core/World.h"
 
@@ -43,8 +44,6 @@ State& state() {
 
 constexpr size_t kRootsPerFrame = 8;
 
-const std::string kMissingScene = "' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been loaded.";
-
 // A scene kept for tests and tools, loaded by name without a build index (or null).
 const std::string* developerScene(std::string_view name) {
     if (!Project::loaded()) Project::load();
@@ -54,7 +53,13 @@ const std::string* developerScene(std::string_view name) {
 int resolveIndex(std::string_view name) {
     if (!Project::loaded()) Project::load();
     int index = Project::buildIndexOf(name);
-    if (index < 0) Log::error("Scene '" + std::string(name) + kMissingScene);
+    if (index < 0) {
+        // The answer lists what can be loaded, so a mistyped name is fixed at a glance.
+        std::string scenes;
+        for (const auto& s : Project::buildList()) scenes += (scenes.empty() ? "'" : ", '") + s + "'";
+        Log::error("Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build list of project.json (scenes: " +
+                   (scenes.empty() ? std::string("none") : scenes) + ")" + closestNamesNote(name, Project::buildList()));
+    }
     return index;
 }
 
@@ -193,7 +198,7 @@ void SceneManager::loadScene(std::string_view name) {
 void SceneManager::loadScene(int buildIndex) {
     if (!Project::loaded()) Project::load();
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-        Log::error("Scene with build index " + std::to_string(buildIndex) + kMissingScene);
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list of project.json has " + std::to_string(Project::buildList().size()) + " scenes");
         return;
     }
     std::string name = Project::buildList()[static_cast<size_t>(buildIndex)];
@@ -215,7 +220,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int buildIndex) {
     if (!Project::loaded()) Project::load();
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-        Log::error("Scene with build index " + std::to_string(buildIndex) + kMissingScene);
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list of project.json has " + std::to_string(Project::buildList().size()) + " scenes");
         auto op = std::make_shared<AsyncOperation>();
         op->finish(true);
         return op;

@@ -14,6 +14,7 @@ struct Button {
     bool held = false;     // as of this frame
     bool down = false;     // this frame
     bool up = false;       // this frame
+    bool taken = false;    // this frame's press was used by an on-screen shortcut
     bool pressedSince = false;  // went down since the last beginFrame
     bool releasedSince = false; // went up since the last beginFrame
     bool anyHeld() const {
@@ -64,6 +65,14 @@ bool Input::getButtonDown(std::string_view name) {
     return it != b.end() && it->second.down;
 }
 
+bool Input::takeButtonDown(std::string_view name) {
+    auto& b = state().buttons;
+    auto it = b.find(name);
+    if (it == b.end() || !it->second.down || it->second.taken) return false;
+    it->second.taken = true;
+    return true;
+}
+
 bool Input::getButtonUp(std::string_view name) {
     auto& b = state().buttons;
     auto it = b.find(name);
@@ -110,6 +119,7 @@ void Input::beginFrame() {
         bool now = b.anyHeld();
         b.down = b.pressedSince;
         b.up = b.releasedSince;
+        b.taken = false;
         b.held = now || b.pressedSince; // a tap within one frame reads as held for that frame
         b.pressedSince = false;
         b.releasedSince = false;

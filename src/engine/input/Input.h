@@ -15,6 +15,10 @@ public:
     static bool getButton(std::string_view name);
     static bool getButtonDown(std::string_view name);
     static bool getButtonUp(std::string_view name);
+    // Went down this frame and nobody took the press yet; takes it. One press clicks one
+    // on-screen button: Esc on the pause button opens the pause panel, and the same press must
+    // not reach the panel's resume button. getButtonDown still reads the press.
+    static bool takeButtonDown(std::string_view name);
 
     // Sources.
     static void setButton(std::string_view name, bool held, std::string_view source = "script");

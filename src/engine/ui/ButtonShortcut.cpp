@@ -22,6 +22,7 @@ void ButtonShortcut::update() {
         ui.computeScreenRects();
         if (ui.handlerAt(rt->screenRect().center()) != &gameObject()) return;
     }
+    if (!Input::takeButtonDown(input)) return;
     b->Click();
 }
 

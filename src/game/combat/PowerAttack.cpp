@@ -13,7 +13,7 @@ void PowerAttack::reflect(eng::Reflector<PowerAttack>& r) { r.field("_Mask", &Po
 void PowerAttack::onTriggerEnter(eng::Collider& other) {
     eng::GameObject& target = other.gameObject();
     if ((_Mask & (1 << target.layer())) == 0) return;
-    eng::Log::info("enemememememmeeyyy");
+    eng::Log::debug("enemememememmeeyyy");
     damage::sendPowerHit(target);
 }
 

@@ -43,7 +43,7 @@ eng::WeaponRules weaponDamageRules() {
         const DamagePack pack = packOf(p);
         if (target.compareTag("Player") && tutorialFinished()) hurtPlayer(pack);
         if (target.compareTag("Enemy")) {
-            eng::Log::info("Enemy");
+            eng::Log::debug("Enemy");
             target.sendMessage(damage::ApplyDamage, eng::Payload(pack));
         }
     };
@@ -56,7 +56,7 @@ eng::WeaponRules weaponDamageRules() {
     r.explosionVictim = [](eng::Projectile& p, eng::GameObject& victim) {
         const DamagePack pack = packOf(p);
         const bool player = victim.compareTag("Player");
-        eng::Log::info("Damage");
+        eng::Log::debug("Damage");
         sendPackHit(victim, pack);
         if (player && firedByEnemy(p)) hurtPlayer(pack);
     };

@@ -42,7 +42,7 @@ bool AIAttackBehaviour::resolve(const eng::AnimatorStateInfo& info) {
         }
     AIHitBoxDamage* box = brain.HitBoxDamageCache[static_cast<size_t>(HitBoxNumber)].get();
     if (!box) return false;
-    eng::Log::info(box->gameObject().name());
+    eng::Log::debug(box->gameObject().name());
     Damage = eng::Ref<AIHitBoxDamage>(box);
     DamageAmount = attack.Damage;
     return true;
@@ -51,7 +51,7 @@ bool AIAttackBehaviour::resolve(const eng::AnimatorStateInfo& info) {
 void AIAttackBehaviour::onStateEnter(eng::Animator&, const eng::AnimatorStateInfo& info) {
     if (!bind()) return;
     BaseBehaviour& brain = *Controller;
-    eng::Log::info(brain.gameObject().name());
+    eng::Log::debug(brain.gameObject().name());
     if (!Damage && !resolve(info)) return;
     const auto index = static_cast<size_t>(HitBoxNumber);
     if (index < brain.HitBox.size())

@@ -26,13 +26,13 @@ void ActiveDeactive::lateUpdate() {
     const bool seen = seenByACamera();
     if (seen == visible_) return;
     visible_ = seen;
-    eng::Log::info(seen ? "Visible" : "Invisible");
+    eng::Log::debug(seen ? "Visible" : "Invisible");
 }
 
 void ActiveDeactive::onDisable() {
     if (!visible_) return;
     visible_ = false;
-    eng::Log::info("Invisible");
+    eng::Log::debug("Invisible");
 }
 
 } // namespace game

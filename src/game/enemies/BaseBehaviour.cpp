@@ -373,7 +373,7 @@ void BaseBehaviour::SpecialAttack() {
     isStarted = false;
     if (eng::Animator* a = Anim.get()) a->play(SpecialState);
     // The flame is a show: it reports its strength and hurts nobody.
-    eng::Log::info("Damage" + eng::math::formatNumber(SpecialDamage));
+    eng::Log::debug("Damage" + eng::math::formatNumber(SpecialDamage));
 }
 
 void BaseBehaviour::StartFireThrow() {
@@ -388,7 +388,7 @@ void BaseBehaviour::StopFireThrow() {
 
 // A blow that lands only reports itself: the player's health is hurt by bullets and weapons,
 // never by a robot's fists.
-void BaseBehaviour::GiveDamage(float amount) { eng::Log::info("Damage" + eng::math::formatNumber(amount)); }
+void BaseBehaviour::GiveDamage(float amount) { eng::Log::debug("Damage" + eng::math::formatNumber(amount)); }
 
 // =========================================================================================
 // Damage and death

@@ -32,6 +32,7 @@ void Cobalt_MainMenu::reflect(eng::Reflector<Cobalt_MainMenu>& r) {
     using M = Cobalt_MainMenu;
     r.field("NextScene", &M::NextScene)
         .field("ExitDialogue", &M::ExitDialogue)
+        .field("Dialogues", &M::Dialogues)
         .field("SequenceID", &M::SequenceID)
         .field("SoundOn", &M::SoundOn)
         .field("SoundOff", &M::SoundOff)
@@ -81,7 +82,17 @@ void Cobalt_MainMenu::onDestroy() {
 }
 
 void Cobalt_MainMenu::update() {
-    if (eng::Input::getButton("Pause")) setActive(ExitDialogue, true);
+    // The back key (Esc, the gamepad's start) closes the dialogue on top, so every dialogue
+    // is one key away from gone; with none open it asks whether to leave.
+    if (eng::Input::getButtonDown("Pause")) {
+        bool closed = false;
+        for (auto it = Dialogues.rbegin(); it != Dialogues.rend() && !closed; ++it)
+            if (eng::GameObject* d = it->get(); d && d->activeInHierarchy()) {
+                d->setActive(false);
+                closed = true;
+            }
+        if (!closed) setActive(ExitDialogue, true);
+    }
     WriteCoins(Coinstext.get());
     WriteCoins(Coinstext2.get());
 }
@@ -114,6 +125,8 @@ void Cobalt_MainMenu::OnSoundOff() {
     GameManager::Instance().Sound = false;
 }
 
+// LEAVE: the front-end ends its loop and closes audio and the window. Nothing is saved here:
+// every change of the progress was saved when it was made.
 void Cobalt_MainMenu::Exit() { DeviceSettings::Quit(); }
 
 void Cobalt_MainMenu::ShowRateUs() { eng::UrlOpener::open(StorePagePrefix + eng::AppInfo::identifier()); }

@@ -2,6 +2,7 @@
 // The main menu: coin balance, sound switch, play, the exit dialogue, links to the store,
 // the privacy policy and other games of the maker, and a reset of the saved progress.
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
@@ -18,6 +19,9 @@ public:
 
     Scenes NextScene = Scenes::PlayerSelection;
     eng::Ref<eng::GameObject> ExitDialogue;
+    // The dialogues the back key closes, bottom first: it closes the top one that is open,
+    // and opens the exit dialogue when none is.
+    std::vector<eng::Ref<eng::GameObject>> Dialogues;
     int SequenceID = 0;
     eng::Ref<eng::GameObject> SoundOn, SoundOff;
     eng::Ref<eng::Text> Coinstext, Coinstext2;

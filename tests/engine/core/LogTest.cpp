@@ -14,6 +14,26 @@ using eng::Log;
 using eng::LogCapture;
 using eng::LogLevel;
 
+// What `write` puts on stderr, with the echo switched on meanwhile.
+template <class F>
+std::string stderrOf(F write) {
+    testutil::TempDir dir;
+    const std::string path = (dir / "stderr.txt").string();
+    std::fflush(stderr);
+    const int saved = dup(2);
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return "(no file)";
+    dup2(fileno(f), 2);
+    Log::setEcho(true);
+    write();
+    Log::setEcho(false);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(f);
+    return eng::readWholeFile(path).value_or("");
+}
+
 TEST(Log, CapturesNestAndEveryLiveCaptureGetsEveryLine) {
     LogCapture outer;
     Log::info("before inner");
@@ -82,23 +102,60 @@ TEST(Log, OpeningAnUnwritableFileIsOneError) {
 }
 
 TEST(Log, EchoWritesLevelTaggedLinesToStderr) {
-    testutil::TempDir dir;
-    const std::string path = (dir / "stderr.txt").string();
-    std::fflush(stderr);
-    const int saved = dup(2);
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    dup2(fileno(f), 2);
-    Log::setEcho(true);
-    Log::warning("shown");
-    Log::setEcho(false);
-    Log::error("hidden");
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::fclose(f);
+    EXPECT_EQ(stderrOf([] {
+                  Log::warning("shown");
+                  Log::setEcho(false);
+                  Log::error("hidden");
+              }),
+              "[warning] shown\n");
+}
 
-    EXPECT_EQ(eng::readWholeFile(path), "[warning] shown\n");
+// --quiet: the terminal still shows what went wrong, only the chatter goes.
+TEST(Log, EchoLevelHidesOnlyLinesBelowIt) {
+    LogCapture capture;
+    const std::string shown = stderrOf([] {
+        Log::setEchoLevel(LogLevel::Warning);
+        Log::info("chatter");
+        Log::warning("careful");
+        Log::error("refused");
+        Log::setEchoLevel(LogLevel::Debug);
+    });
+    EXPECT_EQ(shown, "[warning] careful\n[error] refused\n");
+    EXPECT_TRUE(capture.contains(LogLevel::Info, "chatter")); // the file and the history keep it
+}
+
+TEST(Log, DebugLinesAreDroppedUnlessTheLevelAsksForThem) {
+    auto inHistory = [](const std::string& text) {
+        int n = 0;
+        for (const auto& l : Log::history()) n += l.text == text;
+        return n;
+    };
+    LogCapture capture;
+    Log::debug("FistR");
+    EXPECT_EQ(inHistory("FistR"), 0);
+    const std::string shown = stderrOf([] {
+        Log::debug("FistR");
+        Log::setLevel(LogLevel::Debug);
+        Log::debug("Melee1");
+        Log::setLevel(LogLevel::Info);
+    });
+    EXPECT_EQ(shown, "[debug] Melee1\n");
+    EXPECT_EQ(inHistory("Melee1"), 1);
+    EXPECT_TRUE(capture.contains(LogLevel::Debug, "FistR")) << "a test's capture sees every line";
+
+    Log::setLevel(LogLevel::Error);
+    Log::warning("dropped");
+    Log::setLevel(LogLevel::Info);
+    EXPECT_EQ(inHistory("dropped"), 0);
+}
+
+TEST(Log, LevelNamesParse) {
+    LogLevel l = LogLevel::Info;
+    EXPECT_TRUE(Log::parseLevel("debug", l));
+    EXPECT_EQ(l, LogLevel::Debug);
+    EXPECT_TRUE(Log::parseLevel("error", l));
+    EXPECT_EQ(l, LogLevel::Error);
+    EXPECT_FALSE(Log::parseLevel("verbose", l));
 }
 
 TEST(Log, LinesFromAnotherThreadAreNotLost) {

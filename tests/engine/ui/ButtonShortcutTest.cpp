@@ -61,4 +61,28 @@ TEST_F(ButtonShortcutTest, APanelOverTheButtonTakesTheKey) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Esc on the pause button opens the pause panel with its resume button under the same key:
+// the one press pauses, the next resumes, whichever of the two buttons updates first.
+TEST_F(ButtonShortcutTest, OnePressClicksOneButton) {
+    int resumes = 0;
+    eng::GameObject* panel = makeRect("Panel", canvas, {0, 0}, {600, 600});
+    panel->addComponent<eng::Image>();
+    eng::Button* resume = makeButton("Resume", panel, {0, 0}, {200, 100}, &resumes);
+    resume->gameObject().addComponent<eng::ButtonShortcut>()->input = "Kick";
+    panel->setActive(false);
+    button->onClick.addListener([panel] { panel->setActive(true); });
+    resume->onClick.addListener([panel] { panel->setActive(false); });
+    world.step(1.0f / 60);
+    frame(true);
+    frame(false);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(resumes, 0);
+    EXPECT_TRUE(panel->activeSelf());
+    frame(true);
+    frame(false);
+    EXPECT_EQ(clicks, 1) << "the press that resumed did not pause again";
+    EXPECT_EQ(resumes, 1);
+    EXPECT_FALSE(panel->activeSelf());
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "game/ads/AdsTestSupport.h"
 #include "game/ads/Cobalt_AdsManager.h"
 #include "game/ads/RemoteConfigManager.h"
@@ -44,6 +45,35 @@ protected:
     eng::World world;
     std::vector<std::string> urls;
 };
+
+TEST_F(MenusTest, TheBackKeyClosesTheTopDialogueOrAsksToLeave) {
+    auto* menu = eng::GameObject::create("Menu")->addComponent<Cobalt_MainMenu>();
+    eng::GameObject* exit = eng::GameObject::create("Exit");
+    eng::GameObject* reset = eng::GameObject::create("Reset");
+    exit->setActive(false);
+    reset->setActive(false);
+    menu->ExitDialogue = eng::Ref<eng::GameObject>(exit);
+    menu->Dialogues = {eng::Ref<eng::GameObject>(reset), eng::Ref<eng::GameObject>(exit)};
+    world.step(1.0f / 60);
+    auto back = [&] {
+        eng::Input::setButton("Pause", true);
+        world.step(1.0f / 60);
+        eng::Input::setButton("Pause", false);
+        world.step(1.0f / 60);
+    };
+    back();
+    EXPECT_TRUE(exit->activeSelf()) << "with nothing open, back asks whether to leave";
+    back();
+    EXPECT_FALSE(exit->activeSelf()) << "pressed again, it closes the question";
+    reset->setActive(true);
+    back();
+    EXPECT_FALSE(reset->activeSelf()) << "an open dialogue is closed first";
+    EXPECT_FALSE(exit->activeSelf());
+    eng::Input::setButton("Pause", true);
+    for (int i = 0; i < 5; ++i) world.step(1.0f / 60);
+    eng::Input::setButton("Pause", false);
+    EXPECT_TRUE(exit->activeSelf()) << "a held key counts once";
+}
 
 TEST_F(MenusTest, ProgressIsLoadedOnceWhicheverOfSplashAndMenuStartsFirst) {
     eng::LogCapture log;

@@ -21,7 +21,7 @@ MELEE_CARS = [(0, 3.6, 90), (-2.2, 3.4, 60), (2.2, 3.4, 120), (0, 3.8, 90), (-2.
 ROBOT_CAR = (0, 24, 90)
 DRONE_CAR = (14, 30, 60)
 # Where the robot is put for the walk into the water, a few steps from the quay's edge.
-WATER_PLAYER = (0, QUAY_Z - 7, 0)
+WATER_PLAYER = (0, QUAY_Z - 4, 0)
 WATER_ENEMY = (0, QUAY_Z + 22)
 WATER_TRANSFORM_POINT = (0, QUAY_Z - 4, 180)
 BIKE_PICKUP = (-50, -50)
@@ -79,8 +79,9 @@ def world():
     kids.append(obj("Water", (0, WATER_Y, QUAY_Z + 120), scale=(60, 1, 24), tag="Water", layer="Water",
                     components=[mesh("Plane", "#2c6f9b", [0.02, 0.08, 0.14, 1])]))
     kids.append(box("SeaBed", "#23455a", (0, WATER_Y - 8, QUAY_Z + 120), (2 * HALF + 200, 1, 240)))
-    # The edge of the water: walking past the quay's edge the robot is in the water.
-    kids.append(obj("WaterEdge", (0, GROUND_Y, QUAY_Z + 3), tag="Water", layer="Water",
+    # The edge of the water: a step past the quay's edge the robot is in the water, far enough
+    # out that the water form it changes into lies clear of the quay.
+    kids.append(obj("WaterEdge", (0, GROUND_Y, QUAY_Z + 5.5), tag="Water", layer="Water",
                     components=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0, 0], "size": [2 * HALF, 8, 6]},
                                 {"type": "WaterVolume"}]))
     kids.append(obj("WaterBoundary"))
