@@ -324,6 +324,29 @@ TEST_F(HarbourCity, DroneModeMeetsAWaveOfThreeToFiveDronesThatAppearsOutOfReachO
     EXPECT_EQ(problems(p), Names{});
 }
 
+TEST_F(HarbourCity, DroneModesGunShootsDownADroneOfTheFirstWaveAndThePointsCount) {
+    // The drone turns slowly on the spot with FIRE held: the wave drone that closes in from
+    // behind falls to its lasers and pays its kill; the rest of the wave flies on.
+    Played p = play("drone_mode_gun_shoots_down_a_wave_drone");
+    const json* handler = componentOf(p, "Handler", "Handler");
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ((*handler)["KillsCount"], 1.0);
+    EXPECT_EQ((*handler)["CurrentHealth"], 100.0) << "the drone was not hurt on the way";
+    // The fallen drone waits, put away, in the spawner's pool.
+    int dead = 0, alive = 0;
+    for (const auto& o : p.dump["objects"]) {
+        if (o["path"] != "EnemySpawners/DroneEnemySpawner/EnemyDrone") continue;
+        for (const auto& c : o["components"])
+            if (c["type"] == "EnemyHealthManager") (c["isDead"] == true ? dead : alive) += 1;
+    }
+    EXPECT_EQ(dead, 1);
+    EXPECT_GE(alive, 2) << "a wave is three to five drones";
+    const json* spawner = componentOf(p, "EnemySpawners/DroneEnemySpawner", "DroneEnemySpawner");
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ((*spawner)["spawnedCount"], alive) << "the spawner counts the drone it lost";
+    EXPECT_EQ(problems(p), Names{});
+}
+
 TEST_F(HarbourCity, SpaceshipLevelOneIsWonFromTheLevelSelectionsSpaceshipPanel) {
     // A player who has finished the tutorial, unlocked the spaceship card and seen the
     // spaceship cutscene once: the panel's level 1, the cutscene skipped, the fight.
