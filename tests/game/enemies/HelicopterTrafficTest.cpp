@@ -117,6 +117,7 @@ TEST_F(Skies, FromTheMiddleLaneItMovesOneLaneEitherWayAndFromAnEdgeAlwaysInwards
 
 TEST_F(Skies, ItWeavesToItsLaneDropsItsLoadAtSixSecondsAndIsGoneASecondLater) {
     eng::GameObject* h = helicopter(2);
+    const eng::Ref<eng::GameObject> heli(h), crate(load); // handles read as empty once destroyed
     h->setActive(true);
     seconds(2.1);
     auto* lc = h->getComponent<HelicopterLaneChangeAI>();
@@ -131,8 +132,8 @@ TEST_F(Skies, ItWeavesToItsLaneDropsItsLoadAtSixSecondsAndIsGoneASecondLater) {
     seconds(0.2);
     EXPECT_EQ(load->transform().parent(), nullptr) << "dropped at the 6 s tick";
     seconds(1.1);
-    EXPECT_FALSE(eng::Ref<eng::GameObject>(h)) << "gone a second after the drop";
-    EXPECT_TRUE(eng::Ref<eng::GameObject>(load));
+    EXPECT_FALSE(heli) << "gone a second after the drop";
+    EXPECT_TRUE(crate);
 }
 
 class Wrecks : public ::testing::Test {
