@@ -276,6 +276,14 @@ def controller():
     return obj(TC, components=[fields])
 
 
+def water_view(cameras):
+    """The water form starts right by the quay here, so its camera rides higher than in the
+    cities to see it over the quay's edge."""
+    follow = component(find(cameras["children"], "DolphinCamera"), "FollowCamera")
+    follow["offset"] = [0, 6.0, -9.0]
+    return cameras
+
+
 def tutorial_handler():
     """The gameplay handler, less the transform buttons the tutorial does not teach: back from
     the drone the robot would otherwise offer the car, the flying form and the crocodile."""
@@ -303,7 +311,7 @@ def build():
         T.world(),
         obj("WaterTransformPoint", (T.WATER_TRANSFORM_POINT[0], GROUND_Y, T.WATER_TRANSFORM_POINT[1]), (0, T.WATER_TRANSFORM_POINT[2], 0)),
         rig,
-        gameplay.cameras(),
+        water_view(gameplay.cameras()),
         gameplay.minimap_camera(),
         gameplay.transformations(),
         tutorial_handler(),
