@@ -7,6 +7,7 @@
 #   scripts/fuzz.sh --seconds 10        # every target for 10 s
 #   scripts/fuzz.sh --runs 1000000      # every target for a million inputs
 #   scripts/fuzz.sh --only scene,save   # some targets
+#   scripts/fuzz.sh --parallel ...      # all targets at once, one core each
 #
 # A crash, a leak, a sanitizer report or an input that takes over 10 s stops that target and
 # leaves the input in build-fuzz/findings/; the script then exits 1. Copy such an input into
@@ -17,11 +18,13 @@ cd "$(dirname "$0")/.."
 seconds=60
 runs=""
 only=""
+parallel=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
+    --parallel) parallel=1; shift ;;
     *) echo "usage: scripts/fuzz.sh [--seconds S | --runs N] [--only a,b]" >&2; exit 2 ;;
   esac
 done
@@ -57,21 +60,33 @@ seeds() {
 }
 
 mkdir -p "$BUILD/findings"
-status=0
-for t in "${targets[@]}"; do
-  corpus="$BUILD/corpus/$t"
+# Runs one target; its summary goes to the log, a failure to the exit code.
+run_target() {
+  local t="$1" corpus="$BUILD/corpus/$1" log="$BUILD/findings/$1.log"
   mkdir -p "$corpus"
   for f in $(seeds "$t"); do cp -n "$f" "$corpus/" 2>/dev/null || true; done
-  limit=(-max_total_time="$seconds")
+  local limit=(-max_total_time="$seconds")
   [ -n "$runs" ] && limit=(-runs="$runs")
-  echo "fuzz: $t (${runs:+$runs inputs}${runs:-$seconds s})"
-  log="$BUILD/findings/$t.log"
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$BUILD/fuzz_$t" "${limit[@]}" -timeout=10 \
-      -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" "$corpus" >"$log" 2>&1; then
-    echo "fuzz: $t FAILED; see $log and the input in $BUILD/findings/" >&2
+  if [ -n "$runs" ]; then echo "fuzz: $t ($runs inputs)"; else echo "fuzz: $t ($seconds s)"; fi
+  local start=$SECONDS rc=0
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$BUILD/fuzz_$t" "${limit[@]}" -timeout=10 \
+    -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" "$corpus" >"$log" 2>&1 || rc=1
+  local done_line
+  done_line=$(grep -E "^Done [0-9]+ runs" "$log" | tail -1 || true)
+  if [ $rc -ne 0 ]; then
+    echo "fuzz: $t FAILED after $((SECONDS - start)) s; see $log and the input in $BUILD/findings/" >&2
     tail -30 "$log" >&2
-    status=1
+    return 1
   fi
-  grep -E "^Done [0-9]+ runs|stat::number_of_executed_units" "$log" | tail -1 | sed "s/^/fuzz: $t: /"
-done
+  echo "fuzz: $t: ${done_line:-done} (wall $((SECONDS - start)) s)"
+}
+
+status=0
+if [ $parallel -eq 1 ]; then
+  pids=()
+  for t in "${targets[@]}"; do run_target "$t" & pids+=($!); done
+  for p in "${pids[@]}"; do wait "$p" || status=1; done
+else
+  for t in "${targets[@]}"; do run_target "$t" || status=1; done
+fi
 exit $status

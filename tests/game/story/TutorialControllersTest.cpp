@@ -117,17 +117,19 @@ TEST_F(Tutorial, TheMeleeStepsShowEachHintAfterItsWaitWithOneMoreTargetCar) {
     EXPECT_EQ(carsShown(), 3);
 
     // Steps 5 to 7 wait 5, 6 and 7 s.
+    // Plain functions rather than pointers to members: GCC's alignment check misreads a call
+    // through a member pointer taken from a table as a misaligned object.
     const struct {
-        void (TutorialControllers::*step)();
+        void (*step)(TutorialControllers&);
         double wait;
         const char* hint;
         const char* before;
-    } steps[] = {{&TutorialControllers::EnableTornadoAttack, 5, "PressTornadoAttackBtnPanel", "Robot_WaterAttackBtn"},
-                 {&TutorialControllers::EnableWindAttack, 6, "PressWindAttackBtnPanel", "Robot_TornadoAttackBtn"},
-                 {&TutorialControllers::EnableHammerAttack, 7, "PressHammerAttackBtnPanel", "Robot_WindAttackBtn"}};
+    } steps[] = {{[](TutorialControllers& t) { t.EnableTornadoAttack(); }, 5, "PressTornadoAttackBtnPanel", "Robot_WaterAttackBtn"},
+                 {[](TutorialControllers& t) { t.EnableWindAttack(); }, 6, "PressWindAttackBtnPanel", "Robot_TornadoAttackBtn"},
+                 {[](TutorialControllers& t) { t.EnableHammerAttack(); }, 7, "PressHammerAttackBtnPanel", "Robot_WindAttackBtn"}};
     int expectedCars = 3;
     for (const auto& s : steps) {
-        (tutorial->*s.step)();
+        s.step(*tutorial);
         EXPECT_FALSE(on(s.before)) << s.hint;
         seconds(s.wait - 0.05);
         EXPECT_FALSE(on(s.hint)) << s.hint << " not before " << s.wait << " s";
