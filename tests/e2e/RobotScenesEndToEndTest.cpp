@@ -2,7 +2,8 @@
 // by the game binary, headless, from the scripts beside this file, by the input layer only:
 // level one won by punching and kicking the robots round its objective, level two lost when
 // its count-down runs out and retried from the result panel, and each scene's own mode
-// starting in its form (and, for the modes that start on foot, won); and career level one of
+// starting in its form (and, for the modes that start on foot, won); the robot wading in at
+// each scene's slipway and turning into the water form; and career level one of
 // every robot's scene won from the level selection. The tests read what the runs left behind:
 // the save file, the analytics lines and the final state of the world.
 #include <gtest/gtest.h>
@@ -87,6 +88,32 @@ TEST_P(RobotSceneRun, WarLevelTwoIsLostOnTimeAndRetriedFromTheResultPanel) {
 
 TEST_P(RobotSceneRun, TheScenesOwnModeStartsInItsForm) {
     Played p = play("mode_starts_in_its_form");
+    EXPECT_EQ(p.problems, Names{});
+}
+
+// Each scene's slipway, where its first level starts near the shore: the robot walks down it
+// into the water, is offered the water form and turns into it there, in the water.
+TEST_P(RobotSceneRun, TheRobotWadesInAtTheSlipwayAndTurnsIntoTheWaterForm) {
+    struct Foot {
+        const char* prefix;
+        double x, z; // the middle of the ramp's wet half
+    };
+    static const Foot kFeet[] = {{"shark", -25.0, -2.5}, {"submarine", -100.0, 87.5}, {"jetski", 59.5, -70.0}};
+    const Foot* foot = nullptr;
+    for (const Foot& f : kFeet)
+        if (std::string(f.prefix) == GetParam().prefix) foot = &f;
+    ASSERT_NE(foot, nullptr);
+    Played p = play("wades_in_at_the_slipway_into_the_water_form");
+    bool found = false;
+    for (const auto& o : p.dump["objects"]) {
+        if (o["path"] != "AllPlayers/DolphinRobot") continue;
+        found = true;
+        EXPECT_TRUE(o["activeInHierarchy"].get<bool>());
+        EXPECT_NEAR(o["position"][0].get<double>(), foot->x, 3.0) << "on the slipway, not somewhere else on the shore";
+        EXPECT_NEAR(o["position"][2].get<double>(), foot->z, 3.0);
+        EXPECT_NEAR(o["position"][1].get<double>(), -239.4, 1.0) << "at the water's surface";
+    }
+    EXPECT_TRUE(found) << "the water form is in the scene";
     EXPECT_EQ(p.problems, Names{});
 }
 

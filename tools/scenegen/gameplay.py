@@ -96,12 +96,7 @@ def driven_body(size, center=(0, 0, 0), mass=1.0, gravity=False, upright=True):
     return [rb, {"type": "BoxCollider", "center": list(center), "size": list(size)}]
 
 
-def water_volume(name, centre, size):
-    """The water as the forms feel it: a trigger tagged "Water" whose top is the surface. The
-    robot standing in it is offered the dolphin, the drone crashes into it, and a form that
-    must stay dry sinks in it and loses the level."""
-    return obj(name, centre, scale=size, tag="Water", layer="Water",
-               components=[{"type": "BoxCollider", "isTrigger": True}, {"type": "Water_Check"}])
+water_volume = props.water_volume
 
 
 def crocodile_edge(name, centre, size, into_water):
@@ -109,6 +104,27 @@ def crocodile_edge(name, centre, size, into_water):
     walker as it crosses."""
     return obj(name, centre, scale=size, layer="Ignore Raycast",
                components=[{"type": "BoxCollider", "isTrigger": True}, {"type": "CrocodileWaterCheck", "isChangeToWater": into_water}])
+
+
+def slipway(x, z, width, length, east=False, colour="#7f7b72"):
+    """A ramp from the shore at (x, z) down into the water, running north (or east), where the
+    robot wades in and is offered the water form; with the crocodile's two edges, on the land
+    just before the ramp and on the ramp below the surface."""
+    drop = GROUND_Y - (WATER_Y - 2.5)
+    angle = math.degrees(math.atan2(drop, length))
+    ramp = math.hypot(drop, length)
+
+    def at(along, y, across_size, along_size, h):
+        pos = (x + along, y, z) if east else (x, y, z + along)
+        size = (along_size, h, across_size) if east else (across_size, h, along_size)
+        return pos, size
+    pos, _ = at(length / 2, GROUND_Y - drop / 2 - 0.25, width, ramp, 0.5)
+    kids = [box("Slipway", colour, pos, (width, 0.5, ramp + 0.4), rotation=(angle, 90 if east else 0, 0), collider=True, layer=GROUND_LAYER)]
+    pos, size = at(-3, GROUND_Y + 1.5, width, 2, 3)
+    kids.append(crocodile_edge("SlipwayToLand", pos, size, False))
+    pos, size = at(length * 0.55, WATER_Y, width, 2, 3)
+    kids.append(crocodile_edge("SlipwayToWater", pos, size, True))
+    return kids
 
 
 # What the water forms' shore rays see: buildings, quays, boats (Default) and the ground.

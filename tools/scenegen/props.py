@@ -110,6 +110,14 @@ def slab(name, colour, x0, x1, z0, z1, top, depth=3.0, layer="Ground"):
     return box(name, colour, ((x0 + x1) / 2, top - depth / 2, (z0 + z1) / 2), (x1 - x0, depth, z1 - z0), collider=True, layer=layer)
 
 
+def water_volume(name, centre, size):
+    """The water as the forms feel it: a trigger tagged "Water" whose top is the surface. The
+    robot standing in it is offered the dolphin, the drone crashes into it, and a form that
+    must stay dry sinks in it and loses the level."""
+    return obj(name, centre, scale=size, tag="Water", layer="Water",
+               components=[{"type": "BoxCollider", "isTrigger": True}, {"type": "Water_Check"}])
+
+
 def water(water_y, areas, sea_colour="#2c6f9b", bed_colour="#23455a"):
     """The sea: a surface to the horizon (under the land where there is land), and over each
     (x0, x1, z0, z1) of `areas` the swimmable volume and the sea bed seen from below."""
@@ -118,8 +126,7 @@ def water(water_y, areas, sea_colour="#2c6f9b", bed_colour="#23455a"):
                              "material": {"_MainColor": sea_colour, "_EmissionColor": [0.02, 0.08, 0.14, 1]}}])]
     for i, (x0, x1, z0, z1) in enumerate(areas):
         cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
-        kids.append(obj("WaterVolume%d" % i, (cx, water_y - 3, cz), scale=(w, 6, d), tag="Water", layer="Water",
-                        components=[{"type": "BoxCollider", "isTrigger": True}]))
+        kids.append(water_volume("WaterVolume%d" % i, (cx, water_y - 3, cz), (w, 6, d)))
         kids.append(box("SeaBed%d" % i, bed_colour, (cx, water_y - 8, cz), (w, 1, d)))
     return kids
 

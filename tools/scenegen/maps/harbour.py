@@ -7,7 +7,7 @@ import random
 from .. import props
 from ..doc import obj, mesh, shape, box, GLASS
 from ..enemies import level_waves, water_loops, shore_paths
-from ..gameplay import WATER_Y, GROUND_Y, GROUND_LAYER, water_volume, crocodile_edge
+from ..gameplay import WATER_Y, GROUND_Y, GROUND_LAYER, water_volume, slipway
 
 SCENE = "GamePlayDolphin"
 ROBOT = 0
@@ -194,13 +194,7 @@ def harbour():
         kids.append(box("QuayKerb" + side, "#b9b2a4", ((x0 + x1) / 2, GROUND_Y + 0.1, QUAY_Z + 0.3), (x1 - x0, 0.2, 0.6)))
     # The slipway: a ramp from the quay down into the basin. The robot wades in here (and is
     # offered the dolphin), the crocodile walks in and out of the water.
-    drop = GROUND_Y - (WATER_Y - 2.5)
-    angle = math.degrees(math.atan2(drop, SLIP_LEN))
-    length = math.hypot(drop, SLIP_LEN)
-    kids.append(box("Slipway", "#7f7b72", (SLIP_X, GROUND_Y - drop / 2 - 0.25, QUAY_Z + SLIP_LEN / 2), (SLIP_W, 0.5, length + 0.4),
-                    rotation=(angle, 0, 0), collider=True, layer=GROUND_LAYER))
-    kids.append(crocodile_edge("SlipwayToLand", (SLIP_X, GROUND_Y + 1.5, QUAY_Z - 3), (SLIP_W, 3, 2), False))
-    kids.append(crocodile_edge("SlipwayToWater", (SLIP_X, WATER_Y, QUAY_Z + SLIP_LEN * 0.55), (SLIP_W, 3, 2), True))
+    kids += slipway(SLIP_X, QUAY_Z, SLIP_W, SLIP_LEN)
     # Harbour apron: concrete between the avenue and the quay.
     apron_z0 = AVENUES_Z[-1] + STREET_W / 2
     kids.append(box("Apron", "#9c9a92", (0, GROUND_Y + 0.04, (apron_z0 + QUAY_Z) / 2), (2 * HALF, 0.08, QUAY_Z - apron_z0),

@@ -8,7 +8,7 @@ import random
 from .. import props
 from ..doc import obj, shape, box
 from ..enemies import level_waves, water_loops, shore_paths
-from ..gameplay import WATER_Y, GROUND_Y, level_rows
+from ..gameplay import WATER_Y, GROUND_Y, level_rows, slipway
 
 SCENE = "GamePlayJetSki"
 ROBOT = 3
@@ -21,6 +21,8 @@ STREETS_X = [-110.0, -62.0, -16.0]
 STREETS_Z = [-92.0, -30.0, 30.0, 92.0]
 STREET_W = 10.0
 JETTY_Z, JETTY_W, JETTY_LEN = 0.0, 6.0, 46.0
+# The slipway where the robot wades into the sea: on the beach, east of the first level's start.
+SLIP_Z, SLIP_W, SLIP_LEN = -70.0, 10.0, 14.0
 ISLANDS = [(104, -72, 18), (118, 52, 24), (86, 122, 12)]
 
 SAND = "#e3cf98"
@@ -55,7 +57,7 @@ def world():
             palms += props.palm("PromenadePalm%d" % i, TOWN_X + 4, z, GROUND_Y, lean=6 + (i % 3) * 3)
     for i in range(10):
         x, z = rng.uniform(BEACH_X + 3, SHORE_X - 4), rng.uniform(-140, 140)
-        if props.clear_of(x, z, ARENAS, 3) and abs(z - JETTY_Z) > 8:
+        if props.clear_of(x, z, ARENAS, 3) and abs(z - JETTY_Z) > 8 and abs(z - SLIP_Z) > SLIP_W:
             palms += props.palm("BeachPalm%d" % i, x, z, GROUND_Y, lean=rng.choice([-10, 8, 12]))
     kids.append(obj("Palms", children=palms))
     kids.append(beach())
@@ -77,7 +79,7 @@ def beach():
     colours = ["#d6343f", "#2b8fe0", "#f0a020", "#2fb36a", "#eeeeee"]
     for i in range(16):
         x, z = rng.uniform(BEACH_X + 4, SHORE_X - 5), rng.uniform(-140, 140)
-        if not props.clear_of(x, z, ARENAS, 2) or abs(z - JETTY_Z) < 6:
+        if not props.clear_of(x, z, ARENAS, 2) or abs(z - JETTY_Z) < 6 or abs(z - SLIP_Z) < SLIP_W:
             continue
         c = rng.choice(colours)
         kids += [shape("UmbrellaPole%d" % i, "Cylinder", "#eeeeee", (x, GROUND_Y + 1.3, z), (0.1, 1.3, 0.1)),
@@ -114,9 +116,11 @@ def sea():
         kids.append(obj("JetSki%d" % i, (x, WATER_Y, z), (0, rng.uniform(-40, 40), 0), children=[
             box("Hull", c, (0, 0.3, 0), (1.2, 0.6, 3.0)), box("Seat", "#1e2026", (0, 0.75, -0.3), (0.6, 0.3, 1.2)),
             box("Bars", "#3a3d44", (0, 1.0, 0.6), (0.9, 0.08, 0.08))]))
+    kids += slipway(SHORE_X, SLIP_Z, SLIP_W, SLIP_LEN, east=True, colour="#b9a878")
     kids.append(props.boat("Boat0", 90, -20, WATER_Y, 30, "#e6e2d6"))
     g = GROUND_Y
-    rails = [props.rail("RailBeachSouth", SHORE_X - 0.2, SHORE_X - 0.2, -HALF, JETTY_Z - JETTY_W / 2, g),
+    rails = [props.rail("RailBeachFarSouth", SHORE_X - 0.2, SHORE_X - 0.2, -HALF, SLIP_Z - SLIP_W / 2, g),
+             props.rail("RailBeachSouth", SHORE_X - 0.2, SHORE_X - 0.2, SLIP_Z + SLIP_W / 2, JETTY_Z - JETTY_W / 2, g),
              props.rail("RailBeachNorth", SHORE_X - 0.2, SHORE_X - 0.2, JETTY_Z + JETTY_W / 2, HALF, g),
              props.rail("RailJettyS", SHORE_X, SHORE_X + JETTY_LEN, JETTY_Z - JETTY_W / 2 + 0.2, JETTY_Z - JETTY_W / 2 + 0.2, g),
              props.rail("RailJettyN", SHORE_X, SHORE_X + JETTY_LEN, JETTY_Z + JETTY_W / 2 - 0.2, JETTY_Z + JETTY_W / 2 - 0.2, g),

@@ -8,7 +8,7 @@ import random
 from .. import props
 from ..doc import obj, shape, box
 from ..enemies import level_waves, water_loops, shore_paths
-from ..gameplay import WATER_Y, GROUND_Y, level_rows
+from ..gameplay import WATER_Y, GROUND_Y, level_rows, slipway
 
 SCENE = "GamePlayShark"
 ROBOT = 1
@@ -22,6 +22,9 @@ STREETS_X = [-95.0, -30.0, 30.0, 95.0]
 STREETS_Z = [-110.0, -62.0]
 STREET_W = 10.0
 PIERS = [(-40.0, 7.0, 40.0), (15.0, 7.0, 32.0), (60.0, 8.0, 44.0)]  # x, width, length
+# The slipway where the robot wades into the bay: on the waterfront just north-east of the
+# first level's start, between the west and the middle pier.
+SLIP_X, SLIP_W, SLIP_LEN = -25.0, 10.0, 14.0
 
 SAND = "#d8c38e"
 GRASS = "#6d8a4f"
@@ -66,7 +69,7 @@ def world():
             trees += props.tree("HeadlandPine%d" % i, x, z, GROUND_Y, crown="#2d6a3a")
     kids.append(obj("Trees", children=trees))
     lamps = props.street_lamp_points(area, STREETS_X, STREETS_Z, STREET_W)
-    lamps += [(x, SHORE_Z - 2.0, 180) for x in range(-66, 79, 18) if all(abs(x - px) > w for px, w, _l in PIERS)]
+    lamps += [(x, SHORE_Z - 2.0, 180) for x in range(-66, 79, 18) if all(abs(x - px) > w for px, w, _l in PIERS + [(SLIP_X, SLIP_W, 0)])]
     kids.append(obj("StreetLamps", children=props.lamps_along("Lamp", lamps, GROUND_Y)))
     kids.append(lighthouse(-128, 96))
     kids.append(boat_yard())
@@ -127,7 +130,11 @@ def boat_yard():
 def bay():
     kids = props.water(WATER_Y, [(WEST_EDGE, EAST_EDGE, SHORE_Z, WEST_END), (-HALF - 10, HALF + 10, WEST_END, 260),
                                  (EAST_EDGE, HALF + 10, EAST_END, WEST_END)], sea_colour="#2a7a9a")
-    kids.append(box("QuayWall", "#8b8478", ((WEST_EDGE + EAST_EDGE) / 2, GROUND_Y - 2.0, SHORE_Z + 0.5), (EAST_EDGE - WEST_EDGE, 4.4, 1), collider=True))
+    # The quay wall, open where the slipway runs down into the bay.
+    s0, s1 = SLIP_X - SLIP_W / 2, SLIP_X + SLIP_W / 2
+    for side, (x0, x1) in (("West", (WEST_EDGE, s0)), ("East", (s1, EAST_EDGE))):
+        kids.append(box("QuayWall" + side, "#8b8478", ((x0 + x1) / 2, GROUND_Y - 2.0, SHORE_Z + 0.5), (x1 - x0, 4.4, 1), collider=True))
+    kids += slipway(SLIP_X, SHORE_Z, SLIP_W, SLIP_LEN)
     for i, (x, w, length) in enumerate(PIERS):
         kids += props.pier("Pier%d" % i, x - w / 2, x + w / 2, SHORE_Z, SHORE_Z + length, GROUND_Y, WATER_Y)
     # The reefs: rocks breaking the surface and coral below it.
@@ -141,7 +148,7 @@ def bay():
         kids.append(props.boat("Boat%d" % i, x, z, WATER_Y, rng.uniform(-25, 25), colour))
     g = GROUND_Y
     rails = []
-    edges = [WEST_EDGE] + [e for x, w, _l in PIERS for e in (x - w / 2, x + w / 2)] + [EAST_EDGE]
+    edges = [WEST_EDGE] + sorted(e for x, w, _l in PIERS + [(SLIP_X, SLIP_W, 0)] for e in (x - w / 2, x + w / 2)) + [EAST_EDGE]
     for i in range(0, len(edges), 2):
         rails.append(props.rail("RailShore%d" % i, edges[i], edges[i + 1], SHORE_Z - 0.2, SHORE_Z - 0.2, g))
     for i, (x, w, length) in enumerate(PIERS):

@@ -9,7 +9,7 @@ import random
 from .. import props
 from ..doc import obj, shape, box
 from ..enemies import level_waves, water_loops, shore_paths
-from ..gameplay import WATER_Y, GROUND_Y, level_rows
+from ..gameplay import WATER_Y, GROUND_Y, level_rows, slipway
 
 SCENE = "GamePlaySubmrine"
 ROBOT = 2
@@ -22,6 +22,9 @@ BRIDGES_Z = [-60.0, 10.0]
 BRIDGE_W = 10.0
 BRIDGE_H = 3.2      # the deck's height over the land: room for the water form under it
 RAMP = 14.0
+# The slipway where the robot wades into the basin: on the west apron, north of the first
+# level's start.
+SLIP_X, SLIP_W, SLIP_LEN = -100.0, 10.0, 14.0
 
 CONCRETE = "#9a9a92"
 APRON = "#85857d"
@@ -131,7 +134,11 @@ def basin():
     kids = props.water(WATER_Y, [(-CANAL, CANAL, -HALF, BASIN_Z), (-HALF - 10, HALF + 10, BASIN_Z, 260)], sea_colour="#2b5f7d", bed_colour="#1f3a4a")
     for i, (x, z, h) in enumerate([(-70, 102, 0), (-40, 104, 0), (50, 100, 10), (95, 112, -8)]):
         kids.append(submarine("Submarine%d" % i, x, z, h))
-    kids.append(box("QuayWall", "#7d776d", (0, GROUND_Y - 2.0, BASIN_Z + 0.5), (2 * HALF, 4.4, 1), collider=True))
+    # The quay wall, open where the slipway runs down into the basin.
+    s0, s1 = SLIP_X - SLIP_W / 2, SLIP_X + SLIP_W / 2
+    for side, (x0, x1) in (("West", (-HALF, s0)), ("East", (s1, HALF))):
+        kids.append(box("QuayWall" + side, "#7d776d", ((x0 + x1) / 2, GROUND_Y - 2.0, BASIN_Z + 0.5), (x1 - x0, 4.4, 1), collider=True))
+    kids += slipway(SLIP_X, BASIN_Z, SLIP_W, SLIP_LEN, colour="#85857d")
     for side in (-1, 1):
         kids.append(box("CanalWall%s" % ("W" if side < 0 else "E"), "#7d776d", (side * (CANAL + 0.5), GROUND_Y - 2.0, (BASIN_Z - HALF) / 2),
                         (1, 4.4, BASIN_Z + HALF), collider=True))
@@ -140,8 +147,9 @@ def basin():
     g = GROUND_Y
     rails = []
     docks = [(x - 3, x + 3) for x in [-120, -20, 30, 130]]
+    gaps = sorted(docks + [(SLIP_X - SLIP_W / 2, SLIP_X + SLIP_W / 2)])
     for side, (x0, x1) in (("W", (-HALF, -CANAL)), ("E", (CANAL, HALF))):
-        edges = [x0] + [e for a, b in docks if x0 < a < x1 for e in (a, b)] + [x1]
+        edges = [x0] + [e for a, b in gaps if x0 < a < x1 for e in (a, b)] + [x1]
         for i in range(0, len(edges), 2):
             rails.append(props.rail("RailBasin%s%d" % (side, i), edges[i], edges[i + 1], BASIN_Z - 0.2, BASIN_Z - 0.2, g))
     for i, (a, b) in enumerate(docks):
