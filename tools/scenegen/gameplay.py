@@ -277,12 +277,17 @@ def forms():
     kids.append(obj("DroneRobot", tag="Player", layer=PLAYER_LAYER, active=False,
                     components=driven_body((3.2, 0.8, 3.2)) + [
                         {"type": "DroneMovement", "view": cam + "DroneCamera", "forwardSpeed": 14, "sidewaysSpeed": 10,
-                         "verticalSpeed": 6, "turnSpeed": 100, "minHeight": WATER_Y - 10, "maxHeight": GROUND_Y + 60},
+                         "verticalSpeed": 6, "turnSpeed": 100, "minHeight": WATER_Y - 10, "maxHeight": GROUND_Y + 60,
+                         "guns": ["AllPlayers/DroneRobot/GunL", "AllPlayers/DroneRobot/GunR"]},
                         {"type": "DronePropelers", "propellers": ["AllPlayers/DroneRobot/Rotor%d" % i for i in range(4)]},
                         {"type": "DroneFlightRecorder"},
                         # Water wrecks the drone through its own rule (a 1000-point hit), not the water's.
                         {"type": "AudioSource", "clip": "engine_hum", "loop": True, "volume": 0.25, "playOnAwake": True}],
-                    children=[box("Body", P["main"], (0, 0, 0), (1.4, 0.45, 1.6)),
+                    children=[launcher("GunL", (-0.5, -0.3, 1.0), "prefabs/PlayerLaser", 6, 140),
+                              launcher("GunR", (0.5, -0.3, 1.0), "prefabs/PlayerLaser", 6, 140),
+                              box("BarrelL", P["trim"], (-0.5, -0.3, 0.8), (0.12, 0.12, 0.6)),
+                              box("BarrelR", P["trim"], (0.5, -0.3, 0.8), (0.12, 0.12, 0.6)),
+                              box("Body", P["main"], (0, 0, 0), (1.4, 0.45, 1.6)),
                               box("Top", P["accent"], (0, 0.28, 0), (0.9, 0.12, 1.0)),
                               box("Eye", P["visor"], (0, -0.05, 0.82), (0.7, 0.15, 0.05), emission=P["glow"]),
                               shape("Camera", "Sphere", P["trim"], (0, -0.35, 0.4), (0.4, 0.4, 0.4))] + rotors))
@@ -614,7 +619,8 @@ def control_panel(name, actions, active, extra=(), axes=None):
         knob["axisX"], knob["axisY"] = axes
     stick["children"][0]["components"].append(knob)
     kids = [stick]
-    slots = [((220, 220), (-420, 240)), ((150, 150), (-650, 130)), ((150, 150), (-330, 440)), ((130, 130), (-640, 330))]
+    slots = [((220, 220), (-420, 240)), ((150, 150), (-650, 130)), ((150, 150), (-330, 440)), ((130, 130), (-640, 330)),
+             ((130, 130), (-500, 560))]
     for (obj_name, cap, colour, does), (size, pos) in zip(actions, slots):
         font = 40 if size[0] > 200 else 30
         if isinstance(does, str):
@@ -771,7 +777,7 @@ def controls():
         # The robot's controls sit in a panel of their own: the water change hides both.
         obj("RobotPanel", components=[rect(stretch=True)], children=[robot_controls()]),
         control_panel("DolphinControls", [FIRE, UP, DOWN], False, axes=SWIM_AXES),
-        control_panel("DroneControls", [UP, DOWN, ("Flip", "FLIP", "#e07a2b", "Jump"),
+        control_panel("DroneControls", [FIRE, UP, DOWN, ("Flip", "FLIP", "#e07a2b", "Jump"),
                                         ("View", "VIEW", SECONDARY, [call("PlayerCameras/DroneCamera", "DroneCamera", "ToggleView")])], False),
         control_panel("CarControls", [BOOST, BRAKE], False),
         control_panel("FlyingControls", [FIRE, FASTER, SLOWER], False),

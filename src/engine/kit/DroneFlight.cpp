@@ -8,6 +8,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/kit/ProjectileLauncher.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene3d/Camera.h"
 
@@ -90,6 +91,7 @@ void DroneInputProfile::reflect(RecordReflector<DroneInputProfile>& r) {
         .field("riseButton", &P::riseButton)
         .field("sinkButton", &P::sinkButton)
         .field("trickButton", &P::trickButton)
+        .field("fireButton", &P::fireButton)
         .field("deadZone", &P::deadZone)
         .field("sensitivity", &P::sensitivity);
 }
@@ -109,7 +111,9 @@ void DroneFlightModel::reflect(Reflector<DroneFlightModel>& r) {
         .field("maxHeight", &D::maxHeight)
         .field("view", &D::view)
         .field("humVolumeMin", &D::humVolumeMin, within(0, 1))
-        .field("humVolumeMax", &D::humVolumeMax, within(0, 1));
+        .field("humVolumeMax", &D::humVolumeMax, within(0, 1))
+        .field("guns", &D::guns);
+    r.method("Fire", &D::Fire);
 }
 
 void DroneFlightModel::awake() { Create(); }
@@ -270,6 +274,13 @@ void DroneFlightModel::frameSteps() {
     Animations();
     DroneSound();
     CameraRelativeInput();
+    Shooting();
+}
+
+void DroneFlightModel::Fire() { ProjectileLauncher::fireAll(guns); }
+
+void DroneFlightModel::Shooting() {
+    if (!input.fireButton.empty() && Input::getButton(input.fireButton)) Fire();
 }
 
 

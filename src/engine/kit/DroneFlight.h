@@ -22,6 +22,7 @@ namespace eng {
 
 class Animator;
 class AudioSource;
+class ProjectileLauncher;
 class Rigidbody;
 
 // Which inputs fly the drone. Axes read -1..1; a dead zone drops small values.
@@ -32,6 +33,7 @@ struct DroneInputProfile {
     std::string riseButton = "Rise";
     std::string sinkButton = "Sink";
     std::string trickButton = "Jump";
+    std::string fireButton = "Fire"; // held: the guns fire (each at its own rate)
     float deadZone = 0.1f;
     float sensitivity = 1.0f;
     static void reflect(RecordReflector<DroneInputProfile>& r);
@@ -83,6 +85,8 @@ public:
     float maxHeight = 1.0e6f;
     Ref<GameObject> view;        // the camera the input is read against; empty: the main camera
     float humVolumeMin = 0.25f, humVolumeMax = 0.8f; // motor hum at hover and at full speed
+    // The drone's guns, children pointing along its nose; they fire where the drone faces.
+    std::vector<Ref<ProjectileLauncher>> guns;
 
     // --- steps -----------------------------------------------------------------------------
     void Create();             // finds its body, animator and hum; holds the body up
@@ -98,6 +102,8 @@ public:
     void Animations();
     void DroneSound();
     void CameraRelativeInput(); // picks the camera and turns the inputs into world directions
+    void Shooting();            // while the fire button is held, every gun tries a shot
+    void Fire();                // one volley, for a panel's button as well as the input
     bool PlaybackOverride() const;
 
     // State read by the camera, the propellers and tests.
@@ -118,7 +124,7 @@ protected:
     // Every physics step: read the velocity, clamp the speeds, read the input; then, unless a
     // recorded flight plays back, up-down, left-right, rotation, forward and hover-and-tilt.
     void movementSteps();
-    // Every frame: trick rotation, animations, sound, camera-relative input.
+    // Every frame: trick rotation, animations, sound, camera-relative input, shooting.
     void frameSteps();
 
 private:

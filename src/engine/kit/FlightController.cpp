@@ -59,10 +59,7 @@ void FlightController::Align() {
 
 void FlightController::SetThrottle(float value) { throttle = std::clamp(value, 0.0f, 1.0f); }
 
-void FlightController::Fire() {
-    for (auto& g : guns)
-        if (ProjectileLauncher* l = g.get()) l->fire();
-}
+void FlightController::Fire() { ProjectileLauncher::fireAll(guns); }
 
 void FlightController::update() {
     if (!fireButton.empty() && Input::getButton(fireButton)) Fire();

@@ -72,6 +72,11 @@ bool ProjectileLauncher::ensurePool() {
 
 void ProjectileLauncher::onEnable() { removing_ = false; }
 
+void ProjectileLauncher::fireAll(const std::vector<Ref<ProjectileLauncher>>& guns) {
+    for (const auto& g : guns)
+        if (ProjectileLauncher* l = g.get()) l->fire();
+}
+
 Projectile* ProjectileLauncher::fire() {
     if (!canFire()) return nullptr;
     // A broken set-up reports once per try of the player, not once per frame of auto-fire.

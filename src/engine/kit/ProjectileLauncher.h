@@ -5,6 +5,7 @@
 // shot carries the launcher's owner (the owner field, else the object tagged ownerTag, else
 // the launcher's own object), so the rules know who fired it and the shot never hits them.
 #include <string>
+#include <vector>
 
 #include "engine/core/Document.h"
 #include "engine/core/EventList.h"
@@ -39,6 +40,8 @@ public:
     // One shot if the rate and the ammunition allow it; the shot, or null.
     Projectile* fire();
     void Fire() { fire(); }
+    // Every gun on a craft's list tries one shot (each by its own rate and ammunition).
+    static void fireAll(const std::vector<Ref<ProjectileLauncher>>& guns);
     bool canFire() const;
     GameObject* shooter() const;
 
