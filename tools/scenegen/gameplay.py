@@ -423,7 +423,7 @@ def minimap_camera():
     return obj("MinimapCamera", (M.START[0], GROUND_Y + 100, M.START[1] + 8), (90, 0, 0), components=[
         {"type": "Camera", "fieldOfView": 60, "depth": 1, "viewportRect": [round(x, 4), round(y, 4), round(w, 4), round(h, 4)],
          "clearFlags": "SolidColor", "backgroundColor": "#1c2a38", "nearClipPlane": 1, "farClipPlane": 250},
-        {"type": "Minimap", "target": "AllPlayers/PlayerRobot", "range": 60},
+        {"type": "Minimap", "target": "AllPlayers/PlayerRobot", "range": 60, "frame": "Canvas/HUD/MinimapFrame"},
     ])
 
 
@@ -744,7 +744,7 @@ def robot_controls():
                                     image([1, 1, 1, 0.0], ""), {"type": "TouchPad", "sensitivity": 0.05}]),
         hold("Fire", "FIRE", DANGER, (200, 200), (-280, 220), "Fire", 40),
         obj("Ammo", components=[rect((1, 0), None, (240, 60), (-280, 360))], children=[
-            obj("Icon", components=[rect((0, 0.5), (0, 0.5), (40, 40), (20, 0)), image("#ffd34d", "Circle", raycast=False)]),
+            obj("Icon", components=[rect((0, 0.5), (0, 0.5), (40, 40), (20, 0)), image("#ffd34d", "Bullet", raycast=False)]),
             obj("Bullets", components=[rect((0, 0.5), (0, 0.5), (170, 60), (70, 0)), text("100", 40, True, "MiddleLeft"),
                                        {"type": "BulletsTracker", "BulletAmount": AIM + "Ammo/Bullets"}])]),
     ]

@@ -6,6 +6,8 @@
 #include "engine/core/Mathf.h"
 #include "engine/kit/MinimapItem.h"
 #include "engine/scene3d/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
@@ -14,13 +16,22 @@ RS_REGISTER_COMPONENT(Minimap)
 void Minimap::reflect(Reflector<Minimap>& r) {
     r.field("target", &Minimap::target)
         .field("range", &Minimap::range)
-        .field("rotateWithTarget", &Minimap::rotateWithTarget);
+        .field("rotateWithTarget", &Minimap::rotateWithTarget)
+        .field("frame", &Minimap::frame);
 }
 
 void Minimap::lateUpdate() {
     GameObject* t = target.get();
-    const Camera* camera = getComponent<Camera>();
+    Camera* camera = getComponent<Camera>();
     if (!t || !camera) return;
+    if (const RectTransform* rt = frame ? frame->getComponent<RectTransform>() : nullptr) {
+        // The frame's rect of the last layout, turned into the camera's viewport (fractions
+        // of the screen from the lower left).
+        const ScreenRect r = rt->screenRect();
+        const glm::vec2 screen = UiSystem::get().screenSize();
+        if (r.w > 0.0f && r.h > 0.0f && screen.x > 0.0f && screen.y > 0.0f)
+            camera->viewportRect = {r.x / screen.x, 1.0f - (r.y + r.h) / screen.y, r.w / screen.x, r.h / screen.y};
+    }
     const float halfFov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f;
     const float height = range / std::tan(halfFov);
     float yaw = 0.0f;

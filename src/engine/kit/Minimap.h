@@ -26,6 +26,10 @@ public:
     Ref<GameObject> target;
     float range = 50.0f; // metres from the target to the map's edge
     bool rotateWithTarget = false;
+    // A UI object (with a rect) whose place on the screen the camera's picture fills, so the
+    // map stays inside its frame on every screen shape; without one the camera keeps its own
+    // viewport.
+    Ref<GameObject> frame;
     // A camera on the same object (a corner view) is kept straight above the target, high
     // enough that its view reaches `range` from the target: the drawn map and the marks agree.
     void lateUpdate() override;

@@ -125,6 +125,13 @@ void drawSprite(ImDrawList& dl, const std::string& sprite, ImVec2 a, ImVec2 b, I
         const float r = s * 0.4f;
         dl.AddRectFilled({c.x - r * 0.1f, c.y - r * 0.22f}, {c.x + r, c.y + r * 0.22f}, col);
         dl.AddTriangleFilled({c.x, c.y - r * 0.6f}, {c.x, c.y + r * 0.6f}, {c.x - r, c.y}, col);
+    } else if (is("Bullet")) {
+        // A cartridge standing up: a rounded tip on a case with a rim at its foot.
+        const float bw = s * 0.36f, top = c.y - s * 0.46f, body = c.y - s * 0.12f, foot = c.y + s * 0.46f;
+        dl.AddCircleFilled({c.x, body}, bw * 0.5f, col, 20);
+        dl.AddTriangleFilled({c.x - bw * 0.5f, body}, {c.x, top}, {c.x + bw * 0.5f, body}, col);
+        dl.AddRectFilled({c.x - bw * 0.5f, body}, {c.x + bw * 0.5f, foot - s * 0.08f}, col);
+        dl.AddRectFilled({c.x - bw * 0.62f, foot - s * 0.08f}, {c.x + bw * 0.62f, foot}, col, s * 0.02f);
     } else {
         dl.AddRectFilled(a, b, col);
     }
@@ -228,8 +235,10 @@ bool UiRenderer::init() {
     // The inspector's own font first: ImGui windows use the first font.
     if (std::filesystem::exists(kFontRegular)) io.Fonts->AddFontFromFileTTF(kFontRegular, 16.0f);
     else io.Fonts->AddFontDefault();
-    regular_ = std::filesystem::exists(kFontRegular) ? io.Fonts->AddFontFromFileTTF(kFontRegular, kFontPixels) : nullptr;
-    bold_ = std::filesystem::exists(kFontBold) ? io.Fonts->AddFontFromFileTTF(kFontBold, kFontPixels) : nullptr;
+    // Latin-1 and the few signs the game's labels use (the infinite magazine's "∞").
+    static const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x221E, 0x221E, 0};
+    regular_ = std::filesystem::exists(kFontRegular) ? io.Fonts->AddFontFromFileTTF(kFontRegular, kFontPixels, nullptr, kGlyphs) : nullptr;
+    bold_ = std::filesystem::exists(kFontBold) ? io.Fonts->AddFontFromFileTTF(kFontBold, kFontPixels, nullptr, kGlyphs) : nullptr;
     if (!regular_) {
         Log::error(std::string("Renderer: the UI font ") + kFontRegular + " is missing; texts use the built-in font");
         regular_ = io.Fonts->Fonts[0];

@@ -15,9 +15,9 @@ void Image::reflect(Reflector<Image>& r) {
         .field("fillReversed", &Image::fillReversed);
 }
 
-const std::array<const char*, 15>& Image::knownSprites() {
-    static const std::array<const char*, 15> names{"Square", "Rounded", "Circle", "Ring",  "Triangle", "Diamond", "Star",     "Heart",
-                                                   "Pause",  "Play",    "Lock",   "Cross", "Check",    "Arrow",   "ArrowLeft"};
+const std::array<const char*, 16>& Image::knownSprites() {
+    static const std::array<const char*, 16> names{"Square", "Rounded", "Circle", "Ring",  "Triangle", "Diamond", "Star",     "Heart",
+                                                   "Pause",  "Play",    "Lock",   "Cross", "Check",    "Arrow",   "ArrowLeft", "Bullet"};
     return names;
 }
 

@@ -30,7 +30,7 @@ public:
     // The fill amount as drawn: clamped to 0..1, 1 when the image is not filled.
     float visibleFill() const;
 
-    static const std::array<const char*, 15>& knownSprites();
+    static const std::array<const char*, 16>& knownSprites();
     static bool isKnownSprite(std::string_view name);
 };
 

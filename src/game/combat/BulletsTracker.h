@@ -1,5 +1,5 @@
 #pragma once
-// The ammunition label: shows the gun's bullet count every frame.
+// The ammunition label: shows the gun's bullet count every frame, "∞" for an infinite magazine.
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 

@@ -117,6 +117,11 @@ void aimNshoot::Aiming(bool value) {
     if (Instance) Instance->isAiming = value;
 }
 int32_t aimNshoot::CurrentBullets() { return Instance ? Instance->shootInfo.CurrentBullets : 0; }
+
+bool aimNshoot::InfiniteBullets() {
+    const aimNshoot* a = Instance.get();
+    return a && a->shootInfo.InfiniteBullets;
+}
 void aimNshoot::CurrentBullets(int32_t value) {
     if (Instance) Instance->shootInfo.CurrentBullets = value;
 }

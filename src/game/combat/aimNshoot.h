@@ -85,6 +85,8 @@ public:
     static void Aiming(bool value);
     // The instance's bullet count (0, and ignored, without one).
     static int32_t CurrentBullets();
+    // Whether the instance's gun never runs dry (false without one).
+    static bool InfiniteBullets();
     static void CurrentBullets(int32_t value);
 
     AimInfo aimInfo;

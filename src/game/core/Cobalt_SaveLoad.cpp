@@ -121,11 +121,29 @@ void Cobalt_SaveLoad::LoadProgress() {
 
     if (!valid) {
         SaveData::Instance = std::make_shared<SaveData>();
-        DeleteProgress();
+        KeepRejectedFile(path);
         SaveProgress();
         eng::Log::warning("Save file modification detected, Resetting your progress !");
     }
     eng::Log::info("Game Load Successful --> " + path);
+}
+
+std::string Cobalt_SaveLoad::GetRejectedPath() {
+    return (std::filesystem::path(GetSavePath()).parent_path() / "SavedGame.rejected.json").string();
+}
+
+// The file that failed its check is moved aside (one copy, the last rejected file) before the
+// fresh progress is written, so that what the player had can still be looked at or mended.
+void Cobalt_SaveLoad::KeepRejectedFile(const std::string& path) {
+    const std::string kept = GetRejectedPath();
+    std::error_code ec;
+    std::filesystem::rename(path, kept, ec);
+    if (ec) {
+        eng::Log::error("Could not keep the rejected save file " + path + " as " + kept + ": " + ec.message());
+        DeleteProgress();
+        return;
+    }
+    eng::Log::warning("The rejected save file is kept as " + kept);
 }
 
 void Cobalt_SaveLoad::DeleteProgress() {

@@ -14,6 +14,8 @@ class Cobalt_SaveLoad {
 public:
     // The data folder joined with "SavedGame.json".
     static std::string GetSavePath();
+    // "SavedGame.rejected.json" beside the save file: the last file that failed its check.
+    static std::string GetRejectedPath();
 
     // The record whose text is hashed (see the .cpp for the exact shuffle). Shares the live
     // Players, EnviormantDataList and dailyRewardsData. Requires SaveData::Instance; without it
@@ -34,6 +36,7 @@ public:
     static void LoadProgress();
     // Deletes the file if it exists; nothing else.
     static void DeleteProgress();
+    static void KeepRejectedFile(const std::string& path);
 };
 
 } // namespace game

@@ -399,7 +399,7 @@ TEST_F(AimRig, InfiniteBulletsKeepAHundredAndNeverWriteTheStore) {
     for (int i = 0; i < 5; ++i) fire();
     EXPECT_EQ(liveBullets(), 5);
     EXPECT_EQ(aimNshoot::CurrentBullets(), 100);
-    EXPECT_EQ(label->text, "100");
+    EXPECT_EQ(label->text, "\u221E") << "an infinite magazine shows the sign, not a count";
     EXPECT_EQ(eng::SettingsStore::getInt("Bullets", -1), 7);
 }
 

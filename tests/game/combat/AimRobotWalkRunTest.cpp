@@ -29,7 +29,7 @@ const char* kScript = R"([
   {"action": "wait", "seconds": 0.2},
   {"action": "press", "button": "Fire"},
   {"action": "wait", "seconds": 0.6},
-  {"action": "expectField", "path": "Canvas/AimControls/Bullets", "component": "Text", "field": "text", "value": "100"},
+  {"action": "expectField", "path": "Canvas/AimControls/Bullets", "component": "Text", "field": "text", "value": "\u221E"},
   {"action": "axis", "axis": "Mouse X", "value": 1, "for": 1.0},
   {"action": "wait", "seconds": 1.2},
   {"action": "expectField", "path": "Canvas/Crosshair", "component": "Image", "field": "color", "value": [1, 1, 1, 1]},

@@ -286,6 +286,25 @@ TEST_F(SaveFolderTest, ChangingALiveValueChangesTheHash) {
     EXPECT_NE(*SaveData::Instance->hashOfSaveData, before);
 }
 
+// A file that cannot be read as a save at all is kept aside the same way; the next rejected
+// file takes the place of the last one, so there is never more than one copy.
+TEST_F(SaveFolderTest, TheLastRejectedFileIsKeptBesideTheNewOne) {
+    const auto rejected = savePath().parent_path() / "SavedGame.rejected.json";
+    for (const std::string text : {"not a save at all", "{\"Coins\": 12"}) {
+        writeSave(text);
+        eng::LogCapture log;
+        startUp();
+        EXPECT_EQ(eng::readWholeFile(rejected), text);
+        EXPECT_TRUE(log.contains(eng::LogLevel::Warning, kResetWarning));
+        expectFileHashVerifies(readSaveJson());
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(savePath().parent_path()))
+        if (e.path().filename().string().rfind("SavedGame", 0) == 0) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"SavedGame.json", "SavedGame.rejected.json"}));
+}
+
 // ---- editing the file by hand ------------------------------------------------------------
 
 struct FileEdit {
@@ -318,9 +337,14 @@ TEST_P(EditedSaveFile, IsDetectedUnlessTheValueIsOutsideTheHash) {
         const Json rewritten = readSaveJson();
         EXPECT_EQ(rewritten["Coins"], 0);
         expectFileHashVerifies(rewritten);
+        // What the player had is kept beside the new file, and the warning says where.
+        const auto rejected = savePath().parent_path() / "SavedGame.rejected.json";
+        EXPECT_EQ(eng::readWholeFile(rejected), file.dump(4));
+        EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "The rejected save file is kept as " + rejected.string()));
     } else {
         EXPECT_FALSE(log.contains(kResetWarning));
         EXPECT_EQ(SaveData::Instance->Coins, 1250);
+        EXPECT_FALSE(std::filesystem::exists(savePath().parent_path() / "SavedGame.rejected.json"));
     }
     EXPECT_TRUE(log.contains(eng::LogLevel::Info, loaded));
 }
