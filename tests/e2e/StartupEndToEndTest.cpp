@@ -4,6 +4,11 @@
 // settings store) and the analytics file.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -185,4 +190,54 @@ TEST_F(StartupEndToEnd, OfflineTheGamesOwnPanelAsksAndTheOfflinePanelHoldsTheGam
     EXPECT_EQ(readJson(dump)["scene"], "SplashScreen");
 }
 
+// Whoever controls the configuration server (or the path to it) cannot keep the game from
+// starting: a server that never answers and one that answers nested garbage each end in the
+// fetch's warning, the saved values stay, and the start goes on to the main menu.
+TEST_F(StartupEndToEnd, AHostileConfigurationServerNeitherCrashesNorHoldsTheStart) {
+    if (!machineOnline()) GTEST_SKIP() << "this machine has no network; the online start cannot run";
+    // Listens but never accepts: the connection is made by the kernel, and no byte ever comes.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string silentUrl = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/config";
+    game::test::LoopbackServer garbage([](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(100000, '[') + std::string(100000, ']'), "application/json");
+    });
+    const struct {
+        const char* name;
+        std::string url;
+        const char* warning;
+    } servers[] = {
+        {"never answers", silentUrl, "Remote configuration fetch failed (no answer within 5.0 s); the saved values stay in force"},
+        {"nested garbage", garbage.url(),
+         "Remote configuration answer is not a JSON object (the answer: nested deeper than 16 levels (at byte 16)); the saved "
+         "values stay in force"}};
+    for (const auto& server : servers) {
+        SCOPED_TRACE(server.name);
+        std::error_code ec;
+        fs::remove_all(dir_ / "content", ec);
+        fs::remove_all(dir_ / "data", ec);
+        const fs::path content = contentWithService(server.url);
+        const fs::path dump = dir_ / "hostile.json", script = dir_ / "hostile-script.json";
+        // The menu comes up while the fetch still waits; the script then holds game time until
+        // the fetch's warning, which only its own deadline can bring for the silent server.
+        std::ofstream(script) << json::array({
+            {{"at", 1.0}, {"action", "click"}, {"path", "Canvas/ConsentForm/Card/Consent"}},
+            {{"at", 14.0}, {"action", "expectActive"}, {"path", "Canvas/Safe/Play"}, {"value", true}},
+            {{"action", "awaitLog"}, {"text", server.warning}, {"timeout", 20}},
+            {{"at", 16.0}, {"action", "expectActive"}, {"path", "Canvas/Safe/Play"}, {"value", true}}}).dump();
+        const GameRun r = runGame("--headless --quiet --seconds 16.5 --content-dir " + content.string() + " --data-dir " +
+                                  (dir_ / "data").string() + " --script " + script.string() + " --dump " + dump.string());
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(readJson(dump)["scene"], "MainMenu");
+    }
+    ::close(silent);
+}
+
 } // namespace
+
