@@ -68,14 +68,18 @@ TEST_F(DroneGun, HoldingFireShootsDownTheEnemyAheadAndReleasingItStopsTheGun) {
     EXPECT_LT(enemy->fill(), 1.0f) << "the lasers hurt the enemy ahead";
     EXPECT_FALSE(enemy->isDead);
 
+    // A dead enemy may be gone at the end of its frame: it is watched through a handle.
+    const eng::Ref<EnemyHealthManager> watched(enemy);
     eng::Input::setButton("Fire", true, "test");
-    EXPECT_TRUE(stepUntil(3.0, [&] { return enemy->isDead; })) << "held fire shoots it down";
+    EXPECT_TRUE(stepUntil(3.0, [&] { return !watched || watched->isDead; })) << "held fire shoots it down";
     EXPECT_FLOAT_EQ(handler->KillsCount, 1.0f) << "its death pays the kill";
 }
 
 TEST_F(DroneGun, AfterATurnItsShotsFlyAlongTheNewHeadingPastWhatWasAhead) {
     EnemyHealthManager* ahead = enemyAhead(30.0f);
     EnemyHealthManager* right = enemyAhead(30.0f);
+    // Handles: an enemy shot down is gone at the end of its frame.
+    const eng::Ref<EnemyHealthManager> aheadRef(ahead), rightRef(right);
     right->transform().setPosition({30, 8, 0});
     if (auto* rb = right->getComponent<eng::Rigidbody>()) rb->setPosition({30, 8, 0});
     eng::Input::setAxis("Joystick Move X", 1.0f, "test");
@@ -90,8 +94,9 @@ TEST_F(DroneGun, AfterATurnItsShotsFlyAlongTheNewHeadingPastWhatWasAhead) {
     }
     EXPECT_EQ(shots(), 6);
     seconds(0.5);
-    EXPECT_LT(right->fill(), 1.0f) << "the drone now faces +x";
-    EXPECT_FLOAT_EQ(ahead->fill(), 1.0f) << "nothing flies along the old heading";
+    EXPECT_TRUE(!rightRef || rightRef->fill() < 1.0f) << "the drone now faces +x: the enemy there is hurt or down";
+    ASSERT_TRUE(aheadRef);
+    EXPECT_FLOAT_EQ(aheadRef->fill(), 1.0f) << "nothing flies along the old heading";
 }
 
 } // namespace
