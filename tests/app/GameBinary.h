@@ -11,6 +11,9 @@
 
 namespace test {
 
+// The scripts of the end-to-end runs, beside their tests.
+inline const std::filesystem::path kScripts = std::filesystem::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+
 struct GameRun {
     int status;         // the exit code, -1 when the binary did not exit normally
     std::string output; // standard output and error together

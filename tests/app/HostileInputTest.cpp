@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/GameBinary.h"
+#include "engine/services/TempDir.h"
 
 namespace {
 
@@ -31,16 +32,10 @@ struct HostileFile {
 class HostileInput : public ::testing::TestWithParam<HostileFile> {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "roboshift-hostile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         fs::create_directories(dir_ / "data");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    testutil::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
 };
 
 TEST_P(HostileInput, IsRefusedByNameAndNothingCrashes) {
@@ -71,9 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Writes killed half way leave temporary files; the next start clears them away, and only them.
 TEST(StaleTemporaryFiles, AreRemovedAtStartAndNothingElseIs) {
-    std::string pattern = (fs::temp_directory_path() / "roboshift-stale-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const testutil::TempDir tmp;
+    const fs::path& dir = tmp.path();
     fs::create_directories(dir / "data");
     for (const char* name : {"SavedGame.json.tmp", "settings.json.tmp", "SavedGame.json.tmp-4242-7", "notes.txt"})
         std::ofstream(dir / "data" / name) << "x";
@@ -85,8 +79,6 @@ TEST(StaleTemporaryFiles, AreRemovedAtStartAndNothingElseIs) {
     EXPECT_FALSE(fs::exists(dir / "data" / "SavedGame.json.tmp-4242-7"));
     EXPECT_TRUE(fs::exists(dir / "data" / "notes.txt"));
     EXPECT_TRUE(fs::exists(dir / "data" / "SavedGame.json")) << "the game's own files are written as usual";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 } // namespace

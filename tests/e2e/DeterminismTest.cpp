@@ -15,12 +15,13 @@
 #include <string>
 
 #include "app/GameBinary.h"
+#include "engine/services/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+using test::kScripts;
 
 std::string readAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -39,9 +40,8 @@ class Determinism : public ::testing::TestWithParam<Replay> {};
 
 TEST_P(Determinism, TheSameSeedAndScriptGiveTheSameDumpTwice) {
     const Replay& c = GetParam();
-    std::string pattern = (fs::temp_directory_path() / "roboshift-replay-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const testutil::TempDir tmp;
+    const fs::path& dir = tmp.path();
     std::string dumps[2];
     for (std::string& dump : dumps) {
         std::error_code ec;
@@ -60,8 +60,6 @@ TEST_P(Determinism, TheSameSeedAndScriptGiveTheSameDumpTwice) {
         ADD_FAILURE() << "the dumps differ from byte " << at << ":\n--- first run\n" << dumps[0].substr(from, 400)
                       << "\n--- second run\n" << dumps[1].substr(from, 400);
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,13 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameBinary.h"
+#include "engine/services/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+using test::kScripts;
 
 struct Drive {
     json dump;
@@ -27,15 +28,6 @@ struct Drive {
 
 class EndlessRoad : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "roboshift-endless-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     Drive play(const std::string& script, double seconds, const std::string& extra = "") {
         const fs::path dump = dir_ / (script + ".dump.json");
         test::GameRun r = test::runGame("--headless --quiet --scene \"Endless Mode\" --seconds " + std::to_string(seconds) + " " + extra +
@@ -52,7 +44,8 @@ protected:
         return nullptr;
     }
     static int coins(const Drive& r) { return r.dump["session"]["SaveData"]["Coins"].get<int>(); }
-    fs::path dir_;
+    testutil::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(EndlessRoad, ARunEndsByTheClockAfterACheckpointAddedTimeAndKeepsItsCoins) {

@@ -14,13 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameBinary.h"
+#include "engine/services/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+using test::kScripts;
 constexpr double kGround = -238.2; // the harbour's land
 constexpr double kWater = -239.4;  // its water surface
 
@@ -31,15 +32,6 @@ struct Pose {
 
 class HarbourForms : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "roboshift-forms-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
     // Runs one script to its end; its failed expectations fail the test with the runner's words.
     void play(const std::string& script, double seconds) {
@@ -77,7 +69,8 @@ protected:
         EXPECT_GT(camera.y, form.y);
     }
 
-    fs::path dir_;
+    testutil::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
     json dump_;
 };
 

@@ -7,24 +7,16 @@
 #include <string>
 
 #include "app/GameBinary.h"
+#include "engine/services/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+using test::kScripts;
 
 class FrontEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "roboshift-frontend-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     // The desktop game in a hidden offscreen window, its config folder here; the guard turns a
     // game that never quits into a failed run (exit code 124) instead of a stuck test.
     test::GameRun desktop(const std::string& args) {
@@ -32,7 +24,8 @@ protected:
                                 (dir_ / "config").string();
         return test::runGame("--quiet " + args + " --data-dir " + (dir_ / "data").string(), env + " timeout 30");
     }
-    fs::path dir_;
+    testutil::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
 };
 
 #ifdef RS_HAVE_DESKTOP

@@ -17,13 +17,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameBinary.h"
+#include "engine/services/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+using test::kScripts;
 
 struct Played {
     json dump;                 // the world and session at the end of the run
@@ -33,15 +34,6 @@ struct Played {
 
 class HarbourCity : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "roboshift-harbour-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
     // Runs one script; its failed expectations fail the test with the runner's message.
     Played play(const std::string& script) {
@@ -71,7 +63,8 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    testutil::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
 };
 
 using Names = std::vector<std::string>;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameBinary.h"
+#include "engine/services/TempDir.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/Platform.h"
 #include "engine/services/SettingsStore.h"
@@ -23,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+using test::kScripts;
 
 struct Road {
     json dump;
@@ -34,14 +35,7 @@ struct Road {
 class MenusEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "roboshift-menus-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         fs::create_directories(data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     fs::path data() const { return dir_ / "data"; }
 
@@ -110,7 +104,8 @@ protected:
         return false;
     }
 
-    fs::path dir_;
+    testutil::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(MenusEndToEnd, AReturningPlayerBuysARobotAndAColourAndPlaysTheFirstWarLevelInThatColour) {

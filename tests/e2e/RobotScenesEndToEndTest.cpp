@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameBinary.h"
+#include "engine/services/TempDir.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 using Names = std::vector<std::string>;
 
-const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+using test::kScripts;
 
 struct RobotScene {
     const char* scene;
@@ -40,15 +41,6 @@ struct Played {
 
 class RobotSceneRun : public ::testing::TestWithParam<RobotScene> {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "roboshift-robot-scene-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     Played play(const std::string& what) {
         const RobotScene& s = GetParam();
         Played p;
@@ -66,7 +58,8 @@ protected:
             if (l["level"] != "info") p.problems.push_back(l["level"].get<std::string>() + ": " + l["text"].get<std::string>());
         return p;
     }
-    fs::path dir_;
+    testutil::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
 };
 
 TEST_P(RobotSceneRun, WarLevelOneIsWonByFightingAndTheSaveMovesOn) {
@@ -127,9 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RobotSceneRun,
 class FromTheLevelSelection : public ::testing::TestWithParam<RobotScene> {};
 
 TEST_P(FromTheLevelSelection, CareerLevelOneIsWonInTheChosenRobotsSceneAndTheSaveMovesOn) {
-    std::string pattern = (fs::temp_directory_path() / "roboshift-level-selection-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern, data = dir / "data";
+    const testutil::TempDir tmp;
+    const fs::path dir = tmp.path(), data = dir / "data";
     fs::create_directories(data);
     std::ofstream(data / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1}})";
     test::GameRun r = test::runGame("--headless --quiet --scene LevelSelection --data-dir " + data.string() + " --script " +
@@ -144,8 +136,6 @@ TEST_P(FromTheLevelSelection, CareerLevelOneIsWonInTheChosenRobotsSceneAndTheSav
     for (std::string line; std::getline(lines, line);)
         if (!line.empty()) events.push_back(json::parse(line, nullptr, false).value("name", ""));
     EXPECT_EQ(events, (Names{"careermode_gameplay_1_started", "careermode_gameplay_1_completed"}));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Robots, FromTheLevelSelection,
@@ -156,9 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Robots, FromTheLevelSelection,
 // Each robot scene in each environment: the ridge only in the mountains, the lit windows and
 // street lamps only at night, and an unknown environment shows the city with a warning.
 TEST(RobotScenesEnvironments, EveryRobotSceneShowsTheSceneryOfEachEnvironment) {
-    std::string pattern = (fs::temp_directory_path() / "roboshift-environments-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const testutil::TempDir tmp;
+    const fs::path dir = tmp.path();
     test::GameRun r = test::runGame("--headless --quiet --scene GamePlayDolphin --data-dir " + (dir / "data").string() + " --script " +
                                     (kScripts / "environments_in_every_robot_scene.json").string() + " --dump " + (dir / "dump.json").string());
     EXPECT_EQ(r.status, 0) << r.output;
@@ -167,8 +156,6 @@ TEST(RobotScenesEnvironments, EveryRobotSceneShowsTheSceneryOfEachEnvironment) {
     for (const auto& l : dump["log"])
         if (l["level"] != "info") warnings.push_back(l["text"].get<std::string>());
     EXPECT_EQ(warnings, Names(4, "Environment 5 is unknown; showing City")) << "one for each scene loaded with it, nothing else";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // The jet-ski and submarine modes start on foot in their robot's scene and are won the same way;

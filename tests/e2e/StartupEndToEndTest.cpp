@@ -18,7 +18,9 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include "app/GameBinary.h"
 #include "engine/services/Platform.h"
+#include "engine/services/TempDir.h"
 #include "game/ads/AdsTestSupport.h"
 
 namespace {
@@ -26,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-const fs::path kScripts = fs::path(RS_TEST_FIXTURES).parent_path() / "e2e";
+using test::kScripts;
 const fs::path kContent = fs::path(RS_TEST_FIXTURES).parent_path().parent_path() / "content";
 
 struct GameRun {
@@ -83,15 +85,6 @@ bool machineOnline() {
 
 class StartupEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "roboshift-startup-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     // The shipped content with a remote-configuration address, as a configured build has.
     fs::path contentWithService(const std::string& url) {
         const fs::path content = dir_ / "content";
@@ -101,7 +94,8 @@ protected:
         std::ofstream(content / "project.json") << project.dump(2);
         return content;
     }
-    fs::path dir_;
+    testutil::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(StartupEndToEnd, OnlineTheConsentFormLeadsThroughTheSplashToTheMainMenuWithItsAds) {

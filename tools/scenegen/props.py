@@ -148,6 +148,16 @@ def barrier(name, x, z, sx, sz, y, height=4.0, colour=None):
     return obj(name, (x, y, z), components=comps)
 
 
+def sea_limits(half, north, west_from, east_from, water_y):
+    """The unseen limits of a sea that opens to the north: a wall across it at `north`, and one
+    down each side from where the land ends (`west_from`, `east_from`) to that wall."""
+    return obj("SeaLimits", children=[
+        barrier("North", 0, north, 2 * half + 40, 2, water_y, 20),
+        barrier("West", -half - 10, (west_from + north) / 2, 2, north - west_from, water_y, 20),
+        barrier("East", half + 10, (east_from + north) / 2, 2, north - east_from, water_y, 20),
+    ])
+
+
 def pier(name, x0, x1, z0, z1, ground, water_y, planks="#8a6a4a", posts="#5a4632"):
     """A wooden pier over the water on posts, its deck level with the land."""
     kids = [box(name, planks, ((x0 + x1) / 2, ground - 0.35, (z0 + z1) / 2), (x1 - x0, 0.7, z1 - z0), collider=True, layer="Ground")]

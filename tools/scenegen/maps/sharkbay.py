@@ -160,11 +160,7 @@ def bay():
               props.rail("RailEastPoint", EAST_EDGE + 0.2, EAST_EDGE + 0.2, SHORE_Z, EAST_END, g),
               props.rail("RailEastEnd", EAST_EDGE, HALF, EAST_END - 0.2, EAST_END - 0.2, g)]
     kids.append(obj("WaterBoundary", children=rails))
-    kids.append(obj("SeaLimits", children=[
-        props.barrier("North", 0, 260, 2 * HALF + 40, 2, WATER_Y, 20),
-        props.barrier("West", -HALF - 10, (WEST_END + 260) / 2, 2, 260 - WEST_END, WATER_Y, 20),
-        props.barrier("East", HALF + 10, (EAST_END + 260) / 2, 2, 260 - EAST_END, WATER_Y, 20),
-    ]))
+    kids.append(props.sea_limits(HALF, 260, WEST_END, EAST_END, WATER_Y))
     return obj("Bay", children=kids)
 
 

@@ -162,11 +162,7 @@ def basin():
             x = side * (CANAL + 0.2)
             rails.append(props.rail("RailCanal%s%d" % ("W" if side < 0 else "E", i), x, x, cuts[i], cuts[i + 1], g))
     kids.append(obj("WaterBoundary", children=rails))
-    kids.append(obj("SeaLimits", children=[
-        props.barrier("North", 0, 260, 2 * HALF + 40, 2, WATER_Y, 20),
-        props.barrier("West", -HALF - 10, (BASIN_Z + 260) / 2, 2, 260 - BASIN_Z, WATER_Y, 20),
-        props.barrier("East", HALF + 10, (BASIN_Z + 260) / 2, 2, 260 - BASIN_Z, WATER_Y, 20),
-    ]))
+    kids.append(props.sea_limits(HALF, 260, BASIN_Z, BASIN_Z, WATER_Y))
     return obj("Basin", children=kids)
 
 
