@@ -2,9 +2,9 @@
 // by the game binary, headless, from the scripts beside this file, by the input layer only:
 // level one won by punching and kicking the robots round its objective, level two lost when
 // its count-down runs out and retried from the result panel, and each scene's own mode
-// starting in its form (and, for the modes that start on foot, won); the robot wading in at
-// each scene's slipway and turning into the water form; and career level one of
-// every robot's scene won from the level selection. The tests read what the runs left behind:
+// starting in its form; the robot wading in at each scene's slipway and turning into the water
+// form; and career level one of every robot's scene won from the level selection (each mode's
+// level one from the level selection is in ModesEndToEndTest). The tests read what the runs left behind:
 // the save file, the analytics lines and the final state of the world.
 #include <gtest/gtest.h>
 
@@ -157,19 +157,5 @@ TEST(RobotScenesEnvironments, EveryRobotSceneShowsTheSceneryOfEachEnvironment) {
         if (l["level"] != "info") warnings.push_back(l["text"].get<std::string>());
     EXPECT_EQ(warnings, Names(4, "Environment 5 is unknown; showing City")) << "one for each scene loaded with it, nothing else";
 }
-
-// The jet-ski and submarine modes start on foot in their robot's scene and are won the same way;
-// these modes keep no level counter, so the save's counters stay where they were.
-class RobotModeRun : public RobotSceneRun {};
-
-TEST_P(RobotModeRun, TheScenesOwnModeLevelOneIsWonByFighting) {
-    Played p = play("mode_level1_won_by_fighting");
-    EXPECT_EQ(p.save["WarModeLevel"], 1);
-    EXPECT_EQ(p.problems, Names{});
-}
-
-INSTANTIATE_TEST_SUITE_P(Scenes, RobotModeRun,
-                         ::testing::Values(RobotScene{"GamePlaySubmrine", "submarine"}, RobotScene{"GamePlayJetSki", "jetski"}),
-                         [](const auto& info) { return std::string(info.param.prefix); });
 
 } // namespace

@@ -961,11 +961,12 @@ def environment_switcher():
 def game_controller(levels=None, players=None):
     """The level controller; a scene with a table and players of its own passes them."""
     if players is None:
-        # The controller plays the entry of the chosen robot (CurrentPlayer, which picked this
-        # scene): the scene's robot stands at its own number, the other entries are empty.
-        players = [{} for _robot in range(M.ROBOT)] + [
-            {"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
-             "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
+        # The controller plays the entry of the chosen robot (CurrentPlayer). A robot picks its
+        # own scene, but a mode with a scene of its own (jet-ski, submarine, shark, dolphin,
+        # crocodile) loads it whichever robot was chosen: every robot's entry is the scene's
+        # robot, so no choice leaves a level without a player.
+        players = [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
+                    "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"} for _robot in range(4)]
     return obj("GameController", tag="GameController", components=[{
         "type": "Cobalt_GameController",
         "PreviousScene": 2,  # LevelSelection: the menu button goes back to the level list
