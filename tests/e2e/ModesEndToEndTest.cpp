@@ -1,12 +1,13 @@
 // Level one of every mode that leads to a level, played through the game binary by clicks and
 // the input layer alone, each from the level selection: the mode's card, its level 1, the
 // scene the mode loads, the form it starts in, and the fight to the level-complete panel. The
-// player has finished the tutorial and once watched the card's video (the video itself is
-// played by the menus' own end-to-end run); the test reads what the run left: the scene, the
-// save file (the mode's counter on level 2 where the mode keeps one, the kills' coins paid) and
-// the log.
+// player has finished the tutorial, seen the spaceship's first cutscene and once watched the
+// card's video (the video itself is played by the menus' own end-to-end run); the test reads
+// what the run left: the scene, the save file (the mode's counter on level 2 where the mode
+// keeps one, the kills' coins paid), the analytics lines and the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,11 +32,15 @@ struct Mode {
     const char* scene;     // where its level 1 is played
     int transformMode;     // what the card writes into the session
     const char* counter;   // the save's level counter of the mode, or none
+    const char* events;    // the analytics prefix of its levels: career (war levels) or spaceship
 };
 
 // Every level counter of the save: a won level moves its own mode's counter and no other.
 const char* const kCounters[] = {"WarModeLevel", "CarModeLevel", "BikeModeLevel", "DolphinModeLevel", "DroneModeLevel",
                                  "CrocodileModeLevel", "SharkModeLevel", "SpaceshipModeLevel", "MissionModeLevel"};
+
+// The map modes play the war levels of their scene and report them as the career's.
+constexpr const char* kCareer = "careermode";
 
 class ModeFromTheLevelSelection : public ::testing::TestWithParam<Mode> {};
 
@@ -44,8 +49,9 @@ TEST_P(ModeFromTheLevelSelection, LevelOneIsWonInTheModesSceneAndTheSaveMovesOn)
     const testutil::TempDir tmp;
     const fs::path dir = tmp.path(), data = dir / "data", dump = dir / "dump.json";
     fs::create_directories(data);
-    std::ofstream(data / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1}, ")" << m.card
-                                          << R"(": {"type": "int", "value": 1}})";
+    std::ofstream(data / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1},
+        "FirstTimeSpaceShipCutscene": {"type": "int", "value": 1}, ")"
+                                          << m.card << R"(": {"type": "int", "value": 1}})";
     const test::GameRun r =
         test::runGame("--headless --quiet --scene LevelSelection --data-dir " + data.string() + " --script " +
                       (kScripts / (std::string(m.name) + "_mode_level1_won_from_the_level_selection.json")).string() + " --dump " +
@@ -60,6 +66,12 @@ TEST_P(ModeFromTheLevelSelection, LevelOneIsWonInTheModesSceneAndTheSaveMovesOn)
     for (const char* counter : kCounters)
         EXPECT_EQ(save[counter], m.counter && std::string(m.counter) == counter ? 2 : 1) << counter;
     EXPECT_GT(save["Coins"].get<int>(), 0) << "the kills paid into the save";
+    Names events;
+    std::ifstream lines(data / "analytics.jsonl");
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) events.push_back(json::parse(line, nullptr, false).value("name", ""));
+    for (const char* moment : {"_gameplay_1_started", "_gameplay_1_completed"})
+        EXPECT_EQ(std::count(events.begin(), events.end(), std::string(m.events) + moment), 1) << m.events << moment;
     Names problems;
     for (const auto& l : d["log"])
         if (l["level"] != "info") problems.push_back(l["level"].get<std::string>() + ": " + l["text"].get<std::string>());
@@ -67,8 +79,12 @@ TEST_P(ModeFromTheLevelSelection, LevelOneIsWonInTheModesSceneAndTheSaveMovesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeFromTheLevelSelection,
-                         ::testing::Values(Mode{"jetski", "JetSkiMode", "GamePlayJetSki", 7, nullptr},
-                                           Mode{"submarine", "SubmarineMode", "GamePlaySubmrine", 10, nullptr}),
+                         ::testing::Values(Mode{"dolphin", "DolphinMode", "GamePlayDolphin", 6, "DolphinModeLevel", kCareer},
+                                           Mode{"shark", "SharkMode", "GamePlayShark", 12, "SharkModeLevel", kCareer},
+                                           Mode{"jetski", "JetSkiMode", "GamePlayJetSki", 7, nullptr, kCareer},
+                                           Mode{"fly", "FlyMode", "GamePlayDolphin", 9, nullptr, kCareer},
+                                           Mode{"submarine", "SubmarineMode", "GamePlaySubmrine", 10, nullptr, kCareer},
+                                           Mode{"spaceship", "SpaceshipMode", "GameplaySpaceship", 3, "SpaceshipModeLevel", "spaceshipmode"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

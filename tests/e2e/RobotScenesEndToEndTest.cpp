@@ -158,4 +158,32 @@ TEST(RobotScenesEnvironments, EveryRobotSceneShowsTheSceneryOfEachEnvironment) {
     EXPECT_EQ(warnings, Names(4, "Environment 5 is unknown; showing City")) << "one for each scene loaded with it, nothing else";
 }
 
+// The bike offer speaks of the scene it is made in, and of the ride the handler gives.
+TEST(RobotScenesBikeOffer, EachGameplaySceneOffersTheBikeInItsOwnWordsForTheRideItGives) {
+    const fs::path scenes = fs::path(RS_TEST_FIXTURES).parent_path().parent_path() / "content" / "scenes";
+    std::vector<std::string> offers;
+    for (const char* scene : {"GamePlayDolphin", "GamePlayShark", "GamePlaySubmrine", "GamePlayJetSki"}) {
+        const json doc = test::readJsonFile(scenes / (std::string(scene) + ".json"));
+        std::string offer;
+        double rideSeconds = -1;
+        // The document's objects by path: the panel's line and the handler's ride length.
+        std::vector<std::pair<std::string, const json*>> stack;
+        for (const auto& o : doc["objects"]) stack.emplace_back(o["name"].get<std::string>(), &o);
+        while (!stack.empty()) {
+            auto [path, o] = stack.back();
+            stack.pop_back();
+            if (o->contains("components"))
+                for (const auto& c : (*o)["components"]) {
+                    if (path == "Canvas/Panels/BikePanel/Card/Subtitle" && c["type"] == "Text") offer = c["text"];
+                    if (path == "Handler" && c["type"] == "Handler") rideSeconds = c["totalBikeTime"].get<double>();
+                }
+            if (o->contains("children"))
+                for (const auto& k : (*o)["children"]) stack.emplace_back(path + "/" + k["name"].get<std::string>(), &k);
+        }
+        EXPECT_NE(offer.find(" " + std::to_string(static_cast<int>(rideSeconds)) + " seconds"), std::string::npos) << scene << ": " << offer;
+        for (const std::string& other : offers) EXPECT_NE(offer, other) << scene;
+        offers.push_back(offer);
+    }
+}
+
 } // namespace
