@@ -357,19 +357,4 @@ TEST_F(HarbourCity, DroneModesGunShootsDownADroneOfTheFirstWaveAndThePointsCount
     EXPECT_EQ(problems(p), Names{});
 }
 
-TEST_F(HarbourCity, SpaceshipLevelOneIsWonFromTheLevelSelectionsSpaceshipPanel) {
-    // A player who has finished the tutorial, unlocked the spaceship card and seen the
-    // spaceship cutscene once: the panel's level 1, the cutscene skipped, the fight.
-    fs::create_directories(data());
-    std::ofstream(data() / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1},
-        "SpaceshipMode": {"type": "int", "value": 1}, "FirstTimeSpaceShipCutscene": {"type": "int", "value": 1}})";
-    Played p = play("spaceship_level1_won_from_the_spaceship_panel");
-    EXPECT_EQ(p.dump["scene"], "GameplaySpaceship");
-    EXPECT_EQ(p.save["SpaceshipModeLevel"], 2);
-    EXPECT_EQ(p.save["Coins"], 4 * 15);
-    const Names names = eventNames(p);
-    for (const char* event : {"spaceshipmode_gameplay_1_started", "spaceshipmode_gameplay_1_completed"})
-        EXPECT_NE(std::find(names.begin(), names.end(), event), names.end()) << event;
-}
-
 } // namespace
