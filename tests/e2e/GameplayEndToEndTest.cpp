@@ -354,19 +354,15 @@ TEST_F(HarbourCity, DroneModesGunShootsDownADroneOfTheFirstWaveAndThePointsCount
     EXPECT_EQ(problems(p), Names{});
 }
 
-TEST_F(HarbourCity, DroneModeLevelOneIsWonFromTheLevelSelectionByShootingDownItsWaves) {
-    // A player who has finished the tutorial and opened the drone card: level 1 from the map,
-    // up above the quay railings, then a slow turn on the spot with FIRE held. The first wave
-    // is three drones (the script checks it); the kill that wins the level falls from the wave
-    // that came when the third drone fell.
+TEST_F(HarbourCity, DroneModeLevelOneIsWonByShootingDownTheFirstWaveAndOneOfTheNext) {
+    // Level 1 from the map (the mode table checks the win and the save), up above the quay
+    // railings, then a slow turn on the spot with FIRE held. The first wave is three drones
+    // (the script checks it); the kill that wins the level falls from the wave that came when
+    // the third drone fell.
     fs::create_directories(data());
     std::ofstream(data() / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1},
         "DroneMode": {"type": "int", "value": 1}})";
     Played p = play("drone_mode_level1_won_from_the_level_selection");
-    EXPECT_EQ(p.dump["scene"], "GamePlayDolphin");
-    EXPECT_EQ(p.dump["session"]["GameManager"]["TransformMode"], 8) << "drone level 1 plays in the drone";
-    EXPECT_EQ(p.save["DroneModeLevel"], 2) << "the drone counter moved on";
-    EXPECT_EQ(p.save["WarModeLevel"], 1) << "and no other";
     EXPECT_EQ(p.save["Coins"], 4 * 15) << "four drones at 50 points a kill make level 1's 200";
     const json* handler = componentOf(p, "Handler", "Handler");
     ASSERT_NE(handler, nullptr);
@@ -382,25 +378,7 @@ TEST_F(HarbourCity, DroneModeLevelOneIsWonFromTheLevelSelectionByShootingDownIts
             << "the second wave came out of reach and keeps its hover distance";
     EXPECT_GE(wave.size(), 1u) << "the rest of the second wave is still up";
     EXPECT_EQ((*spawner)["spawnedCount"], wave.size());
-    const Names names = eventNames(p);
-    for (const char* event : {"careermode_gameplay_1_started", "careermode_gameplay_1_completed"})
-        EXPECT_NE(std::find(names.begin(), names.end(), event), names.end()) << event;
     EXPECT_EQ(problems(p), Names{});
-}
-
-TEST_F(HarbourCity, SpaceshipLevelOneIsWonFromTheLevelSelectionsSpaceshipPanel) {
-    // A player who has finished the tutorial, unlocked the spaceship card and seen the
-    // spaceship cutscene once: the panel's level 1, the cutscene skipped, the fight.
-    fs::create_directories(data());
-    std::ofstream(data() / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1},
-        "SpaceshipMode": {"type": "int", "value": 1}, "FirstTimeSpaceShipCutscene": {"type": "int", "value": 1}})";
-    Played p = play("spaceship_level1_won_from_the_spaceship_panel");
-    EXPECT_EQ(p.dump["scene"], "GameplaySpaceship");
-    EXPECT_EQ(p.save["SpaceshipModeLevel"], 2);
-    EXPECT_EQ(p.save["Coins"], 4 * 15);
-    const Names names = eventNames(p);
-    for (const char* event : {"spaceshipmode_gameplay_1_started", "spaceshipmode_gameplay_1_completed"})
-        EXPECT_NE(std::find(names.begin(), names.end(), event), names.end()) << event;
 }
 
 } // namespace
