@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeFromTheLevelSelection,
                                            Mode{"shark", "SharkMode", "GamePlayShark", 12, "SharkModeLevel", kCareer},
                                            Mode{"jetski", "JetSkiMode", "GamePlayJetSki", 7, nullptr, kCareer},
                                            Mode{"fly", "FlyMode", "GamePlayDolphin", 9, nullptr, kCareer},
+                                           Mode{"drone", "DroneMode", "GamePlayDolphin", 8, "DroneModeLevel", kCareer},
                                            Mode{"submarine", "SubmarineMode", "GamePlaySubmrine", 10, nullptr, kCareer},
                                            Mode{"spaceship", "SpaceshipMode", "GameplaySpaceship", 3, "SpaceshipModeLevel", "spaceshipmode"}),
                          [](const auto& info) { return std::string(info.param.name); });
