@@ -452,6 +452,8 @@ def effect(name, panel_colour):
 
 
 TRANSFORM_TIME = 2.0
+# The seconds of a bike ride bought in a level.
+BIKE_TIME = 30
 
 
 def transformations():
@@ -787,7 +789,9 @@ def controls():
     ])
 
 
-def panels():
+def panels(bike=True):
+    """The pause menu, the result panels, the bike offer (where the map has a bike), the double
+    coins count-down, the briefing and the loading panel."""
     P = "Canvas/Panels/"
     kids = []
     resume = button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 160),
@@ -823,8 +827,23 @@ def panels():
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
     ], title_colour="#ff6b6b"))
-    kids.append(card("BikePanel", "RIDE THE BIKE", (900, 660), [
-        label("Subtitle", "Speed through the city for 30 seconds.", 34, False, (0.5, 1), (800, 60), (0, -150)),
+    if bike:
+        kids.append(bike_panel())
+    kids.append(card("DoubleCoinsCountdown", "DOUBLE COINS IN", (760, 560), [
+        obj("Count", components=[rect((0.5, 0.5), None, (400, 200), (0, 20)), text("03", 150, True, colour="#ffd34d")]),
+        button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
+               clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
+    ]))
+    kids.append(instruction_panel())
+    kids.append(loading_panel(M.LOADING_TIP))
+    return obj("Panels", components=[rect(stretch=True)], children=kids)
+
+
+def bike_panel():
+    """The offer of the level's bike, in the map's own words."""
+    P = "Canvas/Panels/"
+    return card("BikePanel", "RIDE THE BIKE", (900, 660), [
+        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (800, 60), (0, -150)),
         label("PriceCaption", "PRICE", 30, True, (0.5, 1), (300, 50), (-170, -230), colour="#c8d0dc"),
         label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -285), colour="#ffd34d"),
         label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -230), colour="#c8d0dc"),
@@ -834,15 +853,7 @@ def panels():
                children=[obj("Play", components=[rect((1, 0.5), (0.5, 0.5), (50, 50), (-40, 0)), image("#ffffff", "Play", raycast=False)])]),
         button("Close", "", DANGER, (1, 1), (120, 120), (-20, -20), clicks=[show(P + "BikePanel", False)], sprite="Circle",
                children=[obj("Icon", components=[rect(stretch=True, size=(-50, -50)), image("#ffffff", "Cross", raycast=False)])]),
-    ]))
-    kids.append(card("DoubleCoinsCountdown", "DOUBLE COINS IN", (760, 560), [
-        obj("Count", components=[rect((0.5, 0.5), None, (400, 200), (0, 20)), text("03", 150, True, colour="#ffd34d")]),
-        button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
-               clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
-    ]))
-    kids.append(instruction_panel())
-    kids.append(loading_panel(M.LOADING_TIP))
-    return obj("Panels", components=[rect(stretch=True)], children=kids)
+    ])
 
 
 def loading_panel(tip):
@@ -962,11 +973,12 @@ def environment_switcher():
 def game_controller(levels=None, players=None):
     """The level controller; a scene with a table and players of its own passes them."""
     if players is None:
-        # The controller plays the entry of the chosen robot (CurrentPlayer, which picked this
-        # scene): the scene's robot stands at its own number, the other entries are empty.
-        players = [{} for _robot in range(M.ROBOT)] + [
-            {"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
-             "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
+        # The controller plays the entry of the chosen robot (CurrentPlayer). A robot picks its
+        # own scene, but a mode with a scene of its own (jet-ski, submarine, shark, dolphin,
+        # crocodile) loads it whichever robot was chosen: every robot's entry is the scene's
+        # robot, so no choice leaves a level without a player.
+        players = [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
+                    "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"} for _robot in range(4)]
     return obj("GameController", tag="GameController", components=[{
         "type": "Cobalt_GameController",
         "PreviousScene": 2,  # LevelSelection: the menu button goes back to the level list
@@ -1043,7 +1055,7 @@ def handler():
         "BikePanel": "Canvas/Panels/BikePanel", "coinsRequired": 100,
         "requiredCoins": "Canvas/Panels/BikePanel/Card/Price", "totalCoins": "Canvas/Panels/BikePanel/Card/Balance",
         "coinsBtn": "Canvas/Panels/BikePanel/Card/BuyWithCoins", "videoBtn": "Canvas/Panels/BikePanel/Card/WatchVideo",
-        "FadeIn": "Canvas/BikeFade", "bikeStartSfx": "Handler/BikeStart", "totalBikeTime": 30,
+        "FadeIn": "Canvas/BikeFade", "bikeStartSfx": "Handler/BikeStart", "totalBikeTime": BIKE_TIME,
         "Timer_txt": K + "BikeControls/RideTimer/Text", "CountDownSfx": "Handler/CountDownBeep",
     }
     return obj("Handler", components=[fields], children=[

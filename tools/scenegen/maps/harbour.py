@@ -324,6 +324,8 @@ ENVIRONMENT = {"fog": True, "fogColor": "#c3d2e0", "fogDensity": 0.0055, "skyTop
 FINAL_TITLE = "CITY FREED!"
 FINAL_SUBTITLE = "You cleared all six levels of the harbour city."
 LOADING_TIP = "Tip: the water form is faster than any enemy robot in the harbour."
+# The bike offer's line (the ride's length goes in).
+BIKE_OFFER = "Speed through the harbour city for %d seconds."
 
 # --- enemy line-ups ----------------------------------------------------------------------------
 # One spawner per enemy kind; the handler wakes the one that suits the form the player takes,

@@ -147,6 +147,8 @@ ENVIRONMENT = {"fog": True, "fogColor": "#cfe3ee", "fogDensity": 0.0045, "skyTop
 FINAL_TITLE = "COAST CLEAR!"
 FINAL_SUBTITLE = "You cleared all six levels of the jet-ski coast."
 LOADING_TIP = "Tip: the islands are out of the robots' reach; fly there to catch your breath."
+# The bike offer's line (the ride's length goes in).
+BIKE_OFFER = "Ride the beach promenade for %d seconds."
 
 # Water creatures circle the islands and the jetty; crocodiles prowl the beach.
 ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,

@@ -177,6 +177,8 @@ ENVIRONMENT = {"fog": True, "fogColor": "#c8dbe6", "fogDensity": 0.005, "skyTop"
 FINAL_TITLE = "BAY FREED!"
 FINAL_SUBTITLE = "You cleared all six levels of shark bay."
 LOADING_TIP = "Tip: the reefs hide the water robots; fly over the bay to spot them."
+# The bike offer's line (the ride's length goes in).
+BIKE_OFFER = "Race along the bay road and the piers for %d seconds."
 
 # Water creatures circle the reefs; crocodiles prowl the promenade and the boat yard.
 ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,
