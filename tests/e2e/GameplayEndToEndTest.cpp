@@ -180,6 +180,23 @@ TEST_F(HarbourCity, APunchedAndKickedRobotDiesAndCountsAKill) {
     EXPECT_EQ(problems(p), Names{});
 }
 
+TEST_F(HarbourCity, ACarOnTheAvenueStopsForTheRobotInItsLaneAndAPunchBlowsItUpForTheKillReward) {
+    // The robot steps into the avenue's westbound lane and turns to face the oncoming traffic:
+    // the first car stops short of it, the robot walks up to it and punches it to a wreck.
+    Played p = play("war_street_car_punched_pays_the_kill");
+    EXPECT_EQ(p.save["Coins"], 15) << "a vehicle kill pays 15 at once";
+    int blasts = 0;
+    for (const auto& l : p.dump["log"]) blasts += l["text"] == "Tha Tha";
+    EXPECT_EQ(blasts, 1) << "one car blown up once, whatever else the blows reached";
+    const json* robot = nullptr;
+    for (const auto& o : p.dump["objects"])
+        if (o["path"] == "AllPlayers/PlayerRobot") robot = &o;
+    ASSERT_NE(robot, nullptr);
+    EXPECT_NEAR((*robot)["position"][2].get<double>(), -37.7, 0.5) << "no car shoved the robot out of the lane";
+    EXPECT_LT((*robot)["position"][0].get<double>(), -95.0) << "nor along it";
+    EXPECT_EQ(problems(p), Names{});
+}
+
 TEST_F(HarbourCity, TheRobotAimsAtAnEnemyAndShootsItDown) {
     Played p = play("war_fight_aim_and_shoot");
     const json* gun = componentOf(p, "AllPlayers/PlayerRobot", "aimNshoot");

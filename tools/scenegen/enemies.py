@@ -17,7 +17,7 @@ maps/harbour.py, ENEMY_WAVES).
 """
 import math
 
-from . import doc
+from . import doc, traffic
 from .doc import obj, shape, box
 
 HULL = "#3a3d44"
@@ -236,6 +236,7 @@ PREFABS = {
     "EnemyShipGunship": ship_gunship,
     "EnemyShipInterceptor": ship_interceptor,
     "EnemyShot": enemy_shot,
+    "TrafficWreck": traffic.wreck_prefab,
 }
 
 

@@ -13,6 +13,7 @@ from . import props
 from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
 from . import enemies, settings
+from . import traffic
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
@@ -170,6 +171,8 @@ RC = "Canvas/Controls/RobotPanel/RobotControls/"
 WALK = RC + "WalkControls/"
 AIM = RC + "AimControls/"
 ENEMY_MASK = 1 << 9        # "Enemy"
+# What the robot's blows and gun hurt: the enemies and the street traffic ("Vehicle").
+STRIKE_MASK = ENEMY_MASK | (1 << 13)
 ROBOT_GROUND_MASK = (1 << 0) | (1 << 10)  # "Default" (roofs, containers) and "Ground"
 # The four special attacks: button, caption, effect, lock-out seconds, screen tint.
 SPECIALS = [
@@ -193,7 +196,7 @@ def player_robot():
          "zoom": RC + "Zoom", "Kick": WALK + "Kick", "Punch": WALK + "Punch", "source": ROBOT, "Jump": "jump"},
         {"type": "TPUserControl", "Transform_To_DolphinButton": "Canvas/TransformBar/ToWater",
          "TransformBtns": ["Canvas/TransformBar/" + b[0] for b in TRANSFORM_BUTTONS if b[0] != "ToWater"]},
-        {"type": "RobotAttacks", "_Mask": ENEMY_MASK, "Kick": WALK + "Kick", "Punch": WALK + "Punch",
+        {"type": "RobotAttacks", "_Mask": STRIKE_MASK, "Kick": WALK + "Kick", "Punch": WALK + "Punch",
          "collider": ROBOT + "/HitVolume", "anim": ROBOT, "TimeToActivateButtons": 0.7, "source": ROBOT,
          "Kickclip": "hit", "PunchClip": "hit",
          "AttackAnimationNames": ["Attack1", "Attack2", "Attack3", "Attack4"],
@@ -211,7 +214,7 @@ def player_robot():
         {"type": "aimNshoot",
          "aimInfo": {"CameraPosition": ROBOT + "/CameraPosition", "Gun": ROBOT + "/Spine/Gun"},
          "shootInfo": {"FPS": RC + "AimControls", "RaycastPoint": ROBOT + "/CameraPosition/RaycastPoint", "RaycastDistance": 100,
-                       "Mask": (1 << 0) | ENEMY_MASK | (1 << 10), "Crosshair": RC + "Crosshair",
+                       "Mask": (1 << 0) | STRIKE_MASK | (1 << 10), "Crosshair": RC + "Crosshair",
                        # Nothing in the game refills a finite store, so the robot's gun never runs dry.
                        "InfiniteBullets": True,
                        "MuzzleFlash": ROBOT + "/Spine/Gun/Muzzle", "Bullet": "prefabs/RobotBullet", "BulletShootForce": 1000,
@@ -1086,6 +1089,17 @@ def level_services(controller, sun_colour="#fff1dc", sun_intensity=1.05, after_s
     ]
 
 
+def street_traffic():
+    """The map's street traffic (none if it has no streets for it), kept clear of every place a
+    level or a form starts."""
+    streets = getattr(M, "TRAFFIC_STREETS", [])
+    if not streets:
+        return []
+    starts = [lv[2][:2] for lv in M.LEVELS] + [lv[4] for lv in M.LEVELS]
+    starts += [M.START, M.BIKE_PICKUP, M.WATER_TRANSFORM_POINT[:2]]
+    return [traffic.street_traffic(streets, GROUND_Y, starts)]
+
+
 def scene():
     """The document of the current map's gameplay scene."""
     levels, spawns = level_objects()
@@ -1106,6 +1120,7 @@ def scene():
         enemies.spawners(getattr(M, "ENEMY_WAVES", {})),
         levels,
         spawns,
+        *street_traffic(),
         canvas(),
     ]
     # The enemies walk on a mesh built from the city's static colliders when the scene loads.
