@@ -16,9 +16,9 @@ it, or a hit flash on the spaceships), its gun and its explosion:
 maps/harbour.py, ENEMY_WAVES).
 """
 import math
-import os
 
-from .doc import CONTENT, obj, shape, box, serialise
+from . import doc, traffic
+from .doc import obj, shape, box
 
 HULL = "#3a3d44"
 HULL_DARK = "#24262b"
@@ -236,6 +236,7 @@ PREFABS = {
     "EnemyShipGunship": ship_gunship,
     "EnemyShipInterceptor": ship_interceptor,
     "EnemyShot": enemy_shot,
+    "TrafficWreck": traffic.wreck_prefab,
 }
 
 
@@ -247,11 +248,14 @@ SPAWNER_NAMES = ["RobotEnemySpawner", "DroneEnemySpawner", "WaterEnemySpawner", 
 
 
 def spawn_point(name, point):
-    """A spawn point at (x, y, z); with a path, its first child holds the waypoints in order."""
+    """A spawn point at (x, y, z); with a path, its first child holds the waypoints in order.
+    The map data gives the waypoints where they are in the world; in the document a child's
+    position is the offset from its point."""
     x, y, z = point["at"]
     kids = None
     if point.get("path"):
-        kids = [obj("Path", children=[obj("Waypoint%d" % (i + 1), (wx, wy, wz)) for i, (wx, wy, wz) in enumerate(point["path"])])]
+        kids = [obj("Path", children=[obj("Waypoint%d" % (i + 1), (round(wx - x, 3), round(wy - y, 3), round(wz - z, 3)))
+                                      for i, (wx, wy, wz) in enumerate(point["path"])])]
     return obj(name, (x, y, z), children=kids)
 
 
@@ -316,28 +320,5 @@ def ring_points(centre, radius, height, count, phase=0.0):
 
 # --- writing ----------------------------------------------------------------------------------
 
-def prefab_path(name):
-    return os.path.join(CONTENT, "prefabs", name + ".json")
-
-
 def write_prefabs(check=False):
-    """Writes content/prefabs/<name>.json for every enemy prefab; with check, writes nothing and
-    answers the names whose checked-in document is stale."""
-    stale = []
-    for name, build in PREFABS.items():
-        text = serialise(build())
-        path = prefab_path(name)
-        if check:
-            try:
-                with open(path) as f:
-                    current = f.read() == text
-            except OSError:
-                current = False
-            if not current:
-                stale.append("prefabs/" + name)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-    if not check:
-        print("wrote %d enemy prefabs" % len(PREFABS))
-    return stale
+    return doc.write_prefabs(PREFABS, "enemy prefabs", check)
