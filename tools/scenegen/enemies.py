@@ -18,6 +18,7 @@ maps/harbour.py, ENEMY_WAVES).
 import math
 import os
 
+from . import traffic
 from .doc import CONTENT, obj, shape, box, serialise
 
 HULL = "#3a3d44"
@@ -236,6 +237,7 @@ PREFABS = {
     "EnemyShipGunship": ship_gunship,
     "EnemyShipInterceptor": ship_interceptor,
     "EnemyShot": enemy_shot,
+    "TrafficWreck": traffic.wreck_prefab,
 }
 
 
