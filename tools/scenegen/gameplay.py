@@ -845,11 +845,11 @@ def bike_panel():
     """The offer of the level's bike, in the map's own words."""
     P = "Canvas/Panels/"
     return card("BikePanel", "RIDE THE BIKE", (900, 660), [
-        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (800, 60), (0, -150)),
-        label("PriceCaption", "PRICE", 30, True, (0.5, 1), (300, 50), (-170, -230), colour="#c8d0dc"),
-        label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -285), colour="#ffd34d"),
-        label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -230), colour="#c8d0dc"),
-        label("Balance", "0", 56, True, (0.5, 1), (300, 70), (170, -285)),
+        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (820, 84), (0, -146)),  # room for two lines
+        label("PriceCaption", "PRICE", 30, True, (0.5, 1), (300, 50), (-170, -244), colour="#c8d0dc"),
+        label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -299), colour="#ffd34d"),
+        label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -244), colour="#c8d0dc"),
+        label("Balance", "0", 56, True, (0.5, 1), (300, 70), (170, -299)),
         button("BuyWithCoins", "BUY", PRIMARY, (0.5, 0), (360, 130), (-200, 60), clicks=[call(H, "Handler", "GiveBikeByCoins")]),
         button("WatchVideo", "VIDEO", SECONDARY, (0.5, 0), (360, 130), (200, 60), clicks=[call(H, "Handler", "WatchVideoForBike")],
                children=[obj("Play", components=[rect((1, 0.5), (0.5, 0.5), (50, 50), (-40, 0)), image("#ffffff", "Play", raycast=False)])]),
