@@ -7,6 +7,7 @@ pause and failure panels. One vehicle per player index, in that robot's colours.
 """
 import random
 
+from . import settings
 from . import traffic as street_traffic
 from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
@@ -401,11 +402,13 @@ def lane_button(name, input_name, anchor, pos, arrow):
 
 def panels():
     kids = [
-        card("PauseMenu", "PAUSED", (900, 700), [
-            button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
+        settings.pause_card(
+            button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 160),
                    clicks=[call(GC, CTRL, "ResumeGame"), show(PANELS + "PauseMenu", False)]),
-            button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
-            button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),
+            [button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, 20), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
+             settings.open_button(PANELS + "Settings"),
+             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),
+        settings.instance(),
         card("LevelFailed", "RUN OVER", (900, 760), [
             obj("StatusImg", components=[rect((0.5, 1), None, (130, 130), (0, -225)), image(DANGER, "Cross", raycast=False)]),
             label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -400), colour="#ffd34d"),

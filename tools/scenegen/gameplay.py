@@ -12,7 +12,7 @@ import random
 from . import props
 from .doc import (obj, safe_layer, into_safe_area, safe_rect, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
-from . import enemies
+from . import enemies, settings
 from . import traffic
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
@@ -797,14 +797,15 @@ def panels(bike=True):
     coins count-down, the briefing and the loading panel."""
     P = "Canvas/Panels/"
     kids = []
-    resume = button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
+    resume = button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 160),
                     clicks=[call(GC, CTRL, "ResumeGame"), show(P + "PauseMenu", False)])
     resume["components"].append({"type": "ButtonShortcut", "input": "Pause"})
-    kids.append(card("PauseMenu", "PAUSED", (900, 700), [
-        resume,
-        button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
-        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
+    kids.append(settings.pause_card(resume, [
+        button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, 20), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
+        settings.open_button(P + "Settings"),
+        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46),
     ]))
+    kids.append(settings.instance())
     kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 820), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Stars", components=[rect((0.5, 1), None, (420, 110), (0, -212))], children=[
