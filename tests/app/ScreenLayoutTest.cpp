@@ -43,9 +43,9 @@ constexpr ScreenShape kShapes[] = {{800, 480}, {1024, 768}, {1280, 720}, {1920, 
 constexpr float kSafeMargin = 0.03f;
 // Rounding of the layout: a pixel either way is no fault.
 constexpr float kTolerance = 1.0f;
-// Touch targets keep this far apart, in pixels: targets that touch read as one and take each
-// other's presses.
-constexpr float kTargetGap = 4.0f;
+// Touch targets keep this far apart, in canvas units (about a millimetre on a phone): targets
+// that touch read as one and take each other's presses.
+constexpr float kTargetGap = 8.0f;
 
 std::string sizeName(const ScreenShape& s) {
     return std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
@@ -172,7 +172,8 @@ public:
                 if (isAncestor(p.object, q.object) || isAncestor(q.object, p.object)) continue;
                 const float ox = std::min(p.screen.x + p.screen.w, q.screen.x + q.screen.w) - std::max(p.screen.x, q.screen.x);
                 const float oy = std::min(p.screen.y + p.screen.h, q.screen.y + q.screen.h) - std::max(p.screen.y, q.screen.y);
-                if (ox > -kTargetGap && oy > -kTargetGap)
+                const float gap = kTargetGap * std::min(p.scale, q.scale);
+                if (ox > -gap && oy > -gap)
                     fault(where(p.object) + " " + rectText(p.screen) + (ox > 0 && oy > 0 ? " overlaps " : " touches ") + q.object->path() + " " +
                           rectText(q.screen));
             }
@@ -220,13 +221,17 @@ private:
     }
 
     // Every object below the canvas that is hidden at load becomes a state of its own: shown,
-    // with its ancestors shown and its children as authored, everything else hidden.
-    // The minimap stays on the screen whatever panel shows, so it is shown with each of them.
-    void collectHidden(eng::GameObject& object, std::vector<ShownState>& list) {
+    // with its ancestors shown and its children as authored, everything else hidden. The
+    // minimap stays on the screen whatever play shows beside it, so it is shown with every
+    // hidden object that is not part of another hidden panel (those lie over a dim).
+    void collectHidden(eng::GameObject& object, std::vector<ShownState>& list, bool insideHidden = false) {
         for (eng::GameObject* child : object.transform().children()) {
-            if (!child->activeSelf()) {
+            const bool hidden = !child->activeSelf();
+            if (hidden) {
                 const eng::GameObject* root = child;
-                list.push_back({"with " + child->path() + " shown", [root, maps = mapFrames_](const eng::GameObject& o) {
+                std::set<const eng::GameObject*> maps;
+                if (!insideHidden) maps = mapFrames_;
+                list.push_back({"with " + child->path() + " shown", [root, maps](const eng::GameObject& o) {
                                     if (&o == root || isAncestor(&o, root)) return true;
                                     if (isAncestor(root, &o)) return o.activeSelf();
                                     for (const eng::GameObject* m : maps)
@@ -234,7 +239,7 @@ private:
                                     return false;
                                 }});
             }
-            collectHidden(*child, list);
+            collectHidden(*child, list, insideHidden || hidden);
         }
     }
 
