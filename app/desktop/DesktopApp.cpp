@@ -27,6 +27,7 @@
 #include "engine/services/FileWriter.h"
 #include "engine/ui/UiSystem.h"
 #include "game/menus/DeviceSettings.h"
+#include "game/menus/PlayerSettings.h"
 #include "runner/Runner.h"
 #include "runner/Script.h"
 
@@ -83,6 +84,7 @@ private:
     void shutdown();
     void handleEvent(const SDL_Event& e);
     void drawFrame();
+    void applyPlayerSettings();
     glm::vec2 windowPoints() const;
     glm::ivec2 drawablePixels() const;
     int pointerForFinger(SDL_FingerID id);
@@ -99,8 +101,11 @@ private:
     std::unique_ptr<eng::SceneRenderer> scene_;
     std::unique_ptr<eng::UiRenderer> ui_;
     std::unique_ptr<Framebuffer> fb_;
+    // The 3D picture at the player's resolution scale, stretched into fb_ under the UI.
+    std::unique_ptr<Framebuffer> sceneFb_;
+    bool fullscreenSetting_ = false; // the setting as last applied to the window
     eng::AudioDevice audio_;
-    eng::DeviceInput devices_{eng::InputBindings::defaults()};
+    eng::DeviceInput devices_;
     desktop::Inspector inspector_;
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
@@ -124,7 +129,8 @@ bool Desktop::openWindow() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
-    if (options_.fullscreen && !offscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fullscreenSetting_ = game::PlayerSettings::fullscreen();
+    if ((options_.fullscreen || fullscreenSetting_) && !offscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("RoboShift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!window_) {
         eng::Log::error(std::string("Desktop: no window: ") + SDL_GetError());
@@ -148,6 +154,7 @@ bool Desktop::openWindow() {
     scene_ = std::make_unique<eng::SceneRenderer>();
     ui_ = std::make_unique<eng::UiRenderer>();
     fb_ = std::make_unique<Framebuffer>();
+    sceneFb_ = std::make_unique<Framebuffer>();
     return scene_->init() && ui_->init();
 }
 
@@ -155,6 +162,7 @@ void Desktop::shutdown() {
     audio_.close();
     world_.reset();
     fb_.reset();
+    sceneFb_.reset();
     ui_.reset();
     scene_.reset();
     if (imgui_) {
@@ -218,7 +226,8 @@ void Desktop::handleEvent(const SDL_Event& e) {
         if (down && e.key.keysym.sym == SDLK_F1) inspector_.visible = !inspector_.visible;
         else if (down && e.key.keysym.sym == SDLK_F11) {
             const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // Kept like the settings screen's switch, so the next start opens the same way.
+            game::PlayerSettings::setFullscreen(!full);
         } else if (down && e.key.keysym.sym == SDLK_F12) {
             wantScreenshot_ = true;
         }
@@ -293,12 +302,35 @@ void Desktop::handleEvent(const SDL_Event& e) {
     }
 }
 
+// The settings screen's choices that belong to the window and the renderer, each frame: a
+// change shows at once.
+void Desktop::applyPlayerSettings() {
+    const bool full = game::PlayerSettings::fullscreen();
+    if (full != fullscreenSetting_ && !offscreen_) SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    fullscreenSetting_ = full;
+    scene_->setShadows(game::PlayerSettings::shadows());
+}
+
 void Desktop::drawFrame() {
     const glm::ivec2 px = drawablePixels();
     const glm::vec2 pts = windowPoints();
+    applyPlayerSettings();
     fb_->resize(px);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
-    scene_->draw(px);
+    const float scale = game::PlayerSettings::resolutionScale();
+    if (scale < 1.0f) {
+        const glm::ivec2 scenePx = glm::max(glm::ivec2(glm::vec2(px) * scale), glm::ivec2(1));
+        sceneFb_->resize(scenePx);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFb_->fbo);
+        scene_->draw(scenePx);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFb_->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb_->fbo);
+        glBlitFramebuffer(0, 0, scenePx.x, scenePx.y, 0, 0, px.x, px.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
+    } else {
+        sceneFb_->release();
+        glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
+        scene_->draw(px);
+    }
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {pts.x, pts.y};
@@ -315,14 +347,14 @@ void Desktop::drawFrame() {
 int Desktop::run() {
     if (!openWindow()) return runner::kExitNoDisplay;
     world_ = std::make_unique<eng::World>();
-    if (!offscreen_) {
-        devices_ = eng::DeviceInput(eng::InputBindings::load());
-        audio_.open(eng::AudioMixer::get());
-    }
+    // The player's bindings, and every change the settings screen makes to them.
+    devices_ = eng::DeviceInput::followingTheRun();
+    if (!offscreen_) audio_.open(eng::AudioMixer::get());
     std::string scene = options_.scene;
     runner::Script script;
     const bool haveScript = !options_.scriptFile.empty();
     if (int refused = runner::checkRunRequest(options_.scriptFile, script, scene)) return refused;
+    script.useDevices(&devices_);
     if (!eng::SceneManager::loadSceneNow(scene)) return runner::kExitFailed;
     world_->addPhaseHook(eng::FramePhase::Draw, [this] { drawFrame(); });
     // LEAVE in the exit dialogue ends the loop after this frame; the shutdown closes audio and

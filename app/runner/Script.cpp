@@ -37,6 +37,7 @@ struct ActionShape {
 const std::vector<ActionShape>& actionShapes() {
     static const std::vector<ActionShape> s = {
         {"press", {"button"}, {}},
+        {"key", {"key"}, {"for"}},
         {"hold", {"button", "for"}, {}},
         {"axis", {"axis", "value"}, {"for"}},
         {"wait", {"seconds"}, {}},
@@ -99,6 +100,21 @@ const std::vector<std::string>& inputNames(bool axes) {
     return axes ? names.second : names.first;
 }
 
+// The keyboard's key names, as the desktop's window reports them: letters and digits, and these.
+const std::vector<std::string>& keyNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {"Space", "Escape", "Return", "Tab", "Backspace", "Delete", "Insert", "Home", "End",
+                                      "PageUp", "PageDown", "Up", "Down", "Left", "Right", "Left Shift", "Right Shift",
+                                      "Left Ctrl", "Right Ctrl", "Left Alt", "Right Alt", "CapsLock", "-", "=", "[", "]",
+                                      ";", "'", ",", ".", "/", "\\", "`"};
+        for (char c = 'A'; c <= 'Z'; ++c) n.emplace_back(1, c);
+        for (char c = '0'; c <= '9'; ++c) n.emplace_back(1, c);
+        for (int f = 1; f <= 12; ++f) n.push_back("F" + std::to_string(f));
+        return n;
+    }();
+    return names;
+}
+
 std::vector<std::string> namesOf(const auto& entries) {
     std::vector<std::string> out;
     for (const auto& e : entries) out.push_back(e.name);
@@ -116,6 +132,7 @@ bool checkNames(const json& e, const std::string& name, std::string& problem) {
     };
     if ((name == "press" || name == "hold") && !known("button", inputNames(false), "button")) return false;
     if (name == "axis" && !known("axis", inputNames(true), "axis")) return false;
+    if (name == "key" && !known("key", keyNames(), "key")) return false;
     if (!e.contains("component")) return true;
     std::vector<std::string> types;
     for (const auto& [typeName, _] : eng::ComponentRegistry::all()) types.push_back(typeName);
@@ -136,6 +153,12 @@ bool checkNames(const json& e, const std::string& name, std::string& problem) {
 }
 
 } // namespace
+
+eng::DeviceInput& Script::devices() {
+    if (devices_) return *devices_;
+    if (!ownDevices_) ownDevices_ = eng::DeviceInput::followingTheRun();
+    return *ownDevices_;
+}
 
 bool Script::load(const std::string& file, std::string& error) {
     auto text = eng::readWholeFile(file);
@@ -200,7 +223,7 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
         if (!number("for", dur) || !number("seconds", dur)) return false;
         double timeout = 0.0;
         if (!number("timeout", timeout)) return false;
-        for (const char* key : {"button", "axis", "path", "component", "method", "scene", "text", "field", "message"})
+        for (const char* key : {"button", "axis", "key", "path", "component", "method", "scene", "text", "field", "message"})
             if (e.contains(key) && !e[key].is_string()) {
                 error = where + " (" + name + "): \"" + key + "\" must be a string";
                 return false;
@@ -258,7 +281,8 @@ bool Script::runDue(double now, std::string& error) {
     // Releases first: a hold that ends now and a press that starts now both count.
     for (auto it = releases_.begin(); it != releases_.end();) {
         if (it->at <= now + 1e-9) {
-            if (it->axis) eng::Input::setAxis(it->name, 0.0f, kSource);
+            if (it->kind == Kind::Axis) eng::Input::setAxis(it->name, 0.0f, kSource);
+            else if (it->kind == Kind::Key) devices().key(it->name, false);
             else eng::Input::setButton(it->name, false, kSource);
             it = releases_.erase(it);
         } else {
@@ -303,13 +327,21 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
         eng::Input::setButton(button, true, kSource);
         // A press lasts one frame: released before the next frame's input phase.
         double len = name == "press" ? 1e-6 : e["for"].get<double>();
-        releases_.push_back(Release{now + len, button, false});
+        releases_.push_back(Release{now + len, button, Kind::Button});
+        return true;
+    }
+    if (name == "key") {
+        // A key of the keyboard, through the player's bindings, as the desktop's keyboard
+        // sends it: a press lasts one frame unless held "for" a time.
+        const std::string key = e["key"].get<std::string>();
+        devices().key(key, true);
+        releases_.push_back(Release{now + (e.contains("for") ? e["for"].get<double>() : 1e-6), key, Kind::Key});
         return true;
     }
     if (name == "axis") {
         std::string axis = e["axis"].get<std::string>();
         eng::Input::setAxis(axis, e["value"].get<float>(), kSource);
-        if (e.contains("for")) releases_.push_back(Release{now + e["for"].get<double>(), axis, true});
+        if (e.contains("for")) releases_.push_back(Release{now + e["for"].get<double>(), axis, Kind::Axis});
         return true;
     }
     if (name == "wait") return true;

@@ -1,5 +1,6 @@
 // What a player meets first, run through the game binary: the back key and LEAVE on the main
-// menu of the desktop game (under the offscreen driver) and Esc pausing a level.
+// menu of the desktop game (under the offscreen driver), Esc pausing a level, and the settings
+// screen opened from the main menu and from the pause panel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +25,11 @@ protected:
                                 (dir_ / "config").string();
         return test::runGame("--quiet " + args + " --data-dir " + (dir_ / "data").string(), env + " timeout 30");
     }
+    // The headless runner with the same folders, so that two runs are a game and its restart.
+    test::GameRun headless(const std::string& args) {
+        return test::runGame("--headless --quiet --offline " + args + " --data-dir " + (dir_ / "data").string(),
+                             "XDG_CONFIG_HOME=" + (dir_ / "config").string());
+    }
     testutil::TempDir tmp_;
     const fs::path dir_ = tmp_.path();
 };
@@ -38,5 +44,25 @@ TEST_F(FrontEnd, LeaveEndsTheDesktopGameWithExitCodeZero) {
     EXPECT_NE(r.output.find("frames of 'MainMenu'"), std::string::npos) << r.output;
 }
 #endif
+
+// By clicks and keys only: the settings screen from the main menu turns the music down and
+// binds PAUSE to P ("press a key"); in the harbour's first level Esc no longer pauses and P
+// does; SETTINGS on the pause panel shows the music as it was left, turns the effects down, and
+// P (now the back key) closes it over the pause panel. A restart finds all of it again.
+TEST_F(FrontEnd, SettingsFromTheMenuAndThePausePanelLastAndTheNewKeyWorksInALevel) {
+    const fs::path dump = dir_ / "dump.json";
+    test::GameRun r = headless("--scene MainMenu --script " + (kScripts / "settings_rebind_pause_and_music_volume.json").string() +
+                               " --dump " + dump.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto settings = test::readJsonFile(dump)["settings"];
+    EXPECT_NEAR(std::stod(settings.value("MusicVolume", "-1")), 0.9, 1e-6) << settings.dump();
+    EXPECT_NEAR(std::stod(settings.value("EffectsVolume", "-1")), 0.8, 1e-6) << settings.dump();
+    const auto bindings = test::readJsonFile(dir_ / "config" / "roboshift" / "input.json");
+    EXPECT_EQ(bindings["buttons"]["Pause"]["keys"], nlohmann::ordered_json::array({"P"})) << bindings.dump();
+    EXPECT_EQ(bindings["buttons"]["Pause"]["gamepad"], nlohmann::ordered_json::array({"start"})) << "the pad keeps its button";
+
+    r = headless("--scene MainMenu --script " + (kScripts / "settings_kept_after_a_restart.json").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+}
 
 } // namespace

@@ -180,6 +180,23 @@ TEST_F(HarbourCity, APunchedAndKickedRobotDiesAndCountsAKill) {
     EXPECT_EQ(problems(p), Names{});
 }
 
+TEST_F(HarbourCity, ACarOnTheAvenueStopsForTheRobotInItsLaneAndAPunchBlowsItUpForTheKillReward) {
+    // The robot steps into the avenue's westbound lane and turns to face the oncoming traffic:
+    // the first car stops short of it, the robot walks up to it and punches it to a wreck.
+    Played p = play("war_street_car_punched_pays_the_kill");
+    EXPECT_EQ(p.save["Coins"], 15) << "a vehicle kill pays 15 at once";
+    int blasts = 0;
+    for (const auto& l : p.dump["log"]) blasts += l["text"] == "Tha Tha";
+    EXPECT_EQ(blasts, 1) << "one car blown up once, whatever else the blows reached";
+    const json* robot = nullptr;
+    for (const auto& o : p.dump["objects"])
+        if (o["path"] == "AllPlayers/PlayerRobot") robot = &o;
+    ASSERT_NE(robot, nullptr);
+    EXPECT_NEAR((*robot)["position"][2].get<double>(), -37.7, 0.5) << "no car shoved the robot out of the lane";
+    EXPECT_LT((*robot)["position"][0].get<double>(), -95.0) << "nor along it";
+    EXPECT_EQ(problems(p), Names{});
+}
+
 TEST_F(HarbourCity, TheRobotAimsAtAnEnemyAndShootsItDown) {
     Played p = play("war_fight_aim_and_shoot");
     const json* gun = componentOf(p, "AllPlayers/PlayerRobot", "aimNshoot");
@@ -242,6 +259,26 @@ std::vector<const json*> objectsUnder(const Played& p, const std::string& parent
     return out;
 }
 
+// The enemies a spawner has out at the end of the run (its active children but its points).
+std::vector<const json*> enemiesOf(const Played& p, const std::string& spawner) {
+    std::vector<const json*> out;
+    for (const json* o : objectsUnder(p, spawner))
+        if ((*o)["path"] != spawner + "/SpawnPoints") out.push_back(o);
+    return out;
+}
+
+const json* objectAt(const Played& p, const std::string& path) {
+    for (const auto& o : p.dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+// What is left of the player's health: the fill of the HUD's health bar, 0 to 1.
+float healthLeft(const Played& p) {
+    const json* fill = componentOf(p, "Canvas/HUD/Health/Fill", "Image");
+    return fill ? (*fill)["fillAmount"].get<float>() : -1.0f;
+}
+
 float distance(const json& a, const json& b) {
     float sum = 0.0f;
     for (int i = 0; i < 3; ++i) {
@@ -260,23 +297,18 @@ TEST_F(HarbourCity, PursuersOfTheFlyingFormHoverAtTheirDistanceFireAndChaseAgain
     const int wave = (*spawner)["spawnedCount"];
     EXPECT_GE(wave, 3);
     EXPECT_LE(wave, 5);
-    std::vector<const json*> pursuers;
-    for (const json* o : objectsUnder(p, "EnemySpawners/FlyingEnemySpawner"))
-        if ((*o)["path"] != "EnemySpawners/FlyingEnemySpawner/SpawnPoints") pursuers.push_back(o);
+    const std::vector<const json*> pursuers = enemiesOf(p, "EnemySpawners/FlyingEnemySpawner");
     ASSERT_EQ(static_cast<int>(pursuers.size()), wave);
-    const json* form = nullptr;
-    for (const auto& o : p.dump["objects"])
-        if (o["path"] == "AllPlayers/FlyingObject") form = &o;
+    const json* form = objectAt(p, "AllPlayers/FlyingObject");
     ASSERT_NE(form, nullptr);
     for (const json* o : pursuers) {
         const float d = distance((*o)["position"], (*form)["position"]);
         EXPECT_GT(d, 28.0f) << "every pursuer hovers at its distance, none rams the form";
         EXPECT_LT(d, 34.0f);
     }
-    const json* health = componentOf(p, "Canvas/HUD/Health/Fill", "Image");
-    ASSERT_NE(health, nullptr);
-    EXPECT_LT((*health)["fillAmount"].get<float>(), 1.0f) << "their shots hit the form";
-    EXPECT_GT((*health)["fillAmount"].get<float>(), 0.0f);
+    const float health = healthLeft(p);
+    EXPECT_LT(health, 1.0f) << "their shots hit the form";
+    EXPECT_GT(health, 0.0f);
     EXPECT_EQ(problems(p), Names{});
 }
 
@@ -301,13 +333,10 @@ TEST_F(HarbourCity, DroneModeMeetsAWaveOfThreeToFiveDronesThatAppearsOutOfReachO
     const int wave = (*spawner)["spawnedCount"];
     EXPECT_GE(wave, 3);
     EXPECT_LE(wave, 5);
-    const json* drone = nullptr;
-    for (const auto& o : p.dump["objects"])
-        if (o["path"] == "AllPlayers/DroneRobot") drone = &o;
+    const json* drone = objectAt(p, "AllPlayers/DroneRobot");
     ASSERT_NE(drone, nullptr);
     int drones = 0;
-    for (const json* o : objectsUnder(p, "EnemySpawners/DroneEnemySpawner")) {
-        if ((*o)["path"] == "EnemySpawners/DroneEnemySpawner/SpawnPoints") continue;
+    for (const json* o : enemiesOf(p, "EnemySpawners/DroneEnemySpawner")) {
         ++drones;
         // They only close in after they appear, so farther than the band's 25 m now means
         // farther then.
@@ -324,7 +353,9 @@ TEST_F(HarbourCity, DroneModesGunShootsDownADroneOfTheFirstWaveAndThePointsCount
     const json* handler = componentOf(p, "Handler", "Handler");
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ((*handler)["KillsCount"], 1.0);
-    EXPECT_EQ((*handler)["CurrentHealth"], 100.0) << "the drone was not hurt on the way";
+    const float health = healthLeft(p);
+    EXPECT_LT(health, 1.0f) << "the wave's drones hover and fire at it";
+    EXPECT_GT(health, 0.0f);
     // The fallen drone waits, put away, in the spawner's pool.
     int dead = 0, alive = 0;
     for (const auto& o : p.dump["objects"]) {
@@ -340,19 +371,31 @@ TEST_F(HarbourCity, DroneModesGunShootsDownADroneOfTheFirstWaveAndThePointsCount
     EXPECT_EQ(problems(p), Names{});
 }
 
-TEST_F(HarbourCity, SpaceshipLevelOneIsWonFromTheLevelSelectionsSpaceshipPanel) {
-    // A player who has finished the tutorial, unlocked the spaceship card and seen the
-    // spaceship cutscene once: the panel's level 1, the cutscene skipped, the fight.
+TEST_F(HarbourCity, DroneModeLevelOneIsWonByShootingDownTheFirstWaveAndOneOfTheNext) {
+    // Level 1 from the map (the mode table checks the win and the save), up above the quay
+    // railings, then a slow turn on the spot with FIRE held. The first wave is three drones
+    // (the script checks it); the kill that wins the level falls from the wave that came when
+    // the third drone fell.
     fs::create_directories(data());
     std::ofstream(data() / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1},
-        "SpaceshipMode": {"type": "int", "value": 1}, "FirstTimeSpaceShipCutscene": {"type": "int", "value": 1}})";
-    Played p = play("spaceship_level1_won_from_the_spaceship_panel");
-    EXPECT_EQ(p.dump["scene"], "GameplaySpaceship");
-    EXPECT_EQ(p.save["SpaceshipModeLevel"], 2);
-    EXPECT_EQ(p.save["Coins"], 4 * 15);
-    const Names names = eventNames(p);
-    for (const char* event : {"spaceshipmode_gameplay_1_started", "spaceshipmode_gameplay_1_completed"})
-        EXPECT_NE(std::find(names.begin(), names.end(), event), names.end()) << event;
+        "DroneMode": {"type": "int", "value": 1}})";
+    Played p = play("drone_mode_level1_won_from_the_level_selection");
+    EXPECT_EQ(p.save["Coins"], 4 * 15) << "four drones at 50 points a kill make level 1's 200";
+    const json* handler = componentOf(p, "Handler", "Handler");
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ((*handler)["KillsCount"], 4.0);
+    EXPECT_GT(healthLeft(p), 0.0f) << "the drone came through";
+    const json* spawner = componentOf(p, "EnemySpawners/DroneEnemySpawner", "DroneEnemySpawner");
+    ASSERT_NE(spawner, nullptr);
+    const json* drone = objectAt(p, "AllPlayers/DroneRobot");
+    ASSERT_NE(drone, nullptr);
+    const std::vector<const json*> wave = enemiesOf(p, "EnemySpawners/DroneEnemySpawner");
+    for (const json* o : wave)
+        EXPECT_GT(distance((*o)["position"], (*drone)["position"]), (*spawner)["minRange"].get<float>())
+            << "the second wave came out of reach and keeps its hover distance";
+    EXPECT_GE(wave.size(), 1u) << "the rest of the second wave is still up";
+    EXPECT_EQ((*spawner)["spawnedCount"], wave.size());
+    EXPECT_EQ(problems(p), Names{});
 }
 
 } // namespace

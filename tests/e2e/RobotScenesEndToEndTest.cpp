@@ -2,9 +2,9 @@
 // by the game binary, headless, from the scripts beside this file, by the input layer only:
 // level one won by punching and kicking the robots round its objective, level two lost when
 // its count-down runs out and retried from the result panel, and each scene's own mode
-// starting in its form (and, for the modes that start on foot, won); the robot wading in at
-// each scene's slipway and turning into the water form; and career level one of
-// every robot's scene won from the level selection. The tests read what the runs left behind:
+// starting in its form; the robot wading in at each scene's slipway and turning into the water
+// form; and career level one of every robot's scene won from the level selection (each mode's
+// level one from the level selection is in ModesEndToEndTest). The tests read what the runs left behind:
 // the save file, the analytics lines and the final state of the world.
 #include <gtest/gtest.h>
 
@@ -158,18 +158,32 @@ TEST(RobotScenesEnvironments, EveryRobotSceneShowsTheSceneryOfEachEnvironment) {
     EXPECT_EQ(warnings, Names(4, "Environment 5 is unknown; showing City")) << "one for each scene loaded with it, nothing else";
 }
 
-// The jet-ski and submarine modes start on foot in their robot's scene and are won the same way;
-// these modes keep no level counter, so the save's counters stay where they were.
-class RobotModeRun : public RobotSceneRun {};
-
-TEST_P(RobotModeRun, TheScenesOwnModeLevelOneIsWonByFighting) {
-    Played p = play("mode_level1_won_by_fighting");
-    EXPECT_EQ(p.save["WarModeLevel"], 1);
-    EXPECT_EQ(p.problems, Names{});
+// The bike offer speaks of the scene it is made in, and of the ride the handler gives.
+TEST(RobotScenesBikeOffer, EachGameplaySceneOffersTheBikeInItsOwnWordsForTheRideItGives) {
+    const fs::path scenes = fs::path(RS_TEST_FIXTURES).parent_path().parent_path() / "content" / "scenes";
+    std::vector<std::string> offers;
+    for (const char* scene : {"GamePlayDolphin", "GamePlayShark", "GamePlaySubmrine", "GamePlayJetSki"}) {
+        const json doc = test::readJsonFile(scenes / (std::string(scene) + ".json"));
+        std::string offer;
+        double rideSeconds = -1;
+        // The document's objects by path: the panel's line and the handler's ride length.
+        std::vector<std::pair<std::string, const json*>> stack;
+        for (const auto& o : doc["objects"]) stack.emplace_back(o["name"].get<std::string>(), &o);
+        while (!stack.empty()) {
+            auto [path, o] = stack.back();
+            stack.pop_back();
+            if (o->contains("components"))
+                for (const auto& c : (*o)["components"]) {
+                    if (path == "Canvas/Panels/BikePanel/Card/Subtitle" && c["type"] == "Text") offer = c["text"];
+                    if (path == "Handler" && c["type"] == "Handler") rideSeconds = c["totalBikeTime"].get<double>();
+                }
+            if (o->contains("children"))
+                for (const auto& k : (*o)["children"]) stack.emplace_back(path + "/" + k["name"].get<std::string>(), &k);
+        }
+        EXPECT_NE(offer.find(" " + std::to_string(static_cast<int>(rideSeconds)) + " seconds"), std::string::npos) << scene << ": " << offer;
+        for (const std::string& other : offers) EXPECT_NE(offer, other) << scene;
+        offers.push_back(offer);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Scenes, RobotModeRun,
-                         ::testing::Values(RobotScene{"GamePlaySubmrine", "submarine"}, RobotScene{"GamePlayJetSki", "jetski"}),
-                         [](const auto& info) { return std::string(info.param.prefix); });
 
 } // namespace

@@ -140,3 +140,30 @@ def scene_is_current(name, document):
             return f.read() == serialise(document)
     except OSError:
         return False
+
+
+def prefab_path(name):
+    return os.path.join(CONTENT, "prefabs", name + ".json")
+
+
+def write_prefabs(prefabs, what, check=False):
+    """Writes content/prefabs/<name>.json for every prefab builder of `prefabs` (name -> function);
+    with check, writes nothing and answers the names whose checked-in document is stale."""
+    stale = []
+    for name, build in prefabs.items():
+        text = serialise(build())
+        path = prefab_path(name)
+        if check:
+            try:
+                with open(path) as f:
+                    current = f.read() == text
+            except OSError:
+                current = False
+            if not current:
+                stale.append("prefabs/" + name)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if not check:
+        print("wrote %d %s" % (len(prefabs), what))
+    return stale

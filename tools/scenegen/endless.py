@@ -7,6 +7,8 @@ pause and failure panels. One vehicle per player index, in that robot's colours.
 """
 import random
 
+from . import settings
+from . import traffic as street_traffic
 from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
 
@@ -29,7 +31,6 @@ VEHICLE_COLOURS = [
     ("#22a05a", "#157040", "#9aa4ae"),  # emerald and steel
     ("#f0a020", "#a86a10", "#33363c"),  # amber and charcoal
 ]
-TRAFFIC_COLOURS = ["#e8423c", "#f5c518", "#3fa7f0", "#f08c28", "#9a5cf0", "#e8e8e8", "#36c2a0"]
 
 # The looks of the road along the run; each patch picks one whenever it comes round again.
 CITY, BRIDGE, TUNNEL = "City", "Bridge", "Tunnel"
@@ -114,29 +115,8 @@ def vehicle(index):
 # --- traffic --------------------------------------------------------------------------------------
 
 def traffic_car(i):
-    colour = TRAFFIC_COLOURS[i % len(TRAFFIC_COLOURS)]
-    kind = i % 3
-    if kind == 0:  # a saloon
-        parts = [box("Body", colour, (0, 0.1, 0), (2.0, 0.7, 4.4)), box("Cabin", GLASS, (0, 0.7, -0.2), (1.7, 0.55, 2.2))]
-        size = [2.0, 1.3, 4.4]
-    elif kind == 1:  # a van
-        parts = [box("Body", colour, (0, 0.55, 0), (2.2, 1.9, 5.2)), box("Screen", GLASS, (0, 1.0, 2.62), (1.9, 0.6, 0.05))]
-        size = [2.2, 2.0, 5.2]
-    else:  # a lorry
-        parts = [box("Cab", colour, (0, 0.6, 2.6), (2.4, 2.0, 1.8)), box("Box", "#d8dde2", (0, 1.0, -1.0), (2.4, 2.8, 5.4)),
-                 box("Screen", GLASS, (0, 1.1, 3.52), (2.1, 0.6, 0.05))]
-        size = [2.4, 2.8, 7.2]
-    parts += [box("TailL", "#ff3030", (-0.7, 0.1, -size[2] / 2 - 0.02), (0.35, 0.14, 0.04), emission=[1, 0.1, 0.1, 1]),
-              box("TailR", "#ff3030", (0.7, 0.1, -size[2] / 2 - 0.02), (0.35, 0.14, 0.04), emission=[1, 0.1, 0.1, 1])]
-    parts += [shape("Wheel%d" % w, "Cylinder", "#1e2026", (x, -0.22, z), (0.75, 0.14, 0.75), rotation=(0, 0, 90))
-              for w, (x, z) in enumerate([(-1.0, size[2] / 2 - 1.0), (1.0, size[2] / 2 - 1.0), (-1.0, -size[2] / 2 + 1.0),
-                                          (1.0, -size[2] / 2 + 1.0)])]
-    return obj("Car%d" % i, (0, CAR_Y, 0), tag="Traffic", layer="Vehicle", active=False, components=[
-        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-        {"type": "BoxCollider", "center": [0, size[1] / 2 - 0.45, 0], "size": size},
-        {"type": "TrafficVehicle"},
-        {"type": "TrafficCars", "expliosionParticles": ["prefabs/EnemyExplosion"], "robotblast": "explosion"},
-    ], children=parts)
+    return street_traffic.car(i, "Car%d" % i, "Traffic", [
+        {"type": "TrafficCars", "expliosionParticles": ["prefabs/EnemyExplosion"], "robotblast": "explosion"}])
 
 
 def traffic():
@@ -422,11 +402,13 @@ def lane_button(name, input_name, anchor, pos, arrow):
 
 def panels():
     kids = [
-        card("PauseMenu", "PAUSED", (900, 700), [
-            button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
+        settings.pause_card(
+            button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 160),
                    clicks=[call(GC, CTRL, "ResumeGame"), show(PANELS + "PauseMenu", False)]),
-            button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
-            button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),
+            [button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, 20), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
+             settings.open_button(PANELS + "Settings"),
+             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),
+        settings.instance(),
         card("LevelFailed", "RUN OVER", (900, 760), [
             obj("StatusImg", components=[rect((0.5, 1), None, (130, 130), (0, -225)), image(DANGER, "Cross", raycast=False)]),
             label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -400), colour="#ffd34d"),

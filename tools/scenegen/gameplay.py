@@ -12,7 +12,8 @@ import random
 from . import props
 from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
-from . import enemies
+from . import enemies, settings
+from . import traffic
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
@@ -170,6 +171,8 @@ RC = "Canvas/Controls/RobotPanel/RobotControls/"
 WALK = RC + "WalkControls/"
 AIM = RC + "AimControls/"
 ENEMY_MASK = 1 << 9        # "Enemy"
+# What the robot's blows and gun hurt: the enemies and the street traffic ("Vehicle").
+STRIKE_MASK = ENEMY_MASK | (1 << 13)
 ROBOT_GROUND_MASK = (1 << 0) | (1 << 10)  # "Default" (roofs, containers) and "Ground"
 # The four special attacks: button, caption, effect, lock-out seconds, screen tint.
 SPECIALS = [
@@ -193,7 +196,7 @@ def player_robot():
          "zoom": RC + "Zoom", "Kick": WALK + "Kick", "Punch": WALK + "Punch", "source": ROBOT, "Jump": "jump"},
         {"type": "TPUserControl", "Transform_To_DolphinButton": "Canvas/TransformBar/ToWater",
          "TransformBtns": ["Canvas/TransformBar/" + b[0] for b in TRANSFORM_BUTTONS if b[0] != "ToWater"]},
-        {"type": "RobotAttacks", "_Mask": ENEMY_MASK, "Kick": WALK + "Kick", "Punch": WALK + "Punch",
+        {"type": "RobotAttacks", "_Mask": STRIKE_MASK, "Kick": WALK + "Kick", "Punch": WALK + "Punch",
          "collider": ROBOT + "/HitVolume", "anim": ROBOT, "TimeToActivateButtons": 0.7, "source": ROBOT,
          "Kickclip": "hit", "PunchClip": "hit",
          "AttackAnimationNames": ["Attack1", "Attack2", "Attack3", "Attack4"],
@@ -211,7 +214,7 @@ def player_robot():
         {"type": "aimNshoot",
          "aimInfo": {"CameraPosition": ROBOT + "/CameraPosition", "Gun": ROBOT + "/Spine/Gun"},
          "shootInfo": {"FPS": RC + "AimControls", "RaycastPoint": ROBOT + "/CameraPosition/RaycastPoint", "RaycastDistance": 100,
-                       "Mask": (1 << 0) | ENEMY_MASK | (1 << 10), "Crosshair": RC + "Crosshair",
+                       "Mask": (1 << 0) | STRIKE_MASK | (1 << 10), "Crosshair": RC + "Crosshair",
                        # Nothing in the game refills a finite store, so the robot's gun never runs dry.
                        "InfiniteBullets": True,
                        "MuzzleFlash": ROBOT + "/Spine/Gun/Muzzle", "Bullet": "prefabs/RobotBullet", "BulletShootForce": 1000,
@@ -452,6 +455,8 @@ def effect(name, panel_colour):
 
 
 TRANSFORM_TIME = 2.0
+# The seconds of a bike ride bought in a level.
+BIKE_TIME = 30
 
 
 def transformations():
@@ -787,17 +792,20 @@ def controls():
     ])
 
 
-def panels():
+def panels(bike=True):
+    """The pause menu, the result panels, the bike offer (where the map has a bike), the double
+    coins count-down, the briefing and the loading panel."""
     P = "Canvas/Panels/"
     kids = []
-    resume = button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
+    resume = button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 160),
                     clicks=[call(GC, CTRL, "ResumeGame"), show(P + "PauseMenu", False)])
     resume["components"].append({"type": "ButtonShortcut", "input": "Pause"})
-    kids.append(card("PauseMenu", "PAUSED", (900, 700), [
-        resume,
-        button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
-        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
+    kids.append(settings.pause_card(resume, [
+        button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, 20), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
+        settings.open_button(P + "Settings"),
+        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46),
     ]))
+    kids.append(settings.instance())
     kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 820), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Stars", components=[rect((0.5, 1), None, (420, 110), (0, -212))], children=[
@@ -822,8 +830,23 @@ def panels():
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
     ], title_colour="#ff6b6b"))
-    kids.append(card("BikePanel", "RIDE THE BIKE", (900, 660), [
-        label("Subtitle", "Speed through the city for 30 seconds.", 34, False, (0.5, 1), (800, 60), (0, -150)),
+    if bike:
+        kids.append(bike_panel())
+    kids.append(card("DoubleCoinsCountdown", "DOUBLE COINS IN", (760, 560), [
+        obj("Count", components=[rect((0.5, 0.5), None, (400, 200), (0, 20)), text("03", 150, True, colour="#ffd34d")]),
+        button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
+               clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
+    ]))
+    kids.append(instruction_panel())
+    kids.append(loading_panel(M.LOADING_TIP))
+    return obj("Panels", components=[rect(stretch=True)], children=kids)
+
+
+def bike_panel():
+    """The offer of the level's bike, in the map's own words."""
+    P = "Canvas/Panels/"
+    return card("BikePanel", "RIDE THE BIKE", (900, 660), [
+        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (800, 60), (0, -150)),
         label("PriceCaption", "PRICE", 30, True, (0.5, 1), (300, 50), (-170, -230), colour="#c8d0dc"),
         label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -285), colour="#ffd34d"),
         label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -230), colour="#c8d0dc"),
@@ -833,15 +856,7 @@ def panels():
                children=[obj("Play", components=[rect((1, 0.5), (0.5, 0.5), (50, 50), (-40, 0)), image("#ffffff", "Play", raycast=False)])]),
         button("Close", "", DANGER, (1, 1), (120, 120), (-20, -20), clicks=[show(P + "BikePanel", False)], sprite="Circle",
                children=[obj("Icon", components=[rect(stretch=True, size=(-50, -50)), image("#ffffff", "Cross", raycast=False)])]),
-    ]))
-    kids.append(card("DoubleCoinsCountdown", "DOUBLE COINS IN", (760, 560), [
-        obj("Count", components=[rect((0.5, 0.5), None, (400, 200), (0, 20)), text("03", 150, True, colour="#ffd34d")]),
-        button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
-               clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
-    ]))
-    kids.append(instruction_panel())
-    kids.append(loading_panel(M.LOADING_TIP))
-    return obj("Panels", components=[rect(stretch=True)], children=kids)
+    ])
 
 
 def loading_panel(tip):
@@ -961,11 +976,12 @@ def environment_switcher():
 def game_controller(levels=None, players=None):
     """The level controller; a scene with a table and players of its own passes them."""
     if players is None:
-        # The controller plays the entry of the chosen robot (CurrentPlayer, which picked this
-        # scene): the scene's robot stands at its own number, the other entries are empty.
-        players = [{} for _robot in range(M.ROBOT)] + [
-            {"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
-             "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"}]
+        # The controller plays the entry of the chosen robot (CurrentPlayer). A robot picks its
+        # own scene, but a mode with a scene of its own (jet-ski, submarine, shark, dolphin,
+        # crocodile) loads it whichever robot was chosen: every robot's entry is the scene's
+        # robot, so no choice leaves a level without a player.
+        players = [{"PlayerObject": "AllPlayers/PlayerRobot", "isCanvasGroup": False, "isGameObject": True,
+                    "_PlayerControlsObject": "Canvas/Controls/RobotPanel/RobotControls"} for _robot in range(4)]
     return obj("GameController", tag="GameController", components=[{
         "type": "Cobalt_GameController",
         "PreviousScene": 2,  # LevelSelection: the menu button goes back to the level list
@@ -1042,7 +1058,7 @@ def handler():
         "BikePanel": "Canvas/Panels/BikePanel", "coinsRequired": 100,
         "requiredCoins": "Canvas/Panels/BikePanel/Card/Price", "totalCoins": "Canvas/Panels/BikePanel/Card/Balance",
         "coinsBtn": "Canvas/Panels/BikePanel/Card/BuyWithCoins", "videoBtn": "Canvas/Panels/BikePanel/Card/WatchVideo",
-        "FadeIn": "Canvas/BikeFade", "bikeStartSfx": "Handler/BikeStart", "totalBikeTime": 30,
+        "FadeIn": "Canvas/BikeFade", "bikeStartSfx": "Handler/BikeStart", "totalBikeTime": BIKE_TIME,
         "Timer_txt": K + "BikeControls/RideTimer/Text", "CountDownSfx": "Handler/CountDownBeep",
     }
     return obj("Handler", components=[fields], children=[
@@ -1073,6 +1089,17 @@ def level_services(controller, sun_colour="#fff1dc", sun_intensity=1.05, after_s
     ]
 
 
+def street_traffic():
+    """The map's street traffic (none if it has no streets for it), kept clear of every place a
+    level or a form starts."""
+    streets = getattr(M, "TRAFFIC_STREETS", [])
+    if not streets:
+        return []
+    starts = [lv[2][:2] for lv in M.LEVELS] + [lv[4] for lv in M.LEVELS]
+    starts += [M.START, M.BIKE_PICKUP, M.WATER_TRANSFORM_POINT[:2]]
+    return [traffic.street_traffic(streets, GROUND_Y, starts)]
+
+
 def scene():
     """The document of the current map's gameplay scene."""
     levels, spawns = level_objects()
@@ -1093,6 +1120,7 @@ def scene():
         enemies.spawners(getattr(M, "ENEMY_WAVES", {})),
         levels,
         spawns,
+        *street_traffic(),
         canvas(),
     ]
     # The enemies walk on a mesh built from the city's static colliders when the scene loads.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/World.h"
+#include "engine/input/KeyCapture.h"
 
 namespace eng {
 namespace {
@@ -127,6 +128,7 @@ void Input::beginFrame() {
 }
 
 void Input::reset() {
+    KeyCapture::cancel();
     state().buttons.clear();
     state().axes.clear();
 }

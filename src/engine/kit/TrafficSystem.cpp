@@ -8,6 +8,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/kit/TrafficVehicle.h"
+#include "engine/physics/Physics.h"
 
 namespace eng {
 
@@ -20,7 +21,10 @@ void TrafficSystem::reflect(Reflector<TrafficSystem>& r) {
     r.field("target", &T::target).field("targetTag", &T::targetTag).field("followTarget", &T::followTarget);
     r.field("laneLength", &T::laneLength).field("aheadDistance", &T::aheadDistance).field("behindDistance", &T::behindDistance);
     r.field("startClearance", &T::startClearance).field("minGap", &T::minGap).field("laneChangeTime", &T::laneChangeTime);
-    r.field("resetDelay", &T::resetDelay).field("seed", &T::seed);
+    r.field("resetDelay", &T::resetDelay).field("seed", &T::seed).field("vehiclesUnderSystem", &T::vehiclesUnderSystem);
+    r.field("brakeMask", &T::brakeMask).field("brakeDistance", &T::brakeDistance).field("stopGap", &T::stopGap);
+    r.field("brakeRate", &T::brakeRate).field("pullAwayRate", &T::pullAwayRate);
+    r.field("keepClear", &T::keepClear).field("keepClearRadius", &T::keepClearRadius);
 }
 
 void TrafficSystem::awake() {
@@ -43,7 +47,8 @@ void TrafficSystem::awake() {
 }
 
 void TrafficSystem::onDestroy() {
-    // The vehicles live at the scene root (a hit reads the tag of their root); they go with us.
+    // Vehicles at the scene root (the endless road's crashes read the tag of their root) go
+    // with us; those under us go anyway.
     for (auto& v : pool_)
         if (v) eng::destroy(&v->gameObject());
     pool_.clear();
@@ -75,7 +80,7 @@ void TrafficSystem::buildPool() {
     pool_.reserve(static_cast<size_t>(poolSize));
     for (int i = static_cast<int>(pool_.size()); i < poolSize; ++i) {
         const GameObject& t = *templates[static_cast<size_t>(i) % templates.size()];
-        GameObject* copy = instantiate(t);
+        GameObject* copy = instantiate(t, vehiclesUnderSystem ? &gameObject() : nullptr);
         if (!copy) return; // the copy's error is in the log; the pool stays as far as it got
         copy->setName(t.name() + "_" + std::to_string(i));
         copy->setActive(false);
@@ -165,7 +170,48 @@ void TrafficSystem::fill(float from, float to) {
         const int lane = nextLane_;
         nextLane_ = (nextLane_ + 1) % laneCount();
         const float d = from + span * (static_cast<float>(i) + random01() * 0.8f) / static_cast<float>(n);
-        if (laneFree(lane, d, nullptr)) place(lane, d);
+        if (placeable(lane, d)) place(lane, d);
+    }
+}
+
+bool TrafficSystem::placeable(int lane, float distance, const TrafficVehicle* except) const {
+    if (!laneFree(lane, distance, except)) return false;
+    const glm::vec3 p = lanePoint(lane, distance);
+    for (const glm::vec3& c : keepClear) {
+        const float dx = p.x - c.x, dz = p.z - c.z;
+        if (dx * dx + dz * dz < keepClearRadius * keepClearRadius) return false;
+    }
+    // Never on top of someone standing in the road.
+    return !brakes() || !Physics::checkSphere(p, 3.0f, brakeMask, QueryTriggerInteraction::Ignore);
+}
+
+// How far the way ahead of a vehicle is clear of what it stops for: one sphere cast from its
+// middle along its lane, so something touching its front half counts as well.
+float TrafficSystem::clearAhead(const TrafficVehicle& v) const {
+    constexpr float kRadius = 0.9f; // about the car's half width, from its sills to its roof
+    const glm::vec3 dir = laneDirection(v.toLane_);
+    const glm::vec3 from = v.transform().position() + glm::vec3(0.0f, 0.4f, 0.0f);
+    RaycastHit hit;
+    if (!Physics::sphereCast(from, kRadius, dir, &hit, v.halfLength_ + brakeDistance, brakeMask, QueryTriggerInteraction::Ignore))
+        return brakeDistance + stopGap;
+    return hit.distance - v.halfLength_;
+}
+
+// The speed each vehicle may drive this step: what stops it within the gap to the vehicle in
+// front of it (in the lane it drives or moves to) or to the nearest obstacle ahead.
+void TrafficSystem::planSpeeds() {
+    for (auto& ref : pool_) {
+        TrafficVehicle* v = ref.get();
+        if (!v || !v->gameObject().activeSelf() || v->thrown_) continue;
+        float gap = clearAhead(*v);
+        for (const auto& other : pool_) {
+            const TrafficVehicle* u = other.get();
+            if (!u || u == v || !u->gameObject().activeSelf() || u->thrown_) continue;
+            if (u->lane_ != v->toLane_ && u->toLane_ != v->toLane_) continue;
+            if (u->distance_ <= v->distance_) continue;
+            gap = std::min(gap, (u->distance_ - u->halfLength_) - (v->distance_ + v->halfLength_));
+        }
+        v->limit_ = std::sqrt(2.0f * brakeRate * std::max(0.0f, gap - stopGap));
     }
 }
 
@@ -179,6 +225,7 @@ void TrafficSystem::fixedUpdate() {
     const float dt = Time::deltaTime();
     GameObject* t = followTarget ? targetObject() : nullptr;
     const float here = t ? laneDistanceOf(0, t->transform().position()) : 0.0f;
+    if (brakes()) planSpeeds();
     for (auto& ref : pool_) {
         TrafficVehicle* v = ref.get();
         if (!v || !v->gameObject().activeSelf()) continue;
@@ -193,7 +240,7 @@ void TrafficSystem::fixedUpdate() {
         } else if (laneLength > 0.0f && v->distance_ > laneLength) {
             // Looping streets: back to the start of the lane when that stretch is clear.
             const float d = v->distance_ - laneLength;
-            if (laneFree(v->toLane_, d, v)) v->placeOn(*this, v->toLane_, d);
+            if (placeable(v->toLane_, d, v)) v->placeOn(*this, v->toLane_, d);
             else recycle(*v);
         }
     }
@@ -204,7 +251,7 @@ void TrafficSystem::fixedUpdate() {
         nextLane_ = (nextLane_ + 1) % laneCount();
         const float d = t ? here + aheadDistance - random01() * minGap : (laneLength > 0.0f ? 0.0f : -1.0f);
         if (!t && laneLength <= 0.0f) break;
-        if (!laneFree(lane, d, nullptr)) continue;
+        if (!placeable(lane, d)) continue;
         place(lane, d);
         break;
     }

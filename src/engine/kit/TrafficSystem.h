@@ -11,6 +11,12 @@
 //   end, so the cost per frame does not grow with the distance driven;
 // - looping streets (`followTarget` off, `laneLength` > 0): each lane is `laneLength` metres
 //   long and a vehicle that reaches its end starts again at its beginning.
+//
+// On streets people walk and fight on, vehicles brake (`brakeMask` set): each one slows to
+// stop `stopGap` metres short of anything on those layers ahead of it in its lane and of the
+// vehicle in front of it, and starts again once the way is clear. No vehicle is put down on
+// something of those layers or near a `keepClear` point (where the player starts). On the
+// endless road (`brakeMask` 0) traffic holds its lane speed and the player rams it.
 #include <string>
 #include <vector>
 
@@ -42,6 +48,14 @@ public:
     float laneChangeTime = 0.6f;          // seconds for a vehicle to move one lane across
     float resetDelay = 3.0f;              // a thrown vehicle comes back to the pool this much later
     int seed = 7;
+    bool vehiclesUnderSystem = false;     // pool under this object (hidden with it), else at the scene root
+    int brakeMask = 0;                    // layers vehicles stop for; 0: they never brake
+    float brakeDistance = 14.0f;          // how far ahead a vehicle looks
+    float stopGap = 2.5f;                 // bumper gap to what it stops for
+    float brakeRate = 9.0f;               // m/s^2: braking, and the stopping distance it plans with
+    float pullAwayRate = 3.0f;            // m/s^2 back up to the lane speed
+    std::vector<glm::vec3> keepClear;     // no vehicle is put down within keepClearRadius of these
+    float keepClearRadius = 10.0f;
 
     void awake() override;
     void start() override;
@@ -68,6 +82,7 @@ public:
     void reservePool(int count);
     // The system's own draws, so traffic does not shift the game's random sequence.
     float random01();
+    bool brakes() const { return brakeMask != 0; }
 
 private:
     void buildPool();
@@ -75,6 +90,9 @@ private:
     void fill(float from, float to);
     GameObject* targetObject();
     void recycle(TrafficVehicle& v);
+    bool placeable(int lane, float distance, const TrafficVehicle* except = nullptr) const;
+    void planSpeeds();
+    float clearAhead(const TrafficVehicle& v) const;
 
     std::vector<Ref<TrafficVehicle>> pool_;
     std::vector<glm::vec3> laneOrigin_;

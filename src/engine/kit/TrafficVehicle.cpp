@@ -5,6 +5,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/kit/TrafficSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -22,9 +23,16 @@ void TrafficVehicle::reflect(Reflector<TrafficVehicle>& r) {
 void TrafficVehicle::awake() {
     body_ = getComponent<Rigidbody>();
     colliders_ = gameObject().getComponentsInChildren<Collider>(true);
+    float half = 0.0f;
+    for (const Collider* c : colliders_)
+        if (const auto* box = dynamic_cast<const BoxCollider*>(c); box && !box->isTrigger())
+            half = std::max(half, std::fabs(box->center().z) + box->size().z * 0.5f);
+    if (half > 0.0f) halfLength_ = half;
 }
 
-float TrafficVehicle::speed() const { return system_ ? system_->laneSpeed(lane_) + knock_ : 0.0f; }
+float TrafficVehicle::cruiseSpeed() const { return system_ ? system_->laneSpeed(lane_) + knock_ : 0.0f; }
+
+float TrafficVehicle::speed() const { return system_ && system_->brakes() ? current_ : cruiseSpeed(); }
 
 void TrafficVehicle::setColliders(bool on) {
     for (Collider* c : colliders_)
@@ -37,6 +45,8 @@ void TrafficVehicle::placeOn(TrafficSystem& system, int lane, float distance) {
     blend_ = 1.0f;
     distance_ = distance;
     knock_ = 0.0f;
+    current_ = system.laneSpeed(lane);
+    limit_ = 1e9f;
     thrown_ = false;
     thrownTime_ = 0.0f;
     const glm::vec3 p = system.lanePoint(lane, distance);
@@ -107,6 +117,12 @@ void TrafficVehicle::step(float dt) {
         return;
     }
     knock_ = std::max(0.0f, knock_ - knockDecay * dt);
+    if (system_->brakes()) {
+        // Down at once to what the way ahead allows (its plan already brakes gently), then
+        // pulling away gently once it is clear.
+        const float allowed = std::min(cruiseSpeed(), limit_);
+        current_ = current_ > allowed ? allowed : std::min(allowed, current_ + system_->pullAwayRate * dt);
+    }
     distance_ += speed() * dt;
     if (blend_ < 1.0f) {
         const float t = system_->laneChangeTime > 0.0f ? dt / system_->laneChangeTime : 1.0f;

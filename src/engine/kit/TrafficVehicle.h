@@ -36,7 +36,8 @@ public:
     int lane() const { return lane_; }
     int targetLane() const { return toLane_; }
     float distance() const { return distance_; }
-    float speed() const;
+    float speed() const;         // metres per second along the lane now
+    float cruiseSpeed() const;   // the lane's speed plus what a knock added
     bool changingLane() const { return blend_ < 1.0f; }
 
     void awake() override;
@@ -56,6 +57,9 @@ private:
     float blend_ = 1.0f; // 0..1 across a lane change
     float distance_ = 0.0f;
     float knock_ = 0.0f;
+    float current_ = 0.0f;          // the speed driven when the system brakes for obstacles
+    float limit_ = 1e9f;            // the most the way ahead allows this step
+    float halfLength_ = 2.2f;       // from the middle to the bumpers, from its box colliders
     bool thrown_ = false;
     float thrownTime_ = 0.0f;
     glm::vec3 thrownVelocity_{0.0f};

@@ -244,15 +244,15 @@ void Cobalt_GameController::SwitchPlayer(int PlayerIndex, bool isActive) {
 }
 
 void Cobalt_GameController::SwitchControls() {
-    for (size_t i = 0; i < Players.size(); ++i) {
-        Player_Attributes& p = Players[i];
-        if (static_cast<int>(i) == currentPlayer) {
-            setActive(p.PlayerObject, true);
-            showControls(p, true);
-        } else {
-            showControls(p, false);
-        }
-    }
+    // The other entries' panels are hidden before the chosen one is shown: a scene whose robots
+    // share one figure and one panel (a mode's scene plays its own robot whichever was chosen)
+    // must not hide the panel it has just shown.
+    for (size_t i = 0; i < Players.size(); ++i)
+        if (static_cast<int>(i) != currentPlayer) showControls(Players[i], false);
+    if (currentPlayer < 0 || static_cast<size_t>(currentPlayer) >= Players.size()) return;
+    Player_Attributes& p = Players[static_cast<size_t>(currentPlayer)];
+    setActive(p.PlayerObject, true);
+    showControls(p, true);
 }
 
 void Cobalt_GameController::ActivatePlayer(int PlayerIndex) {

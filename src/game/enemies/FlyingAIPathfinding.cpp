@@ -144,7 +144,11 @@ void FlyingAIPathfinding::Move(float t) {
 
 void FlyingAIPathfinding::PathFinding(float t) {
     isObstacleAround = false;
-    glm::vec3 avoid(0.0f);
+    // What is beside or ahead keeps the enemy from turning; what is below only lifts it. A
+    // pursuer holds the player's height, so over a drone that skims the streets or the water
+    // the floor is always within reach of its down ray: were the floor to hold its heading
+    // too, it would fly on the way it faced when it appeared and never come to the player.
+    glm::vec3 avoid(0.0f), lift(0.0f);
     eng::Transform& me = transform();
     const glm::vec3 pos = me.position();
     const glm::vec3 right = me.right(), up = me.up(), forward = me.forward();
@@ -158,7 +162,7 @@ void FlyingAIPathfinding::PathFinding(float t) {
         rightObstacle = true;
         avoid -= right;
     }
-    if (eng::Physics::raycast(pos - up * rayCastOffset, -up, &hit, side, all)) avoid += up;
+    if (eng::Physics::raycast(pos - up * rayCastOffset, -up, &hit, side, all)) lift += up;
     if (eng::Physics::raycast(pos + forward * rayCastOffset, forward, &hit, detectionDistance, all)) {
         isObstacleAround = true;
         // Sidestep away from the side that last had something in the way.
@@ -171,9 +175,9 @@ void FlyingAIPathfinding::PathFinding(float t) {
             if (glm::dot(to, to) > 1e-10f)
                 me.setRotation(eng::math::slerp(me.rotation(), eng::math::lookRotation(to), rotationalDamp * t));
         }
-        return;
     }
-    me.setPosition(eng::math::lerp(pos, pos + 2.0f * avoid, eng::math::clamp01(5.0f * t)));
+    const glm::vec3 step = avoid + lift;
+    if (glm::dot(step, step) >= 1e-10f) me.setPosition(eng::math::lerp(pos, pos + 2.0f * step, eng::math::clamp01(5.0f * t)));
 }
 
 void FlyingAIPathfinding::onTriggerEnter(eng::Collider& other) {

@@ -2,6 +2,7 @@
 // looping streets, and the two reactions to the player's vehicle (a hit and a destruction).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/core/GameObject.h"
@@ -19,7 +20,7 @@ namespace {
 class Traffic : public ::testing::Test {
 protected:
     // Three parallel lanes at x = -3.5, 0, 3.5 running along +z, and one car template.
-    TrafficSystem* road(int pool, bool follow, float laneLength = 0.0f) {
+    TrafficSystem* road(int pool, bool follow, float laneLength = 0.0f, const std::function<void(TrafficSystem&)>& configure = {}) {
         Project::addTag("Traffic");
         GameObject* lanes = GameObject::create("Lanes");
         for (int i = 0; i < 3; ++i) {
@@ -48,6 +49,7 @@ protected:
         t->behindDistance = 30.0f;
         t->startClearance = 20.0f;
         t->minGap = 15.0f;
+        if (configure) configure(*t);
         sys->setActive(true);
         return t;
     }
@@ -156,6 +158,81 @@ INSTANTIATE_TEST_SUITE_P(Sides, TrafficHits, ::testing::Values(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// A street people stand on: vehicles brake for what is on layer 8 in their lane.
+constexpr int kWalkerLayer = 8;
+
+GameObject* standIn(float x, float z, const char* name = "Walker") {
+    GameObject* o = GameObject::create(name);
+    o->setLayer(kWalkerLayer);
+    o->transform().setPosition({x, 1.0f, z});
+    o->addComponent<BoxCollider>()->setSize({1.2f, 3.0f, 1.2f});
+    return o;
+}
+
+TEST_F(Traffic, VehiclesStopShortOfSomeoneInTheirLaneQueueBehindAndDriveOnWhenTheWayIsClear) {
+    TrafficSystem* t = road(3, false, 400.0f);
+    t->brakeMask = 1 << kWalkerLayer;
+    t->stopGap = 2.5f;
+    seconds(0.05);
+    for (const auto& v : t->vehicles()) v->gameObject().setActive(false);
+    GameObject* walker = standIn(0.0f, 80.0f);
+    GameObject* aside = standIn(3.5f + 2.6f, 40.0f, "OnThePavement"); // beside lane 2, not in it
+    TrafficVehicle* first = t->place(1, 30.0f);
+    TrafficVehicle* second = t->place(1, 5.0f);
+    TrafficVehicle* passer = t->place(2, 20.0f);
+    ASSERT_TRUE(first && second && passer);
+    seconds(8.0);
+    const float half = 0.5f; // the test car's box is 1 m long
+    const float firstNose = first->distance() + half;
+    EXPECT_LT(firstNose, 80.0f - 0.6f) << "it never touches the one standing in the road";
+    EXPECT_GT(firstNose, 80.0f - 0.6f - 2.5f - 1.0f) << "and stops close to its stopping gap";
+    EXPECT_NEAR(first->speed(), 0.0f, 1e-3f);
+    const float gap = (first->distance() - half) - (second->distance() + half);
+    EXPECT_GE(gap, 2.5f - 0.05f) << "the one behind keeps its gap";
+    EXPECT_LT(gap, 4.0f);
+    EXPECT_GT(passer->distance(), 20.0f + 14.0f * 7.0f) << "the next lane and the pavement stop nobody";
+    // The way clears: both pull away and are back at the lane's speed.
+    walker->setActive(false);
+    aside->setActive(false);
+    seconds(6.0);
+    EXPECT_GT(first->distance(), 80.0f);
+    EXPECT_NEAR(first->speed(), 12.0f, 1e-3f);
+    EXPECT_GT(second->speed(), 9.0f) << "and the one behind follows";
+}
+
+TEST_F(Traffic, NoVehicleIsPutDownWhereThePlayerStartsOrOnSomeoneStandingInTheRoad) {
+    standIn(0.0f, 100.0f); // lane 1, 100 m along
+    TrafficSystem* t = road(30, false, 200.0f, [](TrafficSystem& s) {
+        s.brakeMask = 1 << kWalkerLayer;
+        s.keepClear = {glm::vec3(-3.5f, 0.0f, 50.0f)}; // lane 0, 50 m along
+        s.keepClearRadius = 10.0f;
+        s.minGap = 6.0f;
+    });
+    seconds(0.02);
+    int active = 0;
+    for (const auto& v : t->vehicles()) {
+        if (!v->gameObject().activeSelf()) continue;
+        ++active;
+        const glm::vec3 p = v->transform().position();
+        EXPECT_GT(glm::length(glm::vec2(p.x + 3.5f, p.z - 50.0f)), 10.0f) << "kept clear round the start";
+        EXPECT_GT(glm::length(glm::vec2(p.x, p.z - 100.0f)), 3.0f) << "not on the one standing there";
+    }
+    EXPECT_GT(active, 15) << "the rest of the streets is busy";
+}
+
+TEST_F(Traffic, VehiclesKeptUnderTheSystemAreHiddenWithIt) {
+    TrafficSystem* t = road(4, false, 200.0f, [](TrafficSystem& s) { s.vehiclesUnderSystem = true; });
+    seconds(0.05);
+    int seen = 0;
+    for (const auto& v : t->vehicles()) {
+        EXPECT_EQ(v->transform().parent(), &t->transform());
+        seen += v->gameObject().activeInHierarchy();
+    }
+    EXPECT_GT(seen, 0);
+    t->gameObject().setActive(false);
+    for (const auto& v : t->vehicles()) EXPECT_FALSE(v->gameObject().activeInHierarchy());
+}
 
 TEST_F(Traffic, AThrownVehicleTouchesNothingAndComesBackWholeWhenReused) {
     TrafficSystem* t = road(1, false, 0.0f);

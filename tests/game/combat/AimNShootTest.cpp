@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Project.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -83,6 +84,7 @@ protected:
 
     void SetUp() override {
         eng::Input::reset();
+        eng::Project::addTag("Bullet"); // the robot's bullets carry it (traffic blows up when one hits)
         eng::SettingsStore::deleteKey("Bullets");
         setTutorialControllerFinder([this]() -> eng::Component* { return tutorial; });
     }

@@ -269,6 +269,20 @@ TEST_F(LevelScene, SwitchingToAPlayerThatDoesNotExistChangesNothing) {
     EXPECT_FALSE(active("RobotControls"));
 }
 
+// A mode's scene plays its own robot whichever robot was chosen: every entry is the one figure
+// and its one panel, and the chosen entry (not the last) decides whether the panel shows.
+TEST_F(LevelScene, EntriesSharingOneRobotAndPanelLeaveThemShownWhicheverEntryIsChosen) {
+    GameManager::Instance().CurrentPlayer = 1; // an entry with others after it
+    build(1, 1);
+    const Player_Attributes shared = controller->Players[0];
+    controller->Players.assign(4, shared);
+    begin();
+    GameManager::Instance().CurrentPlayer = 0;
+    EXPECT_EQ(controller->currentPlayer, 1);
+    EXPECT_TRUE(active("Robot"));
+    EXPECT_TRUE(active("RobotControls")) << "the entries after the chosen one share its panel";
+}
+
 TEST_F(LevelScene, EachRingCoinIsCreditedOnceHoweverOftenTheLevelIsPausedOrChecked) {
     build(1, 2);
     begin();

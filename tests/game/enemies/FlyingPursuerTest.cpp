@@ -67,6 +67,21 @@ TEST_F(Pursuers, ChasesBeyondItsDistanceHoversAndFiresAtOnceThenEveryDelayAndCha
     EXPECT_EQ(shots(), 3);
 }
 
+TEST_F(Pursuers, OverAPlayerSkimmingTheFloorItStillTurnsRoundAndComesToHover) {
+    // The drone form two metres over a quay, a pursuer level with it that appears facing away:
+    // its down ray sees the floor all the way, which lifts it but must not hold its heading.
+    handler->PlayerRobot = eng::Ref<eng::GameObject>(eng::GameObject::create("RobotElsewhere"));
+    player->getComponent<eng::Rigidbody>()->setIsKinematic(true);
+    wall({0, -0.5f, 0}, {400, 1, 400});
+    putPlayer({0, 2, 0});
+    FlyingAIPathfinding* ai = drone({0, 2, 40});
+    frames(1);
+    ASSERT_TRUE(stepUntil(10.0, [&] { return ai->isFiringStart; })) << "it never came within its hover distance";
+    EXPECT_LE(glm::distance(at(), player->transform().position()), 30.0f);
+    EXPECT_GT(at().y, 2.0f) << "the floor lifted it";
+    EXPECT_LT(at().y, 5.0f) << "and it kept near the player's height";
+}
+
 TEST_F(Pursuers, TheDolphinIsLeftAlone) {
     putPlayer({0, 0, 0});
     handler->DolphinRobot = handler->PlayerRobot; // the player is swimming now

@@ -32,6 +32,9 @@ AVENUES_Z = [-110.0, -40.0, 30.0]
 STREETS_X = [-110.0, -30.0, 50.0, 120.0]
 STREET_W = 12.0
 LAND_MIN_Z = -HALF
+# Traffic drives the avenues from wall to wall, one lane each way; the cross streets carry
+# none, so no two cars ever meet at a crossing.
+TRAFFIC_STREETS = [("Avenue%d" % i, (-HALF + 1, z), (HALF - 1, z), STREET_W) for i, z in enumerate(AVENUES_Z)]
 
 
 def spans(cuts, lo, hi, width):
@@ -139,10 +142,10 @@ def world():
     lamp_points += [(x, QUAY_Z - 3.0, 180) for x in range(-140, 141, 24) if abs(x - PIER_X) > PIER_W]
     kids.append(obj("StreetLamps", children=props.lamps_along("Lamp", lamp_points, GROUND_Y)))
 
-    # Ramps, for the car and the bike.
+    # Ramps, for the car and the bike: on the cross streets, where no traffic runs.
     ramps = [
-        box("RampWest", "#c8a040", (-70, GROUND_Y + 0.9, 30), (8, 0.4, 10), rotation=(-10, 0, 0), collider=True, layer=GROUND_LAYER),
-        box("RampEast", "#c8a040", (90, GROUND_Y + 0.9, -40), (8, 0.4, 10), rotation=(-10, 90, 0), collider=True, layer=GROUND_LAYER),
+        box("RampWest", "#c8a040", (STREETS_X[0], GROUND_Y + 0.9, -5), (8, 0.4, 10), rotation=(-10, 0, 0), collider=True, layer=GROUND_LAYER),
+        box("RampEast", "#c8a040", (STREETS_X[3], GROUND_Y + 0.9, -75), (8, 0.4, 10), rotation=(-10, 0, 0), collider=True, layer=GROUND_LAYER),
     ]
     kids.append(obj("Ramps", children=ramps))
 
@@ -324,6 +327,8 @@ ENVIRONMENT = {"fog": True, "fogColor": "#c3d2e0", "fogDensity": 0.0055, "skyTop
 FINAL_TITLE = "CITY FREED!"
 FINAL_SUBTITLE = "You cleared all six levels of the harbour city."
 LOADING_TIP = "Tip: the water form is faster than any enemy robot in the harbour."
+# The bike offer's line (the ride's length goes in).
+BIKE_OFFER = "Speed through the harbour city for %d seconds."
 
 # --- enemy line-ups ----------------------------------------------------------------------------
 # One spawner per enemy kind; the handler wakes the one that suits the form the player takes,

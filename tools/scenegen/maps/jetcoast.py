@@ -20,6 +20,9 @@ SHORE_X = 52.0      # the water's edge; the sea lies east of it
 STREETS_X = [-110.0, -62.0, -16.0]
 STREETS_Z = [-92.0, -30.0, 30.0, 92.0]
 STREET_W = 10.0
+# Traffic drives the town's three long streets from the south wall to the north wall, one lane
+# each way; the short cross streets end at the promenade and carry none.
+TRAFFIC_STREETS = [("Street%d" % i, (x, -HALF + 1), (x, HALF - 1), STREET_W) for i, x in enumerate(STREETS_X)]
 JETTY_Z, JETTY_W, JETTY_LEN = 0.0, 6.0, 46.0
 # The slipway where the robot wades into the sea: on the beach, east of the first level's start.
 SLIP_Z, SLIP_W, SLIP_LEN = -70.0, 10.0, 14.0
@@ -147,6 +150,8 @@ ENVIRONMENT = {"fog": True, "fogColor": "#cfe3ee", "fogDensity": 0.0045, "skyTop
 FINAL_TITLE = "COAST CLEAR!"
 FINAL_SUBTITLE = "You cleared all six levels of the jet-ski coast."
 LOADING_TIP = "Tip: the islands are out of the robots' reach; fly there to catch your breath."
+# The bike offer's line (the ride's length goes in).
+BIKE_OFFER = "Ride the beach promenade for %d seconds."
 
 # Water creatures circle the islands and the jetty; crocodiles prowl the beach.
 ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,

@@ -21,6 +21,8 @@ TOWN_Z = -30.0                  # the town ends here; the promenade runs to the 
 STREETS_X = [-95.0, -30.0, 30.0, 95.0]
 STREETS_Z = [-110.0, -62.0]
 STREET_W = 10.0
+# Traffic drives the two cross-town streets from wall to wall, one lane each way.
+TRAFFIC_STREETS = [("Street%d" % i, (-HALF + 1, z), (HALF - 1, z), STREET_W) for i, z in enumerate(STREETS_Z)]
 PIERS = [(-40.0, 7.0, 40.0), (15.0, 7.0, 32.0), (60.0, 8.0, 44.0)]  # x, width, length
 # The slipway where the robot wades into the bay: on the waterfront just north-east of the
 # first level's start, between the west and the middle pier.
@@ -60,7 +62,7 @@ def world():
     kids.append(obj("Square", children=square(0, -86)))
     trees = []
     for i in range(14):
-        x, z = rng.uniform(-145, -100), rng.uniform(-145, -100)
+        x, z = rng.uniform(-145, -100), rng.uniform(-145, -117)  # in the park, off the street north of it
         if props.clear_of(x, z, ARENAS, 3):
             trees += props.tree("ParkTree%d" % i, x, z, GROUND_Y + 0.12, crown="#3b7a3a")
     for i in range(18):
@@ -177,6 +179,8 @@ ENVIRONMENT = {"fog": True, "fogColor": "#c8dbe6", "fogDensity": 0.005, "skyTop"
 FINAL_TITLE = "BAY FREED!"
 FINAL_SUBTITLE = "You cleared all six levels of shark bay."
 LOADING_TIP = "Tip: the reefs hide the water robots; fly over the bay to spot them."
+# The bike offer's line (the ride's length goes in).
+BIKE_OFFER = "Race along the bay road and the piers for %d seconds."
 
 # Water creatures circle the reefs; crocodiles prowl the promenade and the boat yard.
 ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,

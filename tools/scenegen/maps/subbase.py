@@ -179,6 +179,8 @@ ENVIRONMENT = {"fog": True, "fogColor": "#c0ccd6", "fogDensity": 0.006, "skyTop"
 FINAL_TITLE = "BASE RETAKEN!"
 FINAL_SUBTITLE = "You cleared all six levels of the submarine base."
 LOADING_TIP = "Tip: the water form swims under the canal bridges, out of the robots' sight."
+# The bike offer's line (the ride's length goes in).
+BIKE_OFFER = "Tear across the base and its canal bridges for %d seconds."
 
 # Water creatures patrol the canal and the basin; crocodiles prowl the dock aprons.
 ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,

@@ -42,6 +42,8 @@ REWARD_BANDS = []
 FINAL_TITLE = "TRAINING DONE"
 FINAL_SUBTITLE = ""
 LOADING_TIP = "Tip: every control you just learned works in the city too."
+# The bike offer's line (the ride's length goes in).
+BIKE_OFFER = "Try the bike round the training ground for %d seconds."
 
 CAR_COLOURS = ["#d6343f", "#2b8fe0", "#e0b42b", "#3fae5a", "#e07a2b", "#9a55c8", "#e6e2d6"]
 
