@@ -248,11 +248,14 @@ SPAWNER_NAMES = ["RobotEnemySpawner", "DroneEnemySpawner", "WaterEnemySpawner", 
 
 
 def spawn_point(name, point):
-    """A spawn point at (x, y, z); with a path, its first child holds the waypoints in order."""
+    """A spawn point at (x, y, z); with a path, its first child holds the waypoints in order.
+    The map data gives the waypoints where they are in the world; in the document a child's
+    position is the offset from its point."""
     x, y, z = point["at"]
     kids = None
     if point.get("path"):
-        kids = [obj("Path", children=[obj("Waypoint%d" % (i + 1), (wx, wy, wz)) for i, (wx, wy, wz) in enumerate(point["path"])])]
+        kids = [obj("Path", children=[obj("Waypoint%d" % (i + 1), (round(wx - x, 3), round(wy - y, 3), round(wz - z, 3)))
+                                      for i, (wx, wy, wz) in enumerate(point["path"])])]
     return obj(name, (x, y, z), children=kids)
 
 

@@ -300,7 +300,9 @@ def forms():
                     components=driven_body((2.2, 0.9, 4.4), (0, 1.0, 0), mass=1200, gravity=True, upright=False) + [
                         {"type": "WheeledVehicle", "wheels": [wheel_record("AllPlayers/PlayerCar/Wheel%d" % i, (x, 0.77, z), 0.42, z > 0, True)
                                                               for i, (x, z) in enumerate(CAR_WHEELS)]},
-                        {"type": "WaterInteractible", "canInteract": False}],
+                        {"type": "WaterInteractible", "canInteract": False},
+                        # Driven into a robot at speed the car knocks it down: 10 m/s fells a first-level robot.
+                        {"type": "RamDamage", "minSpeed": 4, "damagePerSpeed": 100}],
                     children=[box("Body", P["main"], (0, 0.75, 0), (2.2, 0.65, 4.4)),
                               box("Stripe", P["accent"], (0, 1.09, 0), (0.5, 0.03, 4.42)),
                               box("Cabin", P["accent"], (0, 1.35, -0.3), (1.8, 0.6, 2.1)),
@@ -368,7 +370,8 @@ def forms():
                                     wheel_record(None, (0.2, 0.8, 1.0), 0.45, True, False),
                                     wheel_record("AllPlayers/BikeRobot/Rider/WheelBack", (-0.2, 0.8, -0.95), 0.45, False, True),
                                     wheel_record(None, (0.2, 0.8, -0.95), 0.45, False, True)]},
-                        {"type": "WaterInteractible", "canInteract": False}],
+                        {"type": "WaterInteractible", "canInteract": False},
+                        {"type": "RamDamage", "minSpeed": 4, "damagePerSpeed": 100}],
                     children=[rider]))
     kids.append({"prefab": "prefabs/PlayerSpaceship", "name": "SpaceshipRobot", "active": False})
     return obj("AllPlayers", children=kids)
