@@ -392,7 +392,7 @@ int Desktop::run() {
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         // A screenshot run steps fixed frames, so the picture is the same every time.
-        const float dt = offscreen_ ? 1.0f / 60.0f : std::min(std::max(real, 1e-4f), 0.25f);
+        const float dt = offscreen_ ? static_cast<float>(options_.frameTime) : std::min(std::max(real, 1e-4f), 0.25f);
         const auto t0 = clock::now();
         world_->step(dt);
         glFinish();
