@@ -465,6 +465,7 @@ void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner)
 
 void PhysicsWorld::rehome(ColliderEntry& e) {
     e.needsHome = false;
+    e.lineage = e.transform->lineage();
     Collider& c = *e.collider;
     Rigidbody* rb = nullptr;
     for (GameObject* o = &c.gameObject(); o && !rb; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
@@ -496,7 +497,7 @@ void PhysicsWorld::rehome(ColliderEntry& e) {
 void PhysicsWorld::syncCollider(ColliderEntry& e) {
     uint64_t v = e.transform->version();
     if (v == e.syncedVersion && !e.needsHome) return;
-    if (v != e.syncedVersion) e.needsHome = true; // it may have a new parent
+    if (e.transform->lineage() != e.lineage) e.needsHome = true; // it has a new parent
     if (e.needsHome) rehome(e);
     e.syncedVersion = v;
     ColliderGeometry g = e.collider->geometry();
