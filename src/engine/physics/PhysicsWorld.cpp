@@ -644,10 +644,13 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 
 void PhysicsWorld::sync() {
     refreshLayers();
+    // A transform the last step wrote back is already as Bullet has it: it is not listed again.
     moves_.take([this](Transform& t) {
         auto* w = static_cast<TransformWatch*>(t.moveNote());
-        for (ColliderEntry* c : w->colliders) markDirty(*c);
-        if (w->body) markDirty(*w->body);
+        const uint64_t v = t.version();
+        for (ColliderEntry* c : w->colliders)
+            if (c->syncedVersion != v || c->needsHome) markDirty(*c);
+        if (w->body && w->body->syncedVersion != v) markDirty(*w->body);
     });
     if (dirtyColliders_.empty() && dirtyBodies_.empty()) {
         ++idleSyncs_;
