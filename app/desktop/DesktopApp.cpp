@@ -25,6 +25,7 @@
 #include "engine/render/UiRenderer.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/FileWriter.h"
+#include "engine/services/Platform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/menus/DeviceSettings.h"
 #include "game/menus/PlayerSettings.h"
@@ -361,8 +362,13 @@ int Desktop::run() {
     // the window and the process exits 0.
     game::DeviceSettings::quitRequested = false;
     game::DeviceSettings::quitHook = [this] { running_ = false; };
+    // A link that opens no browser leaves its address on the system clipboard.
+    eng::Clipboard::setHook([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     struct ClearHook {
-        ~ClearHook() { game::DeviceSettings::quitHook = {}; }
+        ~ClearHook() {
+            game::DeviceSettings::quitHook = {};
+            eng::Clipboard::setHook({});
+        }
     } clearHook;
 
     using clock = std::chrono::steady_clock;
@@ -386,7 +392,7 @@ int Desktop::run() {
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         // A screenshot run steps fixed frames, so the picture is the same every time.
-        const float dt = offscreen_ ? 1.0f / 60.0f : std::min(std::max(real, 1e-4f), 0.25f);
+        const float dt = offscreen_ ? static_cast<float>(options_.frameTime) : std::min(std::max(real, 1e-4f), 0.25f);
         const auto t0 = clock::now();
         world_->step(dt);
         glFinish();
