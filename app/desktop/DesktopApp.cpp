@@ -25,6 +25,7 @@
 #include "engine/render/UiRenderer.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/FileWriter.h"
+#include "engine/services/Platform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/menus/DeviceSettings.h"
 #include "game/menus/PlayerSettings.h"
@@ -368,8 +369,13 @@ int Desktop::run() {
     // the window and the process exits 0.
     game::DeviceSettings::quitRequested = false;
     game::DeviceSettings::quitHook = [this] { running_ = false; };
+    // A link that opens no browser leaves its address on the system clipboard.
+    eng::Clipboard::setHook([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     struct ClearHook {
-        ~ClearHook() { game::DeviceSettings::quitHook = {}; }
+        ~ClearHook() {
+            game::DeviceSettings::quitHook = {};
+            eng::Clipboard::setHook({});
+        }
     } clearHook;
 
     using clock = std::chrono::steady_clock;

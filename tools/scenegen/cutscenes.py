@@ -10,7 +10,7 @@ jump, the transformation, the end), so a cutscene is changed here, not in code.
   the spaceship that climbs into the night and on to space.
 """
 from . import gameplay
-from .doc import obj, shape, box, mesh, rect, image, text, label, call, show, button, PRIMARY, SECONDARY
+from .doc import obj, SAFE_MARGIN, shape, box, mesh, rect, image, text, label, call, show, button, PRIMARY, SECONDARY
 from .robots import PALETTES, robot_figure
 
 WATER_Y = -239.4
@@ -77,8 +77,11 @@ def loading_screen(tip):
 
 
 def skip_button(handler, component):
-    return button("Skip", "SKIP", SECONDARY, (1, 1), (240, 110), (-48, -40), font=40, active=False,
-                  clicks=[call(handler, component, "EndCutscene")])
+    # Hung from the top-right corner of the safe area.
+    b = button("Skip", "SKIP", SECONDARY, (1 - SAFE_MARGIN, 1 - SAFE_MARGIN), (240, 110), (0, 0), font=40, active=False,
+               clicks=[call(handler, component, "EndCutscene")])
+    b["components"][0]["pivot"] = [1, 1]
+    return b
 
 
 def letterbox():

@@ -46,7 +46,7 @@ def controls():
             stick,
             gameplay.hold("Fire", "FIRE", DANGER, (230, 230), (-300, 230), "Fire", 44),
             gameplay.hold("Boost", "BOOST", "#e07a2b", (150, 150), (-560, 130), "Boost"),
-            gameplay.hold("Brake", "BRAKE", SECONDARY, (130, 130), (-300, 460), "Brake"),
+            gameplay.hold("Brake", "BRAKE", SECONDARY, (130, 130), (-300, 490), "Brake"),
         ])])
 
 

@@ -4,7 +4,7 @@ conversation that opens it, a hint panel for each control (a card that says what
 pulsing ring with an arrow round the control it names), the target cars, the water enemy and
 the closing instruction that hands over to the robot's gameplay scene."""
 from . import enemies, gameplay
-from .doc import obj, box, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
+from .doc import obj, box, safe_rect, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
 from .gameplay import RC, WALK, AIM, ROBOT, GROUND_Y, WATER_Y
 from .maps import training_ground as T
 from .robots import PALETTES
@@ -89,7 +89,15 @@ CARD_BOTTOM_LEFT = {"PressWaterFirePanel"}
 
 def hint_panel(name, title, what, control, scale):
     anchor, (cx, cy), (w, h) = centre(control, scale)
-    ring = max(w, h) + 70
+    # The ring stands 35 units clear of the control, less where the control is nearer than
+    # that to the edge of the safe area.
+    room = [35]
+    for axis, (c, size) in enumerate(((cx, w), (cy, h))):
+        if anchor[axis] == 0:
+            room.append(c - size / 2)
+        elif anchor[axis] == 1:
+            room.append(-c - size / 2)
+    ring = max(w, h) + 2 * max(0, min(room))
     # The card with what to do: at the top under the score, or bottom left.
     if name in CARD_BOTTOM_LEFT:
         card_at = rect((0, 0), (0, 0), (980, 170), (60, 60))
@@ -122,13 +130,13 @@ def drone_controls(panel):
     A = gameplay.hold
     kids = [panel["children"][0],
             obj("AimPad", active=False, components=[
-                {"type": "RectTransform", "anchorMin": [0.45, 0.25], "anchorMax": [0.85, 0.75], "pivot": [0.5, 0.5],
+                {"type": "RectTransform", "anchorMin": [0.3, 0.25], "anchorMax": [0.7, 0.75], "pivot": [0.5, 0.5],
                  "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
                 image([1, 1, 1, 0.08], "Rounded"), {"type": "Button", "onClick": [tell("EnableDroneGunBtn")]}],
                 children=[obj("Cross", components=[rect((0.5, 0.5), None, (90, 90), (0, 0)), image([1, 1, 1, 0.9], "Ring", raycast=False)])]),
             A("Gun", "GUN", DANGER, (190, 190), (-420, 240), "Gun", 34),
             A("Shotgun", "SHOTGUN", "#e07a2b", (170, 170), (-650, 130), "Shootgun", 26),
-            A("Fire", "ROCKET", "#c8402b", (170, 170), (-330, 450), "Rocket", 28)]
+            A("Fire", "ROCKET", "#c8402b", (170, 170), (-200, 380), "Rocket", 28)]
     for b in kids[2:]:
         b["active"] = False
     return obj("DroneControls", active=False, components=[rect(stretch=True)], children=kids)
@@ -206,7 +214,8 @@ def canvas():
     under = lambda path: path[len("Canvas/"):] if path.startswith("Canvas/") else path
     hints = [hint_panel(name, title, what, find(kids, under(path)), scale) for name, title, what, path, scale in HINT_PANELS]
     # Over the controls, under the loading screen.
-    kids.insert(kids.index(panels), obj("Hints", components=[rect(stretch=True)], children=hints))
+    # In the safe area, as the controls the hints point at are.
+    kids.insert(kids.index(panels), obj("Hints", components=[safe_rect()], children=hints))
     kids.insert(kids.index(panels), conversation())
     kids.insert(kids.index(panels), instruction_panel())
     return c
