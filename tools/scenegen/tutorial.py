@@ -82,6 +82,11 @@ def centre(control, scale):
     return r["anchorMin"], c, (size[0] * scale, size[1] * scale)
 
 
+# Where a hint's card sits when the top of the screen must stay clear: in the water lesson the
+# enemy swims up just over the horizon, and the stick the card would cover there is hidden.
+CARD_BOTTOM_LEFT = {"PressWaterFirePanel"}
+
+
 def hint_panel(name, title, what, control, scale):
     anchor, (cx, cy), (w, h) = centre(control, scale)
     # The ring stands 35 units clear of the control, less where the control is nearer than
@@ -93,9 +98,13 @@ def hint_panel(name, title, what, control, scale):
         elif anchor[axis] == 1:
             room.append(-c - size / 2)
     ring = max(w, h) + 2 * max(0, min(room))
+    # The card with what to do: at the top under the score, or bottom left.
+    if name in CARD_BOTTOM_LEFT:
+        card_at = rect((0, 0), (0, 0), (980, 170), (60, 60))
+    else:
+        card_at = rect((0.5, 1), None, (1040, 170), (0, -150))
     kids = [
-        # The card with what to do, at the top under the score.
-        obj("Card", components=[rect((0.5, 1), None, (1040, 170), (0, -150)), image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
+        obj("Card", components=[card_at, image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
             children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
                       label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]),
         # The ring round the control, pulsing, and an arrow pointing at it from its left.
@@ -202,8 +211,6 @@ def canvas():
     controls["children"] = [drone_controls(o) if o["name"] == "DroneControls" else o for o in controls["children"]]
     # The water form's fire waits for its step; the enemy's death ends the lesson.
     find(kids, "Controls/DolphinControls/Fire")["active"] = False
-    for other in ("Up", "Down"):
-        find(kids, "Controls/DolphinControls/" + other)["active"] = False
 
     under = lambda path: path[len("Canvas/"):] if path.startswith("Canvas/") else path
     hints = [hint_panel(name, title, what, find(kids, under(path)), scale) for name, title, what, path, scale in HINT_PANELS]
@@ -294,7 +301,7 @@ def water_view(cameras):
     """The water form starts right by the quay here, so its camera rides higher than in the
     cities to see it over the quay's edge."""
     follow = component(find(cameras["children"], "DolphinCamera"), "FollowCamera")
-    follow["offset"] = [0, 6.0, -9.0]
+    follow["offset"] = [0, 8.0, -11.0]
     return cameras
 
 
