@@ -82,6 +82,11 @@ def centre(control, scale):
     return r["anchorMin"], c, (size[0] * scale, size[1] * scale)
 
 
+# Where a hint's card sits when the top of the screen must stay clear: in the water lesson the
+# enemy swims up just over the horizon, and the stick the card would cover there is hidden.
+CARD_BOTTOM_LEFT = {"PressWaterFirePanel"}
+
+
 def hint_panel(name, title, what, control, scale):
     anchor, (cx, cy), (w, h) = centre(control, scale)
     # The ring stands 35 units clear of the control, less where the control is nearer than
@@ -93,9 +98,13 @@ def hint_panel(name, title, what, control, scale):
         elif anchor[axis] == 1:
             room.append(-c - size / 2)
     ring = max(w, h) + 2 * max(0, min(room))
+    # The card with what to do: at the top under the score, or bottom left.
+    if name in CARD_BOTTOM_LEFT:
+        card_at = rect((0, 0), (0, 0), (980, 170), (60, 60))
+    else:
+        card_at = rect((0.5, 1), None, (1040, 170), (0, -150))
     kids = [
-        # The card with what to do, at the top under the score.
-        obj("Card", components=[rect((0.5, 1), None, (1040, 170), (0, -150)), image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
+        obj("Card", components=[card_at, image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
             children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
                       label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]),
         # The ring round the control, pulsing, and an arrow pointing at it from its left.
@@ -140,8 +149,9 @@ def conversation():
                    children=[label("Speaker", speaker, 32, True, (0, 1), (400, 50), (30, -16), align="MiddleLeft", colour=colour),
                              obj("Line", components=[rect((0.5, 0), None, (800, 120), (0, 16)), text("", 38, False, "UpperLeft")])])
     return obj("Conversation", components=[rect(stretch=True)], children=[
-        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -150)),
-        bubble("Commander", "COMMANDER", "#ffd34d", (1, 1), (-80, -380)),
+        # One under the other at the left, clear of the health bar, the map and the controls.
+        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -200)),
+        bubble("Commander", "COMMANDER", "#ffd34d", (0, 1), (80, -420)),
         obj("Talk", components=[{
             "type": "ConversationWithPlayerAndEnemy",
             "PlayerText": "Canvas/Conversation/Player/Line", "EnemyText": "Canvas/Conversation/Commander/Line",
@@ -201,8 +211,6 @@ def canvas():
     controls["children"] = [drone_controls(o) if o["name"] == "DroneControls" else o for o in controls["children"]]
     # The water form's fire waits for its step; the enemy's death ends the lesson.
     find(kids, "Controls/DolphinControls/Fire")["active"] = False
-    for other in ("Up", "Down"):
-        find(kids, "Controls/DolphinControls/" + other)["active"] = False
 
     under = lambda path: path[len("Canvas/"):] if path.startswith("Canvas/") else path
     hints = [hint_panel(name, title, what, find(kids, under(path)), scale) for name, title, what, path, scale in HINT_PANELS]
@@ -293,7 +301,7 @@ def water_view(cameras):
     """The water form starts right by the quay here, so its camera rides higher than in the
     cities to see it over the quay's edge."""
     follow = component(find(cameras["children"], "DolphinCamera"), "FollowCamera")
-    follow["offset"] = [0, 6.0, -9.0]
+    follow["offset"] = [0, 8.0, -11.0]
     return cameras
 
 
