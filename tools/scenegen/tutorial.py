@@ -149,8 +149,9 @@ def conversation():
                    children=[label("Speaker", speaker, 32, True, (0, 1), (400, 50), (30, -16), align="MiddleLeft", colour=colour),
                              obj("Line", components=[rect((0.5, 0), None, (800, 120), (0, 16)), text("", 38, False, "UpperLeft")])])
     return obj("Conversation", components=[rect(stretch=True)], children=[
-        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -150)),
-        bubble("Commander", "COMMANDER", "#ffd34d", (1, 1), (-80, -380)),
+        # One under the other at the left, clear of the health bar, the map and the controls.
+        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -200)),
+        bubble("Commander", "COMMANDER", "#ffd34d", (0, 1), (80, -420)),
         obj("Talk", components=[{
             "type": "ConversationWithPlayerAndEnemy",
             "PlayerText": "Canvas/Conversation/Player/Line", "EnemyText": "Canvas/Conversation/Commander/Line",
