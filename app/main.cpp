@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "Seed of the run's random numbers")->capture_default_str();
     auto* framesOpt = app.add_option("--frames", frames, "Frames to run, then stop")->check(CLI::PositiveNumber);
     app.add_option("--seconds", seconds, "Seconds of game time to run, then stop")->check(CLI::NonNegativeNumber)->excludes(framesOpt);
-    app.add_option("--frame-time", frameTime, "Length of one headless frame in seconds")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
+    app.add_option("--frame-time", frameTime, "Length of one headless or screenshot-run frame in seconds")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
     app.add_option("--script", script, "JSON script of timed input actions (see README)")->check(CLI::ExistingFile);
     app.add_option("--dump", dump, "Write the world, log, settings and session state as JSON at the end");
     app.add_option("--data-dir", dataDir, "Folder for the save file, settings and logs (default: $XDG_DATA_HOME/roboshift)");
@@ -76,8 +76,10 @@ int main(int argc, char** argv) {
         options.scene = scene;
         options.scriptFile = script;
         options.frames = frames;
-        // A screenshot run steps fixed 1/60 s frames, so a length in seconds is a frame count.
-        if (frames < 0 && seconds >= 0.0 && !screenshot.empty()) options.frames = std::max(1L, std::lround(seconds * 60.0));
+        // A screenshot run steps fixed frames (--frame-time long), so a length in seconds is a
+        // frame count; longer frames reach a late moment of a long script sooner.
+        options.frameTime = frameTime;
+        if (frames < 0 && seconds >= 0.0 && !screenshot.empty()) options.frames = std::max(1L, std::lround(seconds / frameTime));
         options.screenshot = screenshot;
         options.width = width;
         options.height = height;

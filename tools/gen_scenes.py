@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import cutscenes, doc, endless, enemies, gameplay, menus, settings, spaceship, tutorial  # noqa: E402
+from scenegen import cutscenes, doc, endless, enemies, gameplay, menus, notices, settings, spaceship, tutorial  # noqa: E402
 from scenegen.maps import harbour, jetcoast, sharkbay, space, subbase  # noqa: E402
 
 # Scene name -> the function that builds its document.
@@ -53,6 +53,7 @@ def main(args):
     if not names:
         stale += enemies.write_prefabs(check)
         stale += settings.write_prefabs(check)
+        stale += notices.write_prefabs(check)
     if stale:
         sys.exit("stale generated scenes (edit tools/scenegen/, then run python3 tools/gen_scenes.py): "
                  + ", ".join(stale))

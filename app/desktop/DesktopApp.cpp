@@ -25,6 +25,7 @@
 #include "engine/render/UiRenderer.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/FileWriter.h"
+#include "engine/services/Platform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/menus/DeviceSettings.h"
 #include "game/menus/PlayerSettings.h"
@@ -91,6 +92,7 @@ private:
 
     DesktopOptions options_;
     bool offscreen_ = false;
+    long drawFrom_ = 0, framesStepped_ = 0; // a screenshot run draws only its last frames
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     bool imgui_ = false;
@@ -356,13 +358,24 @@ int Desktop::run() {
     if (int refused = runner::checkRunRequest(options_.scriptFile, script, scene)) return refused;
     script.useDevices(&devices_);
     if (!eng::SceneManager::loadSceneNow(scene)) return runner::kExitFailed;
-    world_->addPhaseHook(eng::FramePhase::Draw, [this] { drawFrame(); });
+    // A screenshot run only needs its last picture: it draws the last second of frames (so
+    // whatever the renderer eases settles) and steps the rest of the run without drawing,
+    // which brings a late moment of a long script within reach.
+    drawFrom_ = offscreen_ ? options_.frames - std::lround(1.0 / options_.frameTime) : 0;
+    world_->addPhaseHook(eng::FramePhase::Draw, [this] {
+        if (framesStepped_++ >= drawFrom_) drawFrame();
+    });
     // LEAVE in the exit dialogue ends the loop after this frame; the shutdown closes audio and
     // the window and the process exits 0.
     game::DeviceSettings::quitRequested = false;
     game::DeviceSettings::quitHook = [this] { running_ = false; };
+    // A link that opens no browser leaves its address on the system clipboard.
+    eng::Clipboard::setHook([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     struct ClearHook {
-        ~ClearHook() { game::DeviceSettings::quitHook = {}; }
+        ~ClearHook() {
+            game::DeviceSettings::quitHook = {};
+            eng::Clipboard::setHook({});
+        }
     } clearHook;
 
     using clock = std::chrono::steady_clock;
@@ -386,7 +399,7 @@ int Desktop::run() {
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         // A screenshot run steps fixed frames, so the picture is the same every time.
-        const float dt = offscreen_ ? 1.0f / 60.0f : std::min(std::max(real, 1e-4f), 0.25f);
+        const float dt = offscreen_ ? static_cast<float>(options_.frameTime) : std::min(std::max(real, 1e-4f), 0.25f);
         const auto t0 = clock::now();
         world_->step(dt);
         glFinish();

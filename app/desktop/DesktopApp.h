@@ -9,6 +9,7 @@ struct DesktopOptions {
     std::string scriptFile; // a runner script played against the window, optional
     long frames = -1;       // stop after this many frames (-1: until the window closes)
     std::string screenshot; // PNG written after the last frame
+    double frameTime = 1.0 / 60.0; // the fixed frame length of a screenshot run
     int width = 1280, height = 720;
     bool fullscreen = false;
 };

@@ -26,9 +26,9 @@ protected:
         return test::runGame("--quiet " + args + " --data-dir " + (dir_ / "data").string(), env + " timeout 30");
     }
     // The headless runner with the same folders, so that two runs are a game and its restart.
-    test::GameRun headless(const std::string& args) {
+    test::GameRun headless(const std::string& args, const std::string& env = "") {
         return test::runGame("--headless --quiet --offline " + args + " --data-dir " + (dir_ / "data").string(),
-                             "XDG_CONFIG_HOME=" + (dir_ / "config").string());
+                             "XDG_CONFIG_HOME=" + (dir_ / "config").string() + (env.empty() ? "" : " " + env));
     }
     testutil::TempDir tmp_;
     const fs::path dir_ = tmp_.path();
@@ -63,6 +63,15 @@ TEST_F(FrontEnd, SettingsFromTheMenuAndThePausePanelLastAndTheNewKeyWorksInALeve
 
     r = headless("--scene MainMenu --script " + (kScripts / "settings_kept_after_a_restart.json").string());
     EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// With no opener on the PATH, MORE GAMES and PRIVACY show their addresses in the notice.
+TEST_F(FrontEnd, ALinkThatOpensNoBrowserShowsTheAddress) {
+    fs::create_directories(dir_ / "empty-bin");
+    const test::GameRun r = headless("--scene MainMenu --script " + (kScripts / "link_notice_when_no_browser_opens.json").string(),
+                                     "PATH=" + (dir_ / "empty-bin").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Could not start xdg-open"), std::string::npos) << r.output;
 }
 
 } // namespace

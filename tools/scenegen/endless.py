@@ -9,7 +9,7 @@ import random
 
 from . import settings
 from . import traffic as street_traffic
-from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
+from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
 
 LANES = [-7.0, -3.5, 0.0, 3.5, 7.0]   # lane centre lines, left to right
@@ -364,10 +364,10 @@ def hud():
             obj("Amount", components=[rect((0, 0.5), (0, 0.5), (260, 80), (84, 0)), text("0", 52, True, "MiddleLeft")])]),
         obj("Distance", components=[rect((0, 1), (0, 1), (360, 60), (58, -112))], children=[
             obj("Value", components=[rect(stretch=True), text("0 KMH", 40, True, "MiddleLeft", "#c8f0ff")])]),
-        bar("Fuel", "FUEL", "#ff9a2e", (58, -186), "Triangle", warning=True, full=True),
-        bar("Booster", "BOOST", "#40c8ff", (58, -244), "Arrow"),
-        bar("Magnet", "MAGNET", "#e040fb", (58, -302), "Ring"),
-        obj("Flying", active=False, components=[rect((0, 1), (0, 1), (380, 44), (58, -360))], children=[
+        bar("Fuel", "FUEL", "#ff9a2e", (88, -186), "Triangle", warning=True, full=True),
+        bar("Booster", "BOOST", "#40c8ff", (88, -244), "Arrow"),
+        bar("Magnet", "MAGNET", "#e040fb", (88, -302), "Ring"),
+        obj("Flying", active=False, components=[rect((0, 1), (0, 1), (380, 44), (88, -360))], children=[
             bar("Bar", "FLYING", "#9fe8ff", (0, 0), "Star")]),
         # Top centre: the run timer.
         obj("Timer", components=[rect((0.5, 1), (0.5, 1), (520, 110), (0, -26)), image([0.07, 0.09, 0.13, 0.55], "Rounded", raycast=False)],
@@ -391,7 +391,7 @@ def hud():
     ]
     pause = next(k for k in kids if k["name"] == "Pause")
     pause["components"][0]["pivot"] = [1, 1]  # the pause button hangs from the corner
-    return obj("HUD", components=[rect(stretch=True)], children=kids)
+    return safe_layer("HUD", kids)
 
 
 def lane_button(name, input_name, anchor, pos, arrow):

@@ -3,15 +3,16 @@ panel of each level): two tabs, GENERAL (volumes, the sound switch, fullscreen, 
 scale, shadows) and CONTROLS (a page of bindings at a time, each with its key and gamepad cell
 to click for "press a key"), and the "press a key" card over both.
 
-The screen is a centred card over a dimmed game, sized to fit the narrowest screen a player has
-(4:3, 1440 x 1080 canvas units) inside the safe margins."""
+The screen is a centred card over a dimmed game, sized to fit inside the safe area under the
+banner's strip on every screen shape (the canvas is never smaller than 1920 x 1080 units)."""
 from . import doc
 from .doc import obj, rect, image, label, call, show, button, PRIMARY, SECONDARY, DANGER
 
 PREFAB = "SettingsScreen"
 PATH = "prefabs/" + PREFAB
 COMPONENT = "SettingsMenu"
-CARD = (1340, 1000)
+CARD = (1340, 880)
+ROW_HEIGHT = 90        # of a row's buttons; rows stand 104 apart, clear of each other
 ROWS = 5             # bindings per page
 TAB_SELECTED = PRIMARY
 TAB_OTHER = SECONDARY
@@ -23,14 +24,14 @@ def _call(method, *args):
 
 
 def _caption(name, text_value, y):
-    o = label(name, text_value, 40, True, (0.5, 0.5), (500, 100), (-350, y), "MiddleLeft")
+    o = label(name, text_value, 40, True, (0.5, 0.5), (500, ROW_HEIGHT), (-350, y), "MiddleLeft")
     return o
 
 
 def _stepper(name, caption, y, down, up, bar=None):
     """A caption, then [-] value [+]: a volume (with its bar) or the resolution scale."""
-    kids = [button("Down", "-", SECONDARY, (0.5, 0.5), (110, 110), (60, y), clicks=[_call(down)], font=72),
-            button("Up", "+", SECONDARY, (0.5, 0.5), (110, 110), (540, y), clicks=[_call(up)], font=72)]
+    kids = [button("Down", "-", SECONDARY, (0.5, 0.5), (110, ROW_HEIGHT), (60, y), clicks=[_call(down)], font=72),
+            button("Up", "+", SECONDARY, (0.5, 0.5), (110, ROW_HEIGHT), (540, y), clicks=[_call(up)], font=72)]
     middle = []
     if bar:
         middle.append(obj("Bar", components=[rect((0.5, 0.5), None, (300, 24), (300, y - 32)), image([1, 1, 1, 0.15], "Rounded", raycast=False)],
@@ -43,44 +44,45 @@ def _stepper(name, caption, y, down, up, bar=None):
 def _toggle(name, caption, y, method):
     return obj(name, components=[rect(stretch=True)], children=[
         _caption("Caption", caption, y),
-        button("Switch", "", SECONDARY, (0.5, 0.5), (300, 110), (300, y), clicks=[_call(method)],
+        button("Switch", "", SECONDARY, (0.5, 0.5), (300, ROW_HEIGHT), (300, y), clicks=[_call(method)],
                children=[label("Value", "ON", 44, True, stretch=True)])])
 
 
 def general():
     rows = [
-        _stepper("Music", "MUSIC", 160, "MusicDown", "MusicUp", bar=True),
-        _stepper("Effects", "EFFECTS", 45, "EffectsDown", "EffectsUp", bar=True),
-        _toggle("Sound", "SOUND", -70, "ToggleSound"),
-        _toggle("Fullscreen", "FULLSCREEN", -185, "ToggleFullscreen"),
-        _stepper("Scale", "RESOLUTION", -300, "ScaleDown", "ScaleUp"),
-        _toggle("Shadows", "SHADOWS", -415, "ToggleShadows"),
+        _stepper("Music", "MUSIC", 150, "MusicDown", "MusicUp", bar=True),
+        _stepper("Effects", "EFFECTS", 46, "EffectsDown", "EffectsUp", bar=True),
+        _toggle("Sound", "SOUND", -58, "ToggleSound"),
+        _toggle("Fullscreen", "FULLSCREEN", -162, "ToggleFullscreen"),
+        _stepper("Scale", "RESOLUTION", -266, "ScaleDown", "ScaleUp"),
+        _toggle("Shadows", "SHADOWS", -370, "ToggleShadows"),
     ]
     return obj("General", components=[rect(stretch=True)], children=rows)
 
 
-ROW_Y = [120, 10, -100, -210, -320]
+ROW_Y = [95, -3, -101, -199, -297]
+BINDING_HEIGHT = 88
 
 
 def controls():
     kids = [
-        label("ActionCaption", "ACTION", 30, True, (0.5, 0.5), (420, 50), (-390, 190), "MiddleLeft", colour="#c8d0dc"),
-        label("KeyCaption", "KEY", 30, True, (0.5, 0.5), (360, 50), (30, 190), colour="#c8d0dc"),
-        label("PadCaption", "GAMEPAD", 30, True, (0.5, 0.5), (360, 50), (420, 190), colour="#c8d0dc"),
+        label("ActionCaption", "ACTION", 30, True, (0.5, 0.5), (420, 50), (-390, 170), "MiddleLeft", colour="#c8d0dc"),
+        label("KeyCaption", "KEY", 30, True, (0.5, 0.5), (360, 50), (30, 170), colour="#c8d0dc"),
+        label("PadCaption", "GAMEPAD", 30, True, (0.5, 0.5), (360, 50), (420, 170), colour="#c8d0dc"),
     ]
     for r, y in enumerate(ROW_Y):
         kids.append(obj("Row%d" % (r + 1), components=[rect(stretch=True)], children=[
-            label("Name", "", 36, True, (0.5, 0.5), (420, 100), (-390, y), "MiddleLeft"),
-            button("Key", "", SECONDARY, (0.5, 0.5), (360, 100), (30, y), clicks=[_call("RebindKey", r)],
+            label("Name", "", 36, True, (0.5, 0.5), (420, BINDING_HEIGHT), (-390, y), "MiddleLeft"),
+            button("Key", "", SECONDARY, (0.5, 0.5), (360, BINDING_HEIGHT), (30, y), clicks=[_call("RebindKey", r)],
                    children=[label("Label", "", 30, True, stretch=True)]),
-            button("Pad", "", SECONDARY, (0.5, 0.5), (360, 100), (420, y), clicks=[_call("RebindPad", r)],
+            button("Pad", "", SECONDARY, (0.5, 0.5), (360, BINDING_HEIGHT), (420, y), clicks=[_call("RebindPad", r)],
                    children=[label("Label", "", 30, True, stretch=True)]),
         ]))
     kids += [
-        button("Previous", "<", SECONDARY, (0.5, 0.5), (110, 100), (-560, -445), clicks=[_call("PreviousPage")], font=56),
-        label("Page", "1 / 6", 40, True, (0.5, 0.5), (200, 100), (-410, -445)),
-        button("Next", ">", SECONDARY, (0.5, 0.5), (110, 100), (-260, -445), clicks=[_call("NextPage")], font=56),
-        button("Defaults", "DEFAULT KEYS", DANGER, (0.5, 0.5), (400, 100), (400, -445), clicks=[_call("DefaultBindings")], font=38),
+        button("Previous", "<", SECONDARY, (0.5, 0.5), (110, 84), (-560, -392), clicks=[_call("PreviousPage")], font=56),
+        label("Page", "1 / 6", 40, True, (0.5, 0.5), (200, 84), (-410, -392)),
+        button("Next", ">", SECONDARY, (0.5, 0.5), (110, 84), (-260, -392), clicks=[_call("NextPage")], font=56),
+        button("Defaults", "DEFAULT KEYS", DANGER, (0.5, 0.5), (400, 84), (400, -392), clicks=[_call("DefaultBindings")], font=38),
     ]
     return obj("Controls", components=[rect(stretch=True)], children=kids, active=False)
 
@@ -97,13 +99,14 @@ def prompt():
 
 
 def settings_screen():
-    back = button("Back", "BACK", SECONDARY, (0.5, 1), (220, 100), (-530, -30), clicks=[_call("Close")], font=40)
+    back = button("Back", "BACK", SECONDARY, (0.5, 1), (220, 96), (-530, -27), clicks=[_call("Close")], font=40)
     # Esc and the gamepad's start close it, as a touch on BACK does.
     back["components"].append({"type": "ButtonShortcut", "input": "Pause"})
-    tabs = [button("GeneralTab", "GENERAL", TAB_SELECTED, (0.5, 1), (320, 110), (-170, -160), clicks=[_call("ShowTab", 0)], font=42),
-            button("ControlsTab", "CONTROLS", TAB_OTHER, (0.5, 1), (320, 110), (170, -160), clicks=[_call("ShowTab", 1)], font=42)]
-    card = obj("Card", components=[rect((0.5, 0.5), None, CARD, (0, 0)), image([0.11, 0.14, 0.2, 0.97])], children=[
-        label("Title", "SETTINGS", 72, True, (0.5, 1), (600, 110), (0, -40)), back] + tabs + [general(), controls()])
+    tabs = [button("GeneralTab", "GENERAL", TAB_SELECTED, (0.5, 1), (320, 96), (-170, -135), clicks=[_call("ShowTab", 0)], font=42),
+            button("ControlsTab", "CONTROLS", TAB_OTHER, (0.5, 1), (320, 96), (170, -135), clicks=[_call("ShowTab", 1)], font=42)]
+    # A little below the centre: clear of the banner's strip over the main menu.
+    card = obj("Card", components=[rect((0.5, 0.5), None, CARD, (0, -60)), image([0.11, 0.14, 0.2, 0.97])], children=[
+        label("Title", "SETTINGS", 72, True, (0.5, 1), (600, 100), (0, -25)), back] + tabs + [general(), controls()])
     g = "Card/General/"
     fields = {
         "MusicValue": g + "Music/Value", "EffectsValue": g + "Effects/Value", "SoundValue": g + "Sound/Switch/Value",

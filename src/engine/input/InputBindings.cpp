@@ -57,6 +57,10 @@ InputBindings InputBindings::defaults() {
     b.buttons["Brake"] = ButtonBinding{{"Space"}, {"b"}, {}};
     b.buttons["Rise"] = ButtonBinding{{"R"}, {"rightshoulder"}, {}};
     b.buttons["Sink"] = ButtonBinding{{"V"}, {"leftshoulder"}, {}};
+    // The drone's three weapons beside its lasers: machine gun, shotgun, rockets.
+    b.buttons["Gun"] = ButtonBinding{{"F"}, {"x"}, {}};
+    b.buttons["Shootgun"] = ButtonBinding{{"G"}, {"b"}, {}};
+    b.buttons["Rocket"] = ButtonBinding{{"T"}, {"y"}, {}};
 
     // Melee on the face buttons beside jump, the special attacks on the pad's cross.
     b.buttons["Punch"] = ButtonBinding{{"F"}, {"x"}, {}};
