@@ -236,8 +236,10 @@ MODES_WITH_CARDS = [4, 5, 6, 8, 11, 12, 7, 9, 10]
 
 
 def mode_card(i, key, caption, mode, icon, colour):
+    # Two rows of six, centred in the safe area: where they stood under the title at 16:9 with
+    # the banner, and in the middle of the taller screens of tablets.
     col, row = i % 6, i // 6
-    return obj(key, components=[rect((0.5, 1), (0.5, 1), (270, 265), (-725 + col * 290, -145 - row * 285)), image(colour, "Rounded"),
+    return obj(key, components=[rect((0.5, 0.5), (0.5, 0.5), (270, 265), (-725 + col * 290, 182.5 - row * 285)), image(colour, "Rounded"),
                                 {"type": "Button", "onClick": [call(LS + "Modes/" + key, "ModeSelectionButton", "SelectMode")]},
                                 {"type": "ModeSelectionButton", "selectionHandler": LSEL, "selectMode": mode,
                                  "adImage": LS + "Modes/" + key + "/Badge", "RewardedPanel": "Canvas/RewardedPanel"}]
