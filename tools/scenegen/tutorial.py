@@ -77,7 +77,7 @@ def centre(control, scale):
     # A stretched rect (the touch pads) centres on the middle of its anchors.
     if r["anchorMin"] != r["anchorMax"]:
         a = [(r["anchorMin"][i] + r["anchorMax"][i]) / 2 for i in range(2)]
-        return a, (0, 0), (420, 420)
+        return a, (0, 0), (300, 300)
     c = [pos[i] + (0.5 - pivot[i]) * size[i] * scale for i in range(2)]
     return r["anchorMin"], c, (size[0] * scale, size[1] * scale)
 
@@ -104,13 +104,13 @@ def hint_panel(name, title, what, control, scale):
     else:
         card_at = rect((0.5, 1), None, (1040, 170), (0, -150))
     kids = [
-        obj("Card", components=[card_at, image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
-            children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
-                      label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]),
         # The ring round the control, pulsing, and an arrow pointing at it from its left.
         obj("Ring", components=[rect(tuple(anchor), (0.5, 0.5), (ring, ring), (cx, cy)), image("#ffd34d", "Ring", raycast=False),
                                 {"type": "ButtonPulse", "scale": 1.12, "duration": 0.45, "playOnEnable": True}]),
     ]
+    if any(c["type"] == "TouchPad" for c in control["components"]):
+        # A touch pad has no face of its own: the ring says what to do inside it.
+        kids.append(label("Drag", "DRAG", 44, True, tuple(anchor), (260, 70), (cx, cy), colour="#ffd34d"))
     if anchor[0] > 0.3:
         kids.append(obj("Arrow", components=[rect(tuple(anchor), (0.5, 0.5), (150, 110), (cx - ring / 2 - 80, cy)),
                                              image("#ffd34d", "Arrow", raycast=False),
@@ -119,6 +119,10 @@ def hint_panel(name, title, what, control, scale):
         # The stick sits at the left edge: the arrow points in from its right, upwards being
         # what the hint asks for.
         kids.append(label("Push", "PUSH UP", 40, True, tuple(anchor), (300, 70), (cx, cy + ring / 2 + 40), colour="#ffd34d"))
+    # The card last, so that a ring reaching up to it never hides what it says.
+    kids.append(obj("Card", components=[card_at, image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
+                    children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
+                              label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]))
     return obj(name, active=False, components=[rect(stretch=True)], children=kids)
 
 
@@ -250,7 +254,9 @@ def targets():
     # The water enemy swims a slow loop in front of the quay.
     loop = [[x + dx, WATER_Y, z + dz] for dx, dz in [(-8, 0), (0, 6), (8, 0), (0, -6)]]
     kids.append({"prefab": "prefabs/WaterEnemy", "name": "WaterEnemy", "active": False, "position": [x, WATER_Y, z], "rotation": [0, 180, 0],
-                 "overrides": {".": {"PathMover": {"waypoints": loop, "speed": 3.0}}},
+                 # It fires back, but slowly: a new player learns the fire button under a few hits,
+                 # not behind a screen that never stops flashing red.
+                 "overrides": {".": {"PathMover": {"waypoints": loop, "speed": 3.0}}, "Gun": {"ProjectileLauncher": {"fireRate": 0.25}}},
                  "components": [{"type": "TutorialTarget", "steps": ["TutorialEnd"]}]})
     # The marker on the quay the robot walks to.
     kids.append(obj("WaterEnterPoint", (0, GROUND_Y, T.QUAY_Z - 1.5), children=[
