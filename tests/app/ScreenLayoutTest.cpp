@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -212,6 +213,58 @@ public:
                 if (std::string how = collision(*targets[a], *targets[b], kTargetGap); !how.empty())
                     fault(where(targets[a]->object) + " " + rectText(targets[a]->screen) + how + targets[b]->object->path() + " " +
                           rectText(targets[b]->screen));
+        checkTextsAgainstNeighbours(nodes, shape, where);
+    }
+
+    // Where a text's letters are drawn inside its box.
+    static eng::ScreenRect inkOf(const eng::Text& text, const eng::UiNode& n) {
+        const float size = std::max(1.0f, text.fontSize * n.scale);
+        const eng::TextBlock b = eng::layoutText(text.text, size, text.bold, std::max(n.screen.w, size));
+        const float total = b.lineHeight * static_cast<float>(b.lines.size());
+        const float y = n.screen.y + (n.screen.h - total) * text.verticalAlign() + (b.lineHeight - size) * 0.5f;
+        return {n.screen.x + (n.screen.w - b.widest) * text.horizontalAlign(), y, b.widest, b.inkHeight(size)};
+    }
+
+    // Inside one shown element (a card, a bar, a button), a text's letters must not run into
+    // the element's other parts: another text's letters, an icon, a button.
+    template <class Where>
+    void checkTextsAgainstNeighbours(const std::vector<eng::UiNode>& nodes, const ScreenShape& shape, Where&& where) {
+        std::vector<const eng::UiNode*> shown;
+        for (const eng::UiNode& n : nodes)
+            if (isShown(n, shape) && !isBackdrop(n, shape)) shown.push_back(&n);
+        auto holder = [&](const eng::UiNode* n) -> const eng::GameObject* {
+            const eng::GameObject* best = nullptr;
+            for (const eng::UiNode* m : shown)
+                if (m != n && isAncestor(m->object, n->object) && (!best || isAncestor(best, m->object))) best = m->object;
+            return best;
+        };
+        std::map<const eng::GameObject*, std::vector<const eng::UiNode*>> groups;
+        for (const eng::UiNode* n : shown)
+            if (const eng::GameObject* h = holder(n)) groups[h].push_back(n);
+        for (const auto& [h, parts] : groups)
+            for (const eng::UiNode* t : parts) {
+                const eng::Text* text = shownText(*t->object);
+                if (!text) continue;
+                const eng::ScreenRect ink = inkOf(*text, *t);
+                for (const eng::UiNode* o : parts) {
+                    if (o == t || isAncestor(o->object, t->object) || isAncestor(t->object, o->object)) continue;
+                    const eng::Text* other = shownText(*o->object);
+                    if (other && o < t) continue; // each pair of texts once
+                    const eng::ScreenRect r = other ? inkOf(*other, *o) : o->screen;
+                    const float ox = std::min(ink.x + ink.w, r.x + r.w) - std::max(ink.x, r.x);
+                    const float oy = std::min(ink.y + ink.h, r.y + r.h) - std::max(ink.y, r.y);
+                    // A text drawn on a plate (a bar, a badge, a ring round a button) sits
+                    // inside it; one that runs over the plate's edge is a fault. Letters are
+                    // measured from the ascent to the descent, so lines of capitals may come a
+                    // fifth of their size closer.
+                    const bool inside = ink.x >= r.x - kTolerance && ink.y >= r.y - kTolerance && ink.x + ink.w <= r.x + r.w + kTolerance &&
+                                        ink.y + ink.h <= r.y + r.h + kTolerance;
+                    const float slack = other ? 0.2f * std::min(text->fontSize, other->fontSize) * std::min(t->scale, o->scale) : kTolerance;
+                    if (ox > slack && oy > slack && (other || !inside))
+                        fault(where(t->object) + ": the text \"" + text->text + "\" " + rectText(ink) + " runs into " + o->object->path() + " " +
+                              rectText(r));
+                }
+            }
     }
 
 private:
