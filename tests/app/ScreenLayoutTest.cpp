@@ -1,9 +1,10 @@
 // Every canvas of every scene of the content, laid out on the screen shapes players have, from
 // a 4:3 tablet to a 20:9 phone: two shown touch targets (or a target and the minimap) must not
-// overlap, a shown element must stay on the screen and inside the safe area, and a text must
-// fit its box. Panels that play shows later (pause, results, dialogs, briefings) are checked
-// as shown: every object hidden at load is shown alone, with its children as authored.
-// Layout only: the scenes are loaded, never run.
+// overlap or touch, a shown element must stay on the screen and inside the safe area, a text
+// must fit its box and keep its letters off its neighbours, and what play shows at once on
+// several canvases must not cover itself. Panels that play shows later (pause, results,
+// dialogs, briefings) are checked as shown: every object hidden at load is shown alone, with
+// its children as authored. Layout only: the scenes are loaded, never run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,8 +111,7 @@ struct ShownState {
 
 struct Checked {
     std::vector<std::string> faults;
-    int states = 0;
-    int elements = 0;
+    int elements = 0; // shown elements checked, so that a scene that shows nothing is noticed
 };
 
 class CanvasChecker {
@@ -182,7 +182,6 @@ public:
     void check(const ShownState& state, const ScreenShape& shape, eng::ScreenRect safe, const std::string& profile) {
         const glm::vec2 screen{shape.w, shape.h};
         const std::vector<eng::UiNode> nodes = ui().layoutCanvasAs(canvas_, screen, state.shown);
-        ++out_.states;
         auto where = [&](const eng::GameObject* o) {
             return "at " + sizeName(shape) + profile + ", " + scene_ + " " + state.name + ": " + o->path();
         };
