@@ -1,13 +1,15 @@
 // Every canvas of every scene of the content, laid out on the screen shapes players have, from
 // a 4:3 tablet to a 20:9 phone: two shown touch targets (or a target and the minimap) must not
-// overlap, a shown element must stay on the screen and inside the safe area, and a text must
-// fit its box. Panels that play shows later (pause, results, dialogs, briefings) are checked
-// as shown: every object hidden at load is shown alone, with its children as authored.
-// Layout only: the scenes are loaded, never run.
+// overlap or touch, a shown element must stay on the screen and inside the safe area, a text
+// must fit its box and keep its letters off its neighbours, and what play shows at once on
+// several canvases must not cover itself. Panels that play shows later (pause, results,
+// dialogs, briefings) are checked as shown: every object hidden at load is shown alone, with
+// its children as authored. Layout only: the scenes are loaded, never run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -109,8 +111,7 @@ struct ShownState {
 
 struct Checked {
     std::vector<std::string> faults;
-    int states = 0;
-    int elements = 0;
+    int elements = 0; // shown elements checked, so that a scene that shows nothing is noticed
 };
 
 class CanvasChecker {
@@ -181,7 +182,6 @@ public:
     void check(const ShownState& state, const ScreenShape& shape, eng::ScreenRect safe, const std::string& profile) {
         const glm::vec2 screen{shape.w, shape.h};
         const std::vector<eng::UiNode> nodes = ui().layoutCanvasAs(canvas_, screen, state.shown);
-        ++out_.states;
         auto where = [&](const eng::GameObject* o) {
             return "at " + sizeName(shape) + profile + ", " + scene_ + " " + state.name + ": " + o->path();
         };
@@ -212,6 +212,58 @@ public:
                 if (std::string how = collision(*targets[a], *targets[b], kTargetGap); !how.empty())
                     fault(where(targets[a]->object) + " " + rectText(targets[a]->screen) + how + targets[b]->object->path() + " " +
                           rectText(targets[b]->screen));
+        checkTextsAgainstNeighbours(nodes, shape, where);
+    }
+
+    // Where a text's letters are drawn inside its box.
+    static eng::ScreenRect inkOf(const eng::Text& text, const eng::UiNode& n) {
+        const float size = std::max(1.0f, text.fontSize * n.scale);
+        const eng::TextBlock b = eng::layoutText(text.text, size, text.bold, std::max(n.screen.w, size));
+        const float total = b.lineHeight * static_cast<float>(b.lines.size());
+        const float y = n.screen.y + (n.screen.h - total) * text.verticalAlign() + (b.lineHeight - size) * 0.5f;
+        return {n.screen.x + (n.screen.w - b.widest) * text.horizontalAlign(), y, b.widest, b.inkHeight(size)};
+    }
+
+    // Inside one shown element (a card, a bar, a button), a text's letters must not run into
+    // the element's other parts: another text's letters, an icon, a button.
+    template <class Where>
+    void checkTextsAgainstNeighbours(const std::vector<eng::UiNode>& nodes, const ScreenShape& shape, Where&& where) {
+        std::vector<const eng::UiNode*> shown;
+        for (const eng::UiNode& n : nodes)
+            if (isShown(n, shape) && !isBackdrop(n, shape)) shown.push_back(&n);
+        auto holder = [&](const eng::UiNode* n) -> const eng::GameObject* {
+            const eng::GameObject* best = nullptr;
+            for (const eng::UiNode* m : shown)
+                if (m != n && isAncestor(m->object, n->object) && (!best || isAncestor(best, m->object))) best = m->object;
+            return best;
+        };
+        std::map<const eng::GameObject*, std::vector<const eng::UiNode*>> groups;
+        for (const eng::UiNode* n : shown)
+            if (const eng::GameObject* h = holder(n)) groups[h].push_back(n);
+        for (const auto& [h, parts] : groups)
+            for (const eng::UiNode* t : parts) {
+                const eng::Text* text = shownText(*t->object);
+                if (!text) continue;
+                const eng::ScreenRect ink = inkOf(*text, *t);
+                for (const eng::UiNode* o : parts) {
+                    if (o == t || isAncestor(o->object, t->object) || isAncestor(t->object, o->object)) continue;
+                    const eng::Text* other = shownText(*o->object);
+                    if (other && o < t) continue; // each pair of texts once
+                    const eng::ScreenRect r = other ? inkOf(*other, *o) : o->screen;
+                    const float ox = std::min(ink.x + ink.w, r.x + r.w) - std::max(ink.x, r.x);
+                    const float oy = std::min(ink.y + ink.h, r.y + r.h) - std::max(ink.y, r.y);
+                    // A text drawn on a plate (a bar, a badge, a ring round a button) sits
+                    // inside it; one that runs over the plate's edge is a fault. Letters are
+                    // measured from the ascent to the descent, so lines of capitals may come a
+                    // fifth of their size closer.
+                    const bool inside = ink.x >= r.x - kTolerance && ink.y >= r.y - kTolerance && ink.x + ink.w <= r.x + r.w + kTolerance &&
+                                        ink.y + ink.h <= r.y + r.h + kTolerance;
+                    const float slack = other ? 0.2f * std::min(text->fontSize, other->fontSize) * std::min(t->scale, o->scale) : kTolerance;
+                    if (ox > slack && oy > slack && (other || !inside))
+                        fault(where(t->object) + ": the text \"" + text->text + "\" " + rectText(ink) + " runs into " + o->object->path() + " " +
+                              rectText(r));
+                }
+            }
     }
 
 private:

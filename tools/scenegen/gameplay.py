@@ -855,7 +855,7 @@ def bike_panel():
     """The offer of the level's bike, in the map's own words."""
     P = "Canvas/Panels/"
     return card("BikePanel", "RIDE THE BIKE", (900, 660), [
-        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (820, 84), (0, -146)),  # room for two lines
+        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (820, 84), (0, -160)),  # room for two lines
         label("PriceCaption", "PRICE", 30, True, (0.5, 1), (300, 50), (-170, -244), colour="#c8d0dc"),
         label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -299), colour="#ffd34d"),
         label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -244), colour="#c8d0dc"),

@@ -254,7 +254,9 @@ def targets():
     # The water enemy swims a slow loop in front of the quay.
     loop = [[x + dx, WATER_Y, z + dz] for dx, dz in [(-8, 0), (0, 6), (8, 0), (0, -6)]]
     kids.append({"prefab": "prefabs/WaterEnemy", "name": "WaterEnemy", "active": False, "position": [x, WATER_Y, z], "rotation": [0, 180, 0],
-                 "overrides": {".": {"PathMover": {"waypoints": loop, "speed": 3.0}}},
+                 # It fires back, but slowly: a new player learns the fire button under a few hits,
+                 # not behind a screen that never stops flashing red.
+                 "overrides": {".": {"PathMover": {"waypoints": loop, "speed": 3.0}}, "Gun": {"ProjectileLauncher": {"fireRate": 0.25}}},
                  "components": [{"type": "TutorialTarget", "steps": ["TutorialEnd"]}]})
     # The marker on the quay the robot walks to.
     kids.append(obj("WaterEnterPoint", (0, GROUND_Y, T.QUAY_Z - 1.5), children=[
