@@ -92,6 +92,7 @@ private:
 
     DesktopOptions options_;
     bool offscreen_ = false;
+    long drawFrom_ = 0, framesStepped_ = 0; // a screenshot run draws only its last frames
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     bool imgui_ = false;
@@ -357,7 +358,13 @@ int Desktop::run() {
     if (int refused = runner::checkRunRequest(options_.scriptFile, script, scene)) return refused;
     script.useDevices(&devices_);
     if (!eng::SceneManager::loadSceneNow(scene)) return runner::kExitFailed;
-    world_->addPhaseHook(eng::FramePhase::Draw, [this] { drawFrame(); });
+    // A screenshot run only needs its last picture: it draws the last second of frames (so
+    // whatever the renderer eases settles) and steps the rest of the run without drawing,
+    // which brings a late moment of a long script within reach.
+    drawFrom_ = offscreen_ ? options_.frames - std::lround(1.0 / options_.frameTime) : 0;
+    world_->addPhaseHook(eng::FramePhase::Draw, [this] {
+        if (framesStepped_++ >= drawFrom_) drawFrame();
+    });
     // LEAVE in the exit dialogue ends the loop after this frame; the shutdown closes audio and
     // the window and the process exits 0.
     game::DeviceSettings::quitRequested = false;
