@@ -13,6 +13,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "desktop/Inspector.h"
+#include "desktop/Recorder.h"
 #include "desktop/Screenshot.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,7 @@
 #include "engine/render/AudioDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/FileWriter.h"
 #include "engine/services/Platform.h"
@@ -378,6 +380,17 @@ int Desktop::run() {
         }
     } clearHook;
 
+    // A recorded run steps the replay's fixed frames, so that the replay meets every input at
+    // the same game time.
+    std::unique_ptr<desktop::Recorder> recorder;
+    if (!options_.recordFile.empty()) {
+        const glm::vec2 pts = windowPoints();
+        recorder = std::make_unique<desktop::Recorder>(options_.recordFile, world_->activeScene().name, options_.seed, options_.frameTime,
+                                                       static_cast<int>(pts.x), static_cast<int>(pts.y));
+        std::cout << "roboshift: recording to " << options_.recordFile << "\n";
+    }
+    const bool fixedFrames = offscreen_ || recorder;
+
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     double totalMs = 0.0;
@@ -385,6 +398,7 @@ int Desktop::run() {
     bool scriptOk = true;
     std::string firstError;
     while (running_ && (options_.frames < 0 || frame < options_.frames)) {
+        if (recorder) recorder->beforeEvents(world_->clock().unscaledTime);
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
         devices_.flushFrame();
@@ -399,7 +413,8 @@ int Desktop::run() {
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         // A screenshot run steps fixed frames, so the picture is the same every time.
-        const float dt = offscreen_ ? static_cast<float>(options_.frameTime) : std::min(std::max(real, 1e-4f), 0.25f);
+        const float dt = fixedFrames ? static_cast<float>(options_.frameTime) : std::min(std::max(real, 1e-4f), 0.25f);
+        if (recorder) recorder->beforeStep(world_->clock().unscaledTime + dt);
         const auto t0 = clock::now();
         world_->step(dt);
         glFinish();
@@ -421,6 +436,8 @@ int Desktop::run() {
     // Quitting waits for the last save to reach the disk.
     eng::FileWriter::waitIdle();
     int code = 0;
+    if (recorder && !recorder->finish(frame, world_->clock().unscaledTime)) code = runner::kExitFailed;
+    if (!options_.dumpFile.empty() && !eng::writeFileAtomically(options_.dumpFile, runner::dumpWorld())) code = runner::kExitFailed;
     if (!options_.screenshot.empty() && fb_->fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);
         if (!desktop::saveScreenshot(options_.screenshot, fb_->size.x, fb_->size.y)) code = runner::kExitNoDisplay;
