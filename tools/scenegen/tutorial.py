@@ -249,7 +249,13 @@ def target_car(name, x, z, heading, colour, steps, active=False, van=False):
 def targets():
     kids = [target_car("Car%d" % i, x, z, heading, T.CAR_COLOURS[i % len(T.CAR_COLOURS)], [(MELEE_NEXT[i], None)], van=i == T.VAN)
             for i, (x, z, heading) in enumerate(T.MELEE_CARS)]
-    kids.append(target_car("CarForRobot", T.ROBOT_CAR[0], T.ROBOT_CAR[1], T.ROBOT_CAR[2], "#e6e2d6", DRONE_NEXT, active=True))
+    drone_car = target_car("CarForRobot", T.ROBOT_CAR[0], T.ROBOT_CAR[1], T.ROBOT_CAR[2], "#e6e2d6", DRONE_NEXT, active=True)
+    # Red brackets over the car while the drone's weapon on screen has it locked.
+    glow = [1.0, 0.2, 0.15, 1]
+    drone_car["children"].append(obj("Lock", (0, 2.2, 0), active=False, children=[
+        box("North", "#ff3b30", (0, 0, 2.6), (3.2, 0.12, 0.4), emission=glow), box("South", "#ff3b30", (0, 0, -2.6), (3.2, 0.12, 0.4), emission=glow),
+        box("East", "#ff3b30", (1.5, 0, 0), (0.4, 0.12, 5.6), emission=glow), box("West", "#ff3b30", (-1.5, 0, 0), (0.4, 0.12, 5.6), emission=glow)]))
+    kids.append(drone_car)
     x, z = T.WATER_ENEMY
     # The water enemy swims a slow loop in front of the quay.
     loop = [[x + dx, WATER_Y, z + dz] for dx, dz in [(-8, 0), (0, 6), (8, 0), (0, -6)]]
@@ -325,7 +331,8 @@ def drone_weapons():
 
     def mount(name, pos, input_name, barrels, looks, button):
         return obj(name, pos, components=[{"type": "WeaponTrigger", "inputName": input_name, "launchers": [D + name + "/" + b["name"] for b in barrels],
-                                            "button": DRONE + button, "aimAt": "TutorialTargets/CarForRobot", "aimHeight": 0.9, "aimCone": 50}],
+                                            "button": DRONE + button, "aimAt": "TutorialTargets/CarForRobot", "aimHeight": 0.9, "aimCone": 50,
+                                            "lockMarker": "TutorialTargets/CarForRobot/Lock"}],
                    children=barrels + looks)
     trim = gameplay.P["trim"]
     gun = mount("MachineGun", (0, -0.45, 0.5), "Gun",
