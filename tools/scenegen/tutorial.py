@@ -60,7 +60,7 @@ HINT_PANELS = [
     ("PressRobotTransBtnPanel", "TRANSFORM", "Tap DRONE to turn into the drone.", "TransformBar/ToDrone", 1.0),
     ("PressDroneAimPanel", "DRONE SIGHT", "Tap the screen to take aim from the air.", "Controls/DroneControls/AimPad", 1.0),
     ("PressDroneGunBtnPanel", "MACHINE GUN", "Tap GUN to shoot the car with the machine gun.", "Controls/DroneControls/Gun", 1.0),
-    ("PressDroneShotGunBtnPanel", "SHOTGUN", "Tap SHOTGUN to blast the car at close range.", "Controls/DroneControls/Shotgun", 1.0),
+    ("PressDroneShotGunBtnPanel", "SHOTGUN", "Tap SHOTGUN to blast the car with a spray of pellets.", "Controls/DroneControls/Shotgun", 1.0),
     ("PressDroneFireBtnPanel", "ROCKET", "Tap ROCKET to fire a rocket at the car.", "Controls/DroneControls/Fire", 1.0),
     ("PressDroneToRobotTransBtnPanel", "BACK TO ROBOT", "Tap ROBOT to land and change back.", "BackButtons/DroneBack", 1.0),
     ("PressWaterJoystickPanel", "INTO THE WATER", "Push the stick up and walk into the water.", "Controls/RobotPanel/RobotControls/Joystick", 1.0),
@@ -367,7 +367,11 @@ def build():
     rig = gameplay.forms()
     # The tutorial decides which transform buttons show; the robot's controls leave them be.
     component(find(rig["children"], "PlayerRobot"), "TPUserControl")["TransformBtns"] = []
-    find(rig["children"], "DroneRobot")["children"] += drone_weapons()
+    drone = find(rig["children"], "DroneRobot")
+    drone["children"] += drone_weapons()
+    # The tutorial's drone panel offers the three weapons it teaches, not the lasers: their key
+    # stays quiet too, so no shot the screen does not offer counts for a lesson.
+    component(drone, "DroneMovement")["input"] = {"fireButton": ""}
     objects = [
         obj("Session", components=[{"type": "SoundManager"}]),
         obj("Services", components=[{"type": "FirebaseAnalytics"}]),
