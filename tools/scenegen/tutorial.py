@@ -313,7 +313,7 @@ def water_view(cameras):
     """The water form starts right by the quay here, so its camera rides higher than in the
     cities to see it over the quay's edge."""
     follow = component(find(cameras["children"], "DolphinCamera"), "FollowCamera")
-    follow["offset"] = [0, 8.0, -11.0]
+    follow["offset"] = [0, 9.0, -10.0]
     return cameras
 
 
