@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     app.add_option("--width", width, "Window or screenshot width")->check(CLI::Range(64, 8192));
     app.add_option("--height", height, "Window or screenshot height")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
+    std::string record;
+    app.add_option("--record", record, "Desktop game: write what the player did as a script that replays headless");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -84,6 +86,9 @@ int main(int argc, char** argv) {
         options.width = width;
         options.height = height;
         options.fullscreen = fullscreen;
+        options.recordFile = record;
+        options.seed = seed;
+        options.dumpFile = dump;
         return runDesktop(options);
     }
 #else
@@ -95,9 +100,16 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    if (!record.empty()) {
+        std::cerr << "roboshift: --record records the desktop game (a headless run is already driven by its script)\n";
+        return runner::kExitRefused;
+    }
     runner::RunOptions options;
     options.scene = scene;
     options.seed = seed;
+    // A recorded script says what its run started from; the command line goes first.
+    options.seedGiven = app.count("--seed") > 0;
+    options.frameTimeGiven = app.count("--frame-time") > 0;
     options.frames = frames;
     options.seconds = seconds;
     options.frameTime = frameTime;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -13,6 +14,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "desktop/Inspector.h"
+#include "desktop/Recorder.h"
 #include "desktop/Screenshot.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -23,6 +25,7 @@
 #include "engine/render/AudioDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/FileWriter.h"
 #include "engine/services/Platform.h"
@@ -92,6 +95,7 @@ private:
 
     DesktopOptions options_;
     bool offscreen_ = false;
+    long drawFrom_ = 0, framesStepped_ = 0; // a screenshot run draws only its last frames
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     bool imgui_ = false;
@@ -357,7 +361,13 @@ int Desktop::run() {
     if (int refused = runner::checkRunRequest(options_.scriptFile, script, scene)) return refused;
     script.useDevices(&devices_);
     if (!eng::SceneManager::loadSceneNow(scene)) return runner::kExitFailed;
-    world_->addPhaseHook(eng::FramePhase::Draw, [this] { drawFrame(); });
+    // A screenshot run only needs its last picture: it draws the last second of frames (so
+    // whatever the renderer eases settles) and steps the rest of the run without drawing,
+    // which brings a late moment of a long script within reach.
+    drawFrom_ = offscreen_ ? options_.frames - std::lround(1.0 / options_.frameTime) : 0;
+    world_->addPhaseHook(eng::FramePhase::Draw, [this] {
+        if (framesStepped_++ >= drawFrom_) drawFrame();
+    });
     // LEAVE in the exit dialogue ends the loop after this frame; the shutdown closes audio and
     // the window and the process exits 0.
     game::DeviceSettings::quitRequested = false;
@@ -371,13 +381,26 @@ int Desktop::run() {
         }
     } clearHook;
 
+    // A recorded run steps the replay's fixed frames, so that the replay meets every input at
+    // the same game time.
+    std::unique_ptr<desktop::Recorder> recorder;
+    if (!options_.recordFile.empty()) {
+        const glm::vec2 pts = windowPoints();
+        recorder = std::make_unique<desktop::Recorder>(options_.recordFile, world_->activeScene().name, options_.seed, options_.frameTime,
+                                                       static_cast<int>(pts.x), static_cast<int>(pts.y));
+        std::cout << "roboshift: recording to " << options_.recordFile << "\n";
+    }
+    const bool fixedFrames = offscreen_ || recorder;
+
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    const auto recordStart = last;
     double totalMs = 0.0;
     long frame = 0;
     bool scriptOk = true;
     std::string firstError;
     while (running_ && (options_.frames < 0 || frame < options_.frames)) {
+        if (recorder) recorder->beforeEvents(world_->clock().unscaledTime);
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
         devices_.flushFrame();
@@ -392,7 +415,8 @@ int Desktop::run() {
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         // A screenshot run steps fixed frames, so the picture is the same every time.
-        const float dt = offscreen_ ? static_cast<float>(options_.frameTime) : std::min(std::max(real, 1e-4f), 0.25f);
+        const float dt = fixedFrames ? static_cast<float>(options_.frameTime) : std::min(std::max(real, 1e-4f), 0.25f);
+        if (recorder) recorder->beforeStep(world_->clock().unscaledTime + dt);
         const auto t0 = clock::now();
         world_->step(dt);
         glFinish();
@@ -404,6 +428,9 @@ int Desktop::run() {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);
             desktop::saveScreenshot(timestampedScreenshotPath(), fb_->size.x, fb_->size.y);
         }
+        // A recorded run on a fast display waits for the wall clock, so the game keeps its
+        // speed at any refresh rate (a slow machine plays it slower instead).
+        if (recorder && !offscreen_) std::this_thread::sleep_until(recordStart + std::chrono::duration<double>(frame * options_.frameTime));
         if (!offscreen_) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -414,6 +441,8 @@ int Desktop::run() {
     // Quitting waits for the last save to reach the disk.
     eng::FileWriter::waitIdle();
     int code = 0;
+    if (recorder && !recorder->finish(frame, world_->clock().unscaledTime)) code = runner::kExitFailed;
+    if (!options_.dumpFile.empty() && !eng::writeFileAtomically(options_.dumpFile, runner::dumpWorld())) code = runner::kExitFailed;
     if (!options_.screenshot.empty() && fb_->fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);
         if (!desktop::saveScreenshot(options_.screenshot, fb_->size.x, fb_->size.y)) code = runner::kExitNoDisplay;

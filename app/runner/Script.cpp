@@ -18,6 +18,7 @@
 #include "engine/input/InputBindings.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/Platform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameManager.h"
 
 namespace runner {
@@ -42,6 +43,7 @@ const std::vector<ActionShape>& actionShapes() {
         {"axis", {"axis", "value"}, {"for"}},
         {"wait", {"seconds"}, {}},
         {"click", {"path"}, {}},
+        {"tap", {"path"}, {}},
         {"call", {"path", "component", "method"}, {"args"}},
         {"timeScale", {"value"}, {}},
         {"offline", {"value"}, {}},
@@ -171,11 +173,56 @@ bool Script::load(const std::string& file, std::string& error) {
     return parse(*doc, file, error);
 }
 
-bool Script::parse(const json& doc, const std::string& file, std::string& error) {
+bool Script::parseHeader(const json& doc, const std::string& file, std::string& error) {
+    header_ = {};
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "actions" && it.key() != "scene" && it.key() != "seed" && it.key() != "frameTime" && it.key() != "frames" &&
+            it.key() != "screen") {
+            error = file + ": unknown member \"" + it.key() + "\" (a recorded script has scene, seed, frameTime, frames, screen and actions)";
+            return false;
+        }
+    auto bad = [&](const char* what) {
+        error = file + ": \"" + what + "\" must be " +
+                (std::string(what) == "scene" ? "a scene name" : std::string(what) == "frameTime" ? "a number from 0.0001 to 1" :
+                 std::string(what) == "screen" ? "[width, height] from 64 to 8192" : "a whole number from 1 on");
+        return false;
+    };
+    if (doc.contains("scene")) {
+        if (!doc["scene"].is_string() || doc["scene"].get<std::string>().empty()) return bad("scene");
+        header_.scene = doc["scene"].get<std::string>();
+    }
+    if (doc.contains("seed")) {
+        if (!doc["seed"].is_number_unsigned()) return bad("seed");
+        header_.seed = doc["seed"].get<uint64_t>();
+    }
+    if (doc.contains("frameTime")) {
+        if (!doc["frameTime"].is_number() || !(doc["frameTime"].get<double>() >= 1e-4 && doc["frameTime"].get<double>() <= 1.0))
+            return bad("frameTime");
+        header_.frameTime = doc["frameTime"].get<double>();
+    }
+    if (doc.contains("frames")) {
+        if (!doc["frames"].is_number_unsigned() || doc["frames"].get<uint64_t>() < 1 || doc["frames"].get<uint64_t>() > 100'000'000)
+            return bad("frames");
+        header_.frames = static_cast<long>(doc["frames"].get<uint64_t>());
+    }
+    if (doc.contains("screen")) {
+        const json& sc = doc["screen"];
+        auto side = [](const json& v) { return v.is_number_unsigned() && v.get<uint64_t>() >= 64 && v.get<uint64_t>() <= 8192; };
+        if (!sc.is_array() || sc.size() != 2 || !side(sc[0]) || !side(sc[1])) return bad("screen");
+        header_.screen = std::pair<int, int>(sc[0].get<int>(), sc[1].get<int>());
+    }
+    return true;
+}
+
+bool Script::parse(const json& input, const std::string& file, std::string& error) {
     file_ = file;
     actions_.clear();
+    header_ = {};
+    // A recorded script is an object: what the run started from, and its actions.
+    if (input.is_object() && input.contains("actions") && !parseHeader(input, file, error)) return false;
+    const json& doc = input.is_object() && input.contains("actions") ? input["actions"] : input;
     if (!doc.is_array()) {
-        error = file + ": a script is a JSON array of actions";
+        error = file + ": a script is a JSON array of actions (or an object with \"actions\")";
         return false;
     }
     double cursor = 0.0;
@@ -325,7 +372,12 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
     if (name == "press" || name == "hold") {
         std::string button = e["button"].get<std::string>();
         eng::Input::setButton(button, true, kSource);
-        // A press lasts one frame: released before the next frame's input phase.
+        // A press lasts one frame: released before the next frame's input phase. A hold for
+        // 0 s is a tap shorter than a frame: down and up in the same frame.
+        if (name == "hold" && e["for"].get<double>() == 0.0) {
+            eng::Input::setButton(button, false, kSource);
+            return true;
+        }
         double len = name == "press" ? 1e-6 : e["for"].get<double>();
         releases_.push_back(Release{now + len, button, Kind::Button});
         return true;
@@ -414,6 +466,15 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
         if (target->activeInHierarchy() == want) return true;
         error = "'" + path + "' is " + (target->activeInHierarchy() ? "active" : "inactive");
         return false;
+    }
+    if (name == "tap") {
+        // As a finger would: a press and release at the centre of the object's rect, taken by
+        // whatever is on top there.
+        if (!target->activeInHierarchy() || !eng::UiSystem::get().tap(*target)) {
+            error = "'" + path + "' is not on screen and cannot be tapped";
+            return false;
+        }
+        return true;
     }
     if (name == "click") {
         if (!target->activeInHierarchy()) {

@@ -1,13 +1,15 @@
 // Every canvas of every scene of the content, laid out on the screen shapes players have, from
 // a 4:3 tablet to a 20:9 phone: two shown touch targets (or a target and the minimap) must not
-// overlap, a shown element must stay on the screen and inside the safe area, and a text must
-// fit its box. Panels that play shows later (pause, results, dialogs, briefings) are checked
-// as shown: every object hidden at load is shown alone, with its children as authored.
-// Layout only: the scenes are loaded, never run.
+// overlap or touch, a shown element must stay on the screen and inside the safe area, a text
+// must fit its box and keep its letters off its neighbours, and what play shows at once on
+// several canvases must not cover itself. Panels that play shows later (pause, results,
+// dialogs, briefings) are checked as shown: every object hidden at load is shown alone, with
+// its children as authored. Layout only: the scenes are loaded, never run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -89,6 +91,18 @@ bool isAncestor(const eng::GameObject* a, const eng::GameObject* b) {
     return false;
 }
 
+// " overlaps " or " touches " when two rects (neither inside the other's object) come closer
+// than `gap` canvas units, else empty.
+std::string collision(const eng::UiNode& p, const eng::UiNode& q, float gap) {
+    if (isAncestor(p.object, q.object) || isAncestor(q.object, p.object)) return "";
+    const float ox = std::min(p.screen.x + p.screen.w, q.screen.x + q.screen.w) - std::max(p.screen.x, q.screen.x);
+    const float oy = std::min(p.screen.y + p.screen.h, q.screen.y + q.screen.h) - std::max(p.screen.y, q.screen.y);
+    const float px = gap * std::min(p.scale, q.scale);
+    if (ox > kTolerance && oy > kTolerance) return " overlaps ";
+    if (ox > -px && oy > -px && gap > 0.0f) return " touches ";
+    return "";
+}
+
 // One way the canvas can look: which objects are shown, and how to name it in a message.
 struct ShownState {
     std::string name;
@@ -97,8 +111,7 @@ struct ShownState {
 
 struct Checked {
     std::vector<std::string> faults;
-    int states = 0;
-    int elements = 0;
+    int elements = 0; // shown elements checked, so that a scene that shows nothing is noticed
 };
 
 class CanvasChecker {
@@ -116,25 +129,59 @@ public:
     // The states of this canvas: as loaded, as loaded without the panels that cover it, and
     // every object hidden at load shown alone.
     std::vector<ShownState> states(glm::vec2 screen) {
-        std::vector<ShownState> list;
-        list.push_back({"as loaded", [](const eng::GameObject& o) { return o.activeSelf(); }});
-        std::set<const eng::GameObject*> covering;
-        for (const eng::UiNode& n : ui().layoutCanvasAs(canvas_, screen, list[0].shown))
-            if (isBlocker(n, screen)) covering.insert(panelOf(n.object));
-        if (!covering.empty()) {
-            std::string names;
-            for (const eng::GameObject* c : covering) names += (names.empty() ? "" : ", ") + c->path();
-            list.push_back({"with " + names + " closed",
-                            [covering](const eng::GameObject& o) { return o.activeSelf() && !covering.count(&o); }});
-        }
+        std::vector<ShownState> list{loaded()};
+        if (ShownState play = played(screen); !play.name.empty()) list.push_back(std::move(play));
         collectHidden(canvas_.gameObject(), list);
         return list;
+    }
+
+    static ShownState loaded() {
+        return {"as loaded", [](const eng::GameObject& o) { return o.activeSelf(); }};
+    }
+
+    // As loaded, with the panels that cover the canvas at load (a briefing) closed; unnamed when
+    // nothing covers it.
+    ShownState played(glm::vec2 screen) {
+        std::set<const eng::GameObject*> covering;
+        for (const eng::UiNode& n : ui().layoutCanvasAs(canvas_, screen, loaded().shown))
+            if (isBlocker(n, screen)) covering.insert(panelOf(n.object));
+        if (covering.empty()) return {"", loaded().shown};
+        std::string names;
+        for (const eng::GameObject* c : covering) names += (names.empty() ? "" : ", ") + c->path();
+        return {"with " + names + " closed", [covering](const eng::GameObject& o) { return o.activeSelf() && !covering.count(&o); }};
+    }
+
+    // The widgets of the canvas as play shows it: the shown elements with no shown element
+    // above them (a bar, a button, a label of its own), backdrops left out.
+    std::vector<eng::UiNode> widgets(const ScreenShape& shape) {
+        const std::vector<eng::UiNode> nodes = ui().layoutCanvasAs(canvas_, {shape.w, shape.h}, played({shape.w, shape.h}).shown);
+        std::set<const eng::GameObject*> shownSoFar;
+        std::vector<eng::UiNode> out;
+        for (const eng::UiNode& n : nodes) {
+            if (!isShown(n, shape)) continue;
+            bool under = false;
+            for (const eng::GameObject* o : shownSoFar)
+                if (isAncestor(o, n.object)) under = true;
+            shownSoFar.insert(n.object);
+            if (!under && !isBackdrop(n, shape)) out.push_back(n);
+        }
+        return out;
+    }
+
+    bool isShown(const eng::UiNode& n, const ScreenShape&) const {
+        if (n.alpha <= 0.0f || n.screen.w <= 0.0f || n.screen.h <= 0.0f) return false;
+        return shownText(*n.object) || isTouchTarget(*n.object) || mapFrames_.count(n.object) || hasShownImage(*n.object);
+    }
+
+    // Backdrops, dims and strips span the screen one way and may run to its edges.
+    static bool isBackdrop(const eng::UiNode& n, const ScreenShape& shape) {
+        return !shownText(*n.object) && !isTouchTarget(*n.object) &&
+               (n.screen.w >= shape.w - kTolerance || n.screen.h >= shape.h - kTolerance);
     }
 
     void check(const ShownState& state, const ScreenShape& shape, eng::ScreenRect safe, const std::string& profile) {
         const glm::vec2 screen{shape.w, shape.h};
         const std::vector<eng::UiNode> nodes = ui().layoutCanvasAs(canvas_, screen, state.shown);
-        ++out_.states;
         auto where = [&](const eng::GameObject* o) {
             return "at " + sizeName(shape) + profile + ", " + scene_ + " " + state.name + ": " + o->path();
         };
@@ -146,16 +193,11 @@ public:
         std::vector<const eng::UiNode*> targets;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             const eng::UiNode& n = nodes[i];
-            if (n.alpha <= 0.0f || n.screen.w <= 0.0f || n.screen.h <= 0.0f) continue;
+            if (!isShown(n, shape)) continue;
             const eng::Text* text = shownText(*n.object);
-            const bool target = isTouchTarget(*n.object);
-            const bool map = mapFrames_.count(n.object) != 0;
-            if (!text && !target && !map && !hasShownImage(*n.object)) continue;
             ++out_.elements;
-            if ((target || map) && i >= firstReachable) targets.push_back(&n);
-            // Backdrops, dims and strips span the screen one way and may run to its edges.
-            const bool backdrop = !text && !target && (n.screen.w >= shape.w - kTolerance || n.screen.h >= shape.h - kTolerance);
-            if (!backdrop) {
+            if ((isTouchTarget(*n.object) || mapFrames_.count(n.object)) && i >= firstReachable) targets.push_back(&n);
+            if (!isBackdrop(n, shape)) {
                 const eng::ScreenRect& r = n.screen;
                 if (r.x < -kTolerance || r.y < -kTolerance || r.x + r.w > shape.w + kTolerance || r.y + r.h > shape.h + kTolerance)
                     fault(where(n.object) + " leaves the screen: " + rectText(r));
@@ -166,16 +208,61 @@ public:
             if (text) checkText(*text, n, where(n.object));
         }
         for (std::size_t a = 0; a < targets.size(); ++a)
-            for (std::size_t b = a + 1; b < targets.size(); ++b) {
-                const eng::UiNode& p = *targets[a];
-                const eng::UiNode& q = *targets[b];
-                if (isAncestor(p.object, q.object) || isAncestor(q.object, p.object)) continue;
-                const float ox = std::min(p.screen.x + p.screen.w, q.screen.x + q.screen.w) - std::max(p.screen.x, q.screen.x);
-                const float oy = std::min(p.screen.y + p.screen.h, q.screen.y + q.screen.h) - std::max(p.screen.y, q.screen.y);
-                const float gap = kTargetGap * std::min(p.scale, q.scale);
-                if (ox > -gap && oy > -gap)
-                    fault(where(p.object) + " " + rectText(p.screen) + (ox > 0 && oy > 0 ? " overlaps " : " touches ") + q.object->path() + " " +
-                          rectText(q.screen));
+            for (std::size_t b = a + 1; b < targets.size(); ++b)
+                if (std::string how = collision(*targets[a], *targets[b], kTargetGap); !how.empty())
+                    fault(where(targets[a]->object) + " " + rectText(targets[a]->screen) + how + targets[b]->object->path() + " " +
+                          rectText(targets[b]->screen));
+        checkTextsAgainstNeighbours(nodes, shape, where);
+    }
+
+    // Where a text's letters are drawn inside its box.
+    static eng::ScreenRect inkOf(const eng::Text& text, const eng::UiNode& n) {
+        const float size = std::max(1.0f, text.fontSize * n.scale);
+        const eng::TextBlock b = eng::layoutText(text.text, size, text.bold, std::max(n.screen.w, size));
+        const float total = b.lineHeight * static_cast<float>(b.lines.size());
+        const float y = n.screen.y + (n.screen.h - total) * text.verticalAlign() + (b.lineHeight - size) * 0.5f;
+        return {n.screen.x + (n.screen.w - b.widest) * text.horizontalAlign(), y, b.widest, b.inkHeight(size)};
+    }
+
+    // Inside one shown element (a card, a bar, a button), a text's letters must not run into
+    // the element's other parts: another text's letters, an icon, a button.
+    template <class Where>
+    void checkTextsAgainstNeighbours(const std::vector<eng::UiNode>& nodes, const ScreenShape& shape, Where&& where) {
+        std::vector<const eng::UiNode*> shown;
+        for (const eng::UiNode& n : nodes)
+            if (isShown(n, shape) && !isBackdrop(n, shape)) shown.push_back(&n);
+        auto holder = [&](const eng::UiNode* n) -> const eng::GameObject* {
+            const eng::GameObject* best = nullptr;
+            for (const eng::UiNode* m : shown)
+                if (m != n && isAncestor(m->object, n->object) && (!best || isAncestor(best, m->object))) best = m->object;
+            return best;
+        };
+        std::map<const eng::GameObject*, std::vector<const eng::UiNode*>> groups;
+        for (const eng::UiNode* n : shown)
+            if (const eng::GameObject* h = holder(n)) groups[h].push_back(n);
+        for (const auto& [h, parts] : groups)
+            for (const eng::UiNode* t : parts) {
+                const eng::Text* text = shownText(*t->object);
+                if (!text) continue;
+                const eng::ScreenRect ink = inkOf(*text, *t);
+                for (const eng::UiNode* o : parts) {
+                    if (o == t || isAncestor(o->object, t->object) || isAncestor(t->object, o->object)) continue;
+                    const eng::Text* other = shownText(*o->object);
+                    if (other && o < t) continue; // each pair of texts once
+                    const eng::ScreenRect r = other ? inkOf(*other, *o) : o->screen;
+                    const float ox = std::min(ink.x + ink.w, r.x + r.w) - std::max(ink.x, r.x);
+                    const float oy = std::min(ink.y + ink.h, r.y + r.h) - std::max(ink.y, r.y);
+                    // A text drawn on a plate (a bar, a badge, a ring round a button) sits
+                    // inside it; one that runs over the plate's edge is a fault. Letters are
+                    // measured from the ascent to the descent, so lines of capitals may come a
+                    // fifth of their size closer.
+                    const bool inside = ink.x >= r.x - kTolerance && ink.y >= r.y - kTolerance && ink.x + ink.w <= r.x + r.w + kTolerance &&
+                                        ink.y + ink.h <= r.y + r.h + kTolerance;
+                    const float slack = other ? 0.2f * std::min(text->fontSize, other->fontSize) * std::min(t->scale, o->scale) : kTolerance;
+                    if (ox > slack && oy > slack && (other || !inside))
+                        fault(where(t->object) + ": the text \"" + text->text + "\" " + rectText(ink) + " runs into " + o->object->path() + " " +
+                              rectText(r));
+                }
             }
     }
 
@@ -305,6 +392,34 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
                 }
                 for (const ShownState& state : checker.states({shape.w, shape.h})) checker.check(state, shape, safe, profileName);
             }
+        }
+    }
+    // What play shows at once across the canvases: the scene's own canvases as play shows
+    // them, and beside them each canvas held by an object of the scene (a level's briefing:
+    // play shows one level's at a time). Their widgets (bars, labels, buttons, the map) must not
+    // cover one another.
+    game::SafeAreaLayout::Sim = game::SafeAreaProfile::None;
+    for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
+    for (const ScreenShape& shape : kShapes) {
+        std::vector<eng::UiNode> base;
+        std::vector<std::vector<eng::UiNode>> later;
+        for (eng::Canvas* canvas : roots) {
+            CanvasChecker checker(*canvas, scene, checked);
+            std::vector<eng::UiNode> w = checker.widgets(shape);
+            if (!canvas->transform().parent()) base.insert(base.end(), w.begin(), w.end());
+            else later.push_back(std::move(w));
+        }
+        auto compare = [&](const std::vector<eng::UiNode>& a, const std::vector<eng::UiNode>& b, bool same) {
+            for (std::size_t i = 0; i < a.size(); ++i)
+                for (std::size_t j = same ? i + 1 : 0; j < b.size(); ++j)
+                    if (std::string how = collision(a[i], b[j], 0.0f); !how.empty())
+                        checked.faults.push_back("at " + sizeName(shape) + ", " + scene + " as play shows it: " + a[i].object->path() + " " +
+                                                 rectText(a[i].screen) + how + b[j].object->path() + " " + rectText(b[j].screen));
+        };
+        compare(base, base, true);
+        for (const auto& w : later) {
+            compare(w, base, false);
+            compare(w, w, true);
         }
     }
     if (!roots.empty()) {

@@ -331,6 +331,41 @@ TEST_F(HarbourCity, SpaceshipLevelOneIsWonByShootingDownFourShipsWhileFiveStayAl
     EXPECT_EQ(problems(p), Names{});
 }
 
+TEST_F(HarbourCity, ShipsComeBackFromTheirPoolsWholeAndEachTimeOneFallsItPays) {
+    // Level 4 asks for ten ships; turning with FIRE held the ship shoots them down while the
+    // spawner keeps five alive from one pool per kind. Ten kills among fewer ships than that
+    // means at least one ship was shot down, came back and was shot down again.
+    Played p = play("spaceship_level4_won_shooting_pooled_ships_down_twice");
+    const json* spawner = componentOf(p, "EnemySpawners/SpaceShipEnemySpawner", "SpaceShipEnemySpawner");
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ((*spawner)["enemiesKilled"], 10);
+    const json* handler = componentOf(p, "Handler", "Handler");
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ((*handler)["KillsCount"], 10.0) << "every fall paid its kill";
+    EXPECT_EQ(p.save["Coins"], 10 * 15);
+    int ships = 0, alive = 0;
+    for (const auto& o : p.dump["objects"]) {
+        const std::string path = o["path"];
+        if (path.rfind("EnemySpawners/SpaceShipEnemySpawner/Ships/", 0) != 0 || std::count(path.begin(), path.end(), '/') != 3)
+            continue;
+        ++ships;
+        // Ships of a kind share a name, so each one's health is read off its own entry.
+        const json* health = nullptr;
+        for (const auto& c : o["components"])
+            if (c["type"] == "SpaceShipHeath") health = &c;
+        ASSERT_NE(health, nullptr) << path;
+        if (o["activeSelf"] == true) {
+            ++alive;
+            EXPECT_EQ((*health)["isDead"], false) << "a ship out of its pool is alive again";
+        } else {
+            EXPECT_EQ((*health)["isDead"], true) << "only the fallen wait in the pools";
+        }
+    }
+    EXPECT_EQ(alive, 5);
+    EXPECT_LT(ships, 10) << "fewer ships than kills: one of them fell twice";
+    EXPECT_EQ(problems(p), Names{});
+}
+
 TEST_F(HarbourCity, DroneModeMeetsAWaveOfThreeToFiveDronesThatAppearsOutOfReachOfThePlayer) {
     Played p = play("drone_mode_first_wave_beyond_min_range");
     const json* spawner = componentOf(p, "EnemySpawners/DroneEnemySpawner", "DroneEnemySpawner");

@@ -371,8 +371,8 @@ def hud():
             bar("Bar", "FLYING", "#9fe8ff", (0, 0), "Star")]),
         # Top centre: the run timer.
         obj("Timer", components=[rect((0.5, 1), (0.5, 1), (520, 110), (0, -26)), image([0.07, 0.09, 0.13, 0.55], "Rounded", raycast=False)],
-            children=[label("Caption", "TIME", 26, True, (0.5, 1), (400, 34), (0, -6), colour="#ffd34d"),
-                      obj("Value", components=[rect((0.5, 0), (0.5, 0), (200, 60), (0, 30)), text("0", 50, True)]),
+            children=[label("Caption", "TIME", 24, True, (0.5, 1), (400, 30), (0, -4), colour="#ffd34d"),
+                      obj("Value", components=[rect((0.5, 0), (0.5, 0), (200, 60), (0, 24)), text("0", 50, True)]),
                       obj("Bar", components=[rect((0.5, 0), (0.5, 0), (460, 18), (0, 10)),
                                              {"type": "Slider", "interactable": False, "fillColor": [1.0, 0.83, 0.3, 1.0],
                                               "handleColor": [0, 0, 0, 0]}])]),
@@ -411,7 +411,7 @@ def panels():
         settings.instance(),
         card("LevelFailed", "RUN OVER", (900, 760), [
             obj("StatusImg", components=[rect((0.5, 1), None, (130, 130), (0, -225)), image(DANGER, "Cross", raycast=False)]),
-            label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -400), colour="#ffd34d"),
+            label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -365), colour="#ffd34d"),
             button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
         ], title_colour="#ff6b6b"),

@@ -10,7 +10,7 @@ import math
 import random
 
 from . import props
-from .doc import (obj, safe_layer, into_safe_area, safe_rect, mesh, shape, box, rect, image, text, label, call, show, button, card,
+from .doc import (obj, safe_layer, anchor_in_safe_area, into_safe_area, safe_rect, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
 from . import enemies, settings
 from . import traffic
@@ -535,13 +535,19 @@ def level_objects():
         kids.append(obj("EnemySpawnPoints", children=points))
         kids.append(level_enemies(n, mark))
         kids.append(obj("BikeSpot", (bike[0], GROUND_Y, bike[1]), (0, heading, 0)))
-        # The level's briefing line under the score.
-        kids.append(obj("Briefing", components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 5}], children=[
-            obj("Objective", components=[rect((0.5, 1), None, (860, 92), (0, -(196 if timed else 138))),
-                                         image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)], children=[
-                label("Text", "LEVEL %d:  %s" % (n, instruction), 30, False, stretch=True, box_size=(-40, -12))])]))
+        kids.append(briefing(n, instruction, 196 if timed else 138))
         levels.append(obj("Level%d" % n, active=False, children=kids))
     return obj("Levels", children=levels), obj("PlayerSpawns", children=spawns)
+
+
+def briefing(n, instruction, top=138, active=None):
+    """The level's briefing line under the score (and the timer), `top` units from the top of
+    the screen at the reference size; a canvas of its own, shown with its level."""
+    objective = obj("Objective", components=[rect((0.5, 1), None, (860, 92), (0, -top)),
+                                             image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)], children=[
+        label("Text", "LEVEL %d:  %s" % (n, instruction), 30, False, stretch=True, box_size=(-40, -12))])
+    return obj("Briefing", active=active, components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 5}],
+               children=[anchor_in_safe_area(objective)])
 
 
 def level_enemies(n, mark):
@@ -849,7 +855,7 @@ def bike_panel():
     """The offer of the level's bike, in the map's own words."""
     P = "Canvas/Panels/"
     return card("BikePanel", "RIDE THE BIKE", (900, 660), [
-        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (820, 84), (0, -146)),  # room for two lines
+        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (820, 84), (0, -160)),  # room for two lines
         label("PriceCaption", "PRICE", 30, True, (0.5, 1), (300, 50), (-170, -244), colour="#c8d0dc"),
         label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -299), colour="#ffd34d"),
         label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -244), colour="#c8d0dc"),

@@ -54,7 +54,7 @@ def toast(name, message, colour=SECONDARY, pos=(0, 200), width=1100):
 def reward_panel(name="RewardedPanel", message="UNLOCKED!"):
     """Shown when a rewarded video has paid out; the player closes it."""
     return card(name, message, (900, 460), [
-        label("Body", "Thanks for watching. Enjoy your reward!", 42, False, (0.5, 0.5), (800, 120), (0, 30)),
+        label("Body", "Thanks for watching. Enjoy your reward!", 42, False, (0.5, 0.5), (800, 120), (0, 40)),
         button("Ok", "OK", PRIMARY, (0.5, 0), (360, 130), (0, 110), clicks=[show("Canvas/" + name, False)])])
 
 
@@ -141,9 +141,9 @@ def player_selection():
         # In the place of NEXT while the robot shown is locked; the screen shows one of the two.
         button("Buy", "UNLOCK", VIDEO, (1, 0), (380, 140), (-58, 40), font=56, active=False),
         button("UnlockVideo", "", VIDEO, (1, 0), (380, 120), (-58, 200), clicks=[call(C, S, "UnlockSecondPlayer")], active=False, children=[
-            label("Caption", "WATCH VIDEO", 36, True, (0.5, 1), (360, 60), (0, -32)),
-            label("Count", "0", 36, True, (0.5, 0), (120, 50), (-40, 28)),
-            label("Of", "/ %d" % SECOND_ROBOT_VIDEOS, 36, True, (0.5, 0), (120, 50), (40, 28))]),
+            label("Caption", "WATCH VIDEO", 36, True, (0.5, 1), (360, 50), (0, -8)),
+            label("Count", "0", 36, True, (0.5, 0), (120, 50), (-40, 10)),
+            label("Of", "/ %d" % SECOND_ROBOT_VIDEOS, 36, True, (0.5, 0), (120, 50), (40, 10))]),
     ]
     # The back button sits in the corner of the safe area with the margins of the others.
     safe[0]["components"][0]["anchoredPosition"] = [58, -20]
@@ -236,8 +236,10 @@ MODES_WITH_CARDS = [4, 5, 6, 8, 11, 12, 7, 9, 10]
 
 
 def mode_card(i, key, caption, mode, icon, colour):
+    # Two rows of six, centred in the safe area: where they stood under the title at 16:9 with
+    # the banner, and in the middle of the taller screens of tablets.
     col, row = i % 6, i // 6
-    return obj(key, components=[rect((0.5, 1), (0.5, 1), (270, 265), (-725 + col * 290, -145 - row * 285)), image(colour, "Rounded"),
+    return obj(key, components=[rect((0.5, 0.5), (0.5, 0.5), (270, 265), (-725 + col * 290, 182.5 - row * 285)), image(colour, "Rounded"),
                                 {"type": "Button", "onClick": [call(LS + "Modes/" + key, "ModeSelectionButton", "SelectMode")]},
                                 {"type": "ModeSelectionButton", "selectionHandler": LSEL, "selectMode": mode,
                                  "adImage": LS + "Modes/" + key + "/Badge", "RewardedPanel": "Canvas/RewardedPanel"}]
@@ -254,8 +256,8 @@ def level_button(n, x, y, size=150):
         obj("Face", components=[rect(stretch=True), image("#2b6fe0", "Rounded", raycast=False)], children=[
             label("Number", str(n), 60, True, stretch=True)]),
         obj("Video", active=False, components=[rect(stretch=True), image(VIDEO, "Rounded", raycast=False)], children=[
-            obj("Icon", components=[rect((0.5, 0.5), None, (60, 60), (0, 12)), image("#ffffff", "Play", raycast=False)]),
-            label("Number", str(n), 30, True, (0.5, 0), (120, 44), (0, 26))]),
+            obj("Icon", components=[rect((0.5, 0.5), None, (60, 60), (0, 18)), image("#ffffff", "Play", raycast=False)]),
+            label("Number", str(n), 30, True, (0.5, 0), (120, 44), (0, 18))]),
         obj("Lock", components=[rect((0.5, 0.5), None, (56, 56), (0, 0)), image([1, 1, 1, 0.35], "Lock", raycast=False), {"type": "LockBadge"}])])
 
 

@@ -60,7 +60,7 @@ HINT_PANELS = [
     ("PressRobotTransBtnPanel", "TRANSFORM", "Tap DRONE to turn into the drone.", "TransformBar/ToDrone", 1.0),
     ("PressDroneAimPanel", "DRONE SIGHT", "Tap the screen to take aim from the air.", "Controls/DroneControls/AimPad", 1.0),
     ("PressDroneGunBtnPanel", "MACHINE GUN", "Tap GUN to shoot the car with the machine gun.", "Controls/DroneControls/Gun", 1.0),
-    ("PressDroneShotGunBtnPanel", "SHOTGUN", "Tap SHOTGUN to blast the car at close range.", "Controls/DroneControls/Shotgun", 1.0),
+    ("PressDroneShotGunBtnPanel", "SHOTGUN", "Tap SHOTGUN to blast the car with a spray of pellets.", "Controls/DroneControls/Shotgun", 1.0),
     ("PressDroneFireBtnPanel", "ROCKET", "Tap ROCKET to fire a rocket at the car.", "Controls/DroneControls/Fire", 1.0),
     ("PressDroneToRobotTransBtnPanel", "BACK TO ROBOT", "Tap ROBOT to land and change back.", "BackButtons/DroneBack", 1.0),
     ("PressWaterJoystickPanel", "INTO THE WATER", "Push the stick up and walk into the water.", "Controls/RobotPanel/RobotControls/Joystick", 1.0),
@@ -77,9 +77,14 @@ def centre(control, scale):
     # A stretched rect (the touch pads) centres on the middle of its anchors.
     if r["anchorMin"] != r["anchorMax"]:
         a = [(r["anchorMin"][i] + r["anchorMax"][i]) / 2 for i in range(2)]
-        return a, (0, 0), (420, 420)
+        return a, (0, 0), (300, 300)
     c = [pos[i] + (0.5 - pivot[i]) * size[i] * scale for i in range(2)]
     return r["anchorMin"], c, (size[0] * scale, size[1] * scale)
+
+
+# Where a hint's card sits when the top of the screen must stay clear: in the water lesson the
+# enemy swims up just over the horizon, and the stick the card would cover there is hidden.
+CARD_BOTTOM_LEFT = {"PressWaterFirePanel"}
 
 
 def hint_panel(name, title, what, control, scale):
@@ -93,15 +98,19 @@ def hint_panel(name, title, what, control, scale):
         elif anchor[axis] == 1:
             room.append(-c - size / 2)
     ring = max(w, h) + 2 * max(0, min(room))
+    # The card with what to do: at the top under the score, or bottom left.
+    if name in CARD_BOTTOM_LEFT:
+        card_at = rect((0, 0), (0, 0), (980, 170), (60, 60))
+    else:
+        card_at = rect((0.5, 1), None, (1040, 170), (0, -150))
     kids = [
-        # The card with what to do, at the top under the score.
-        obj("Card", components=[rect((0.5, 1), None, (1040, 170), (0, -150)), image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
-            children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
-                      label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]),
         # The ring round the control, pulsing, and an arrow pointing at it from its left.
         obj("Ring", components=[rect(tuple(anchor), (0.5, 0.5), (ring, ring), (cx, cy)), image("#ffd34d", "Ring", raycast=False),
                                 {"type": "ButtonPulse", "scale": 1.12, "duration": 0.45, "playOnEnable": True}]),
     ]
+    if any(c["type"] == "TouchPad" for c in control["components"]):
+        # A touch pad has no face of its own: the ring says what to do inside it.
+        kids.append(label("Drag", "DRAG", 44, True, tuple(anchor), (260, 70), (cx, cy), colour="#ffd34d"))
     if anchor[0] > 0.3:
         kids.append(obj("Arrow", components=[rect(tuple(anchor), (0.5, 0.5), (150, 110), (cx - ring / 2 - 80, cy)),
                                              image("#ffd34d", "Arrow", raycast=False),
@@ -110,6 +119,10 @@ def hint_panel(name, title, what, control, scale):
         # The stick sits at the left edge: the arrow points in from its right, upwards being
         # what the hint asks for.
         kids.append(label("Push", "PUSH UP", 40, True, tuple(anchor), (300, 70), (cx, cy + ring / 2 + 40), colour="#ffd34d"))
+    # The card last, so that a ring reaching up to it never hides what it says.
+    kids.append(obj("Card", components=[card_at, image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
+                    children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
+                              label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]))
     return obj(name, active=False, components=[rect(stretch=True)], children=kids)
 
 
@@ -140,8 +153,9 @@ def conversation():
                    children=[label("Speaker", speaker, 32, True, (0, 1), (400, 50), (30, -16), align="MiddleLeft", colour=colour),
                              obj("Line", components=[rect((0.5, 0), None, (800, 120), (0, 16)), text("", 38, False, "UpperLeft")])])
     return obj("Conversation", components=[rect(stretch=True)], children=[
-        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -150)),
-        bubble("Commander", "COMMANDER", "#ffd34d", (1, 1), (-80, -380)),
+        # One under the other at the left, clear of the health bar, the map and the controls.
+        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -200)),
+        bubble("Commander", "COMMANDER", "#ffd34d", (0, 1), (80, -420)),
         obj("Talk", components=[{
             "type": "ConversationWithPlayerAndEnemy",
             "PlayerText": "Canvas/Conversation/Player/Line", "EnemyText": "Canvas/Conversation/Commander/Line",
@@ -201,8 +215,6 @@ def canvas():
     controls["children"] = [drone_controls(o) if o["name"] == "DroneControls" else o for o in controls["children"]]
     # The water form's fire waits for its step; the enemy's death ends the lesson.
     find(kids, "Controls/DolphinControls/Fire")["active"] = False
-    for other in ("Up", "Down"):
-        find(kids, "Controls/DolphinControls/" + other)["active"] = False
 
     under = lambda path: path[len("Canvas/"):] if path.startswith("Canvas/") else path
     hints = [hint_panel(name, title, what, find(kids, under(path)), scale) for name, title, what, path, scale in HINT_PANELS]
@@ -237,12 +249,20 @@ def target_car(name, x, z, heading, colour, steps, active=False, van=False):
 def targets():
     kids = [target_car("Car%d" % i, x, z, heading, T.CAR_COLOURS[i % len(T.CAR_COLOURS)], [(MELEE_NEXT[i], None)], van=i == T.VAN)
             for i, (x, z, heading) in enumerate(T.MELEE_CARS)]
-    kids.append(target_car("CarForRobot", T.ROBOT_CAR[0], T.ROBOT_CAR[1], T.ROBOT_CAR[2], "#e6e2d6", DRONE_NEXT, active=True))
+    drone_car = target_car("CarForRobot", T.ROBOT_CAR[0], T.ROBOT_CAR[1], T.ROBOT_CAR[2], "#e6e2d6", DRONE_NEXT, active=True)
+    # Red brackets over the car while the drone's weapon on screen has it locked.
+    glow = [1.0, 0.2, 0.15, 1]
+    drone_car["children"].append(obj("Lock", (0, 2.2, 0), active=False, children=[
+        box("North", "#ff3b30", (0, 0, 2.6), (3.2, 0.12, 0.4), emission=glow), box("South", "#ff3b30", (0, 0, -2.6), (3.2, 0.12, 0.4), emission=glow),
+        box("East", "#ff3b30", (1.5, 0, 0), (0.4, 0.12, 5.6), emission=glow), box("West", "#ff3b30", (-1.5, 0, 0), (0.4, 0.12, 5.6), emission=glow)]))
+    kids.append(drone_car)
     x, z = T.WATER_ENEMY
     # The water enemy swims a slow loop in front of the quay.
     loop = [[x + dx, WATER_Y, z + dz] for dx, dz in [(-8, 0), (0, 6), (8, 0), (0, -6)]]
     kids.append({"prefab": "prefabs/WaterEnemy", "name": "WaterEnemy", "active": False, "position": [x, WATER_Y, z], "rotation": [0, 180, 0],
-                 "overrides": {".": {"PathMover": {"waypoints": loop, "speed": 3.0}}},
+                 # It fires back, but slowly: a new player learns the fire button under a few hits,
+                 # not behind a screen that never stops flashing red.
+                 "overrides": {".": {"PathMover": {"waypoints": loop, "speed": 3.0}}, "Gun": {"ProjectileLauncher": {"fireRate": 0.25}}},
                  "components": [{"type": "TutorialTarget", "steps": ["TutorialEnd"]}]})
     # The marker on the quay the robot walks to.
     kids.append(obj("WaterEnterPoint", (0, GROUND_Y, T.QUAY_Z - 1.5), children=[
@@ -293,7 +313,7 @@ def water_view(cameras):
     """The water form starts right by the quay here, so its camera rides higher than in the
     cities to see it over the quay's edge."""
     follow = component(find(cameras["children"], "DolphinCamera"), "FollowCamera")
-    follow["offset"] = [0, 6.0, -9.0]
+    follow["offset"] = [0, 9.0, -10.0]
     return cameras
 
 
@@ -311,7 +331,8 @@ def drone_weapons():
 
     def mount(name, pos, input_name, barrels, looks, button):
         return obj(name, pos, components=[{"type": "WeaponTrigger", "inputName": input_name, "launchers": [D + name + "/" + b["name"] for b in barrels],
-                                            "button": DRONE + button, "aimAt": "TutorialTargets/CarForRobot", "aimHeight": 0.9, "aimCone": 50}],
+                                            "button": DRONE + button, "aimAt": "TutorialTargets/CarForRobot", "aimHeight": 0.9, "aimCone": 50,
+                                            "lockMarker": "TutorialTargets/CarForRobot/Lock"}],
                    children=barrels + looks)
     trim = gameplay.P["trim"]
     gun = mount("MachineGun", (0, -0.45, 0.5), "Gun",
@@ -346,7 +367,11 @@ def build():
     rig = gameplay.forms()
     # The tutorial decides which transform buttons show; the robot's controls leave them be.
     component(find(rig["children"], "PlayerRobot"), "TPUserControl")["TransformBtns"] = []
-    find(rig["children"], "DroneRobot")["children"] += drone_weapons()
+    drone = find(rig["children"], "DroneRobot")
+    drone["children"] += drone_weapons()
+    # The tutorial's drone panel offers the three weapons it teaches, not the lasers: their key
+    # stays quiet too, so no shot the screen does not offer counts for a lesson.
+    component(drone, "DroneMovement")["input"] = {"fireButton": ""}
     objects = [
         obj("Session", components=[{"type": "SoundManager"}]),
         obj("Services", components=[{"type": "FirebaseAnalytics"}]),

@@ -13,6 +13,11 @@ State& state() {
     return s;
 }
 
+KeyCapture::Observer& observer() {
+    static KeyCapture::Observer o;
+    return o;
+}
+
 } // namespace
 
 void KeyCapture::begin(Device device) {
@@ -37,7 +42,10 @@ bool KeyCapture::offer(Device device, std::string_view name) {
     if (s.waitingFor != device || name.empty()) return false;
     s.waitingFor.reset();
     s.captured = std::string(name);
+    if (observer()) observer()(device, name);
     return true;
 }
+
+void KeyCapture::setObserver(Observer o) { observer() = std::move(o); }
 
 } // namespace eng

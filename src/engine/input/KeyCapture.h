@@ -2,6 +2,7 @@
 // "Press a key": a settings screen asks for the next press of one device, and the device
 // layer hands that press over instead of feeding it to the bindings, so the key being bound
 // does not also jump, fire or pause. One capture at a time; a new one replaces the old.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ public:
 
     // A device layer offers each press; true when the capture took it.
     static bool offer(Device device, std::string_view name);
+
+    // Told of every press a capture took (the desktop's recorder: the key reached no binding).
+    using Observer = std::function<void(Device device, std::string_view name)>;
+    static void setObserver(Observer observer);
 };
 
 } // namespace eng

@@ -163,6 +163,13 @@ void UiSystem::pointerMove(int pointerId, glm::vec2 point) {
     }
 }
 
+UiSystem::ClickObserver& UiSystem::clickObserver() {
+    static ClickObserver o;
+    return o;
+}
+
+void UiSystem::setClickObserver(ClickObserver observer) { clickObserver() = std::move(observer); }
+
 void UiSystem::pointerUp(int pointerId, glm::vec2 point) {
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) return;
@@ -175,7 +182,12 @@ void UiSystem::pointerUp(int pointerId, glm::vec2 point) {
     // A click is a release over the object that took the press.
     if (!p.target || handlerAt(point) != p.target.get()) return;
     std::vector<Component*> comps;
-    for (const auto& c : t->components()) comps.push_back(c.get());
+    bool clickable = false;
+    for (const auto& c : t->components()) {
+        comps.push_back(c.get());
+        clickable = clickable || (c->isActiveAndEnabled() && dynamic_cast<Clickable*>(c.get()));
+    }
+    if (clickable && clickObserver()) clickObserver()(*t);
     const Ref<GameObject> target = p.target;
     for (Component* c : comps) {
         if (!target) break; // a click that destroyed its own object

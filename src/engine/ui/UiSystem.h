@@ -3,6 +3,7 @@
 // drawing order, finds what is under a pointer and routes pointer presses, drags, releases and
 // clicks. Several pointers (fingers, the mouse) are tracked at once by id.
 #include <functional>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
     // on top there takes the tap. Returns false when the object has no rect on screen.
     bool tap(const GameObject& object);
 
+    // Told of every click a pointer makes on an object that reacts to clicks, before the
+    // object hears of it: the desktop's recorder of what a player did.
+    using ClickObserver = std::function<void(const GameObject& clicked)>;
+    static void setClickObserver(ClickObserver observer);
+
 private:
     struct Pointer {
         Ref<GameObject> target;
@@ -81,6 +87,7 @@ private:
     void layoutTree(const LayoutPass& pass, GameObject& object, glm::vec2 parentMin, glm::vec2 parentSize, glm::vec2 mapScale,
                     glm::vec2 mapOffset, float alpha, bool blocks, const Canvas* canvas, float canvasScale);
     PointerEvent eventFor(int pointerId, const Pointer& p, glm::vec2 point) const;
+    static ClickObserver& clickObserver();
 
     glm::vec2 screen_{1920.0f, 1080.0f};
     std::vector<UiNode> nodes_;

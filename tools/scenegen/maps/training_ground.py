@@ -17,8 +17,9 @@ START = (0, 0)
 START_POSE = (0, 0, 0)
 # The six target cars of the melee steps, one at a time: the punch and kick cars across the
 # robot's path within a blow's reach, the special attacks' cars a few strides out, where the
-# flame, the shock wave, the bolt and the rockets land.
-MELEE_CARS = [(0, 2.6, 90), (0, 2.6, 90), (0, 9, 90), (-1.0, 10, 80), (1.0, 10, 100), (0, 12, 90)]
+# flame, the shock wave, the bolt and the rockets (all launched from the right shoulder) land,
+# each reaching out beside the robot so that the player sees it past the robot's back.
+MELEE_CARS = [(0, 2.6, 90), (0, 2.6, 90), (2.0, 9, 90), (-1.4, 10, 80), (2.2, 10, 100), (1.5, 12, 90)]
 # The rockets' target is a van: they fly at shoulder height.
 VAN = 5
 # The target for the gun and the drone: first ahead, then off to the side for the drone.
