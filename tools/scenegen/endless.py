@@ -406,7 +406,7 @@ def panels():
                    clicks=[call(GC, CTRL, "ResumeGame"), show(PANELS + "PauseMenu", False)]),
             button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),
-        card("LevelFailed", "RUN OVER", (900, 760), [
+        card("LevelFailed", "RUN OVER", (900, 840), [
             obj("StatusImg", components=[rect((0.5, 1), None, (130, 130), (0, -225)), image(DANGER, "Cross", raycast=False)]),
             label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -400), colour="#ffd34d"),
             button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
