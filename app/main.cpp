@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "Seed of the run's random numbers")->capture_default_str();
     auto* framesOpt = app.add_option("--frames", frames, "Frames to run, then stop")->check(CLI::PositiveNumber);
     app.add_option("--seconds", seconds, "Seconds of game time to run, then stop")->check(CLI::NonNegativeNumber)->excludes(framesOpt);
-    app.add_option("--frame-time", frameTime, "Length of one headless frame in seconds")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
+    app.add_option("--frame-time", frameTime, "Length of one headless or screenshot-run frame in seconds")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
     app.add_option("--script", script, "JSON script of timed input actions (see README)")->check(CLI::ExistingFile);
     app.add_option("--dump", dump, "Write the world, log, settings and session state as JSON at the end");
     app.add_option("--data-dir", dataDir, "Folder for the save file, settings and logs (default: $XDG_DATA_HOME/roboshift)");
@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     app.add_option("--width", width, "Window or screenshot width")->check(CLI::Range(64, 8192));
     app.add_option("--height", height, "Window or screenshot height")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
+    std::string record;
+    app.add_option("--record", record, "Desktop game: write what the player did as a script that replays headless");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -76,12 +78,17 @@ int main(int argc, char** argv) {
         options.scene = scene;
         options.scriptFile = script;
         options.frames = frames;
-        // A screenshot run steps fixed 1/60 s frames, so a length in seconds is a frame count.
-        if (frames < 0 && seconds >= 0.0 && !screenshot.empty()) options.frames = std::max(1L, std::lround(seconds * 60.0));
+        // A screenshot run steps fixed frames (--frame-time long), so a length in seconds is a
+        // frame count; longer frames reach a late moment of a long script sooner.
+        options.frameTime = frameTime;
+        if (frames < 0 && seconds >= 0.0 && !screenshot.empty()) options.frames = std::max(1L, std::lround(seconds / frameTime));
         options.screenshot = screenshot;
         options.width = width;
         options.height = height;
         options.fullscreen = fullscreen;
+        options.recordFile = record;
+        options.seed = seed;
+        options.dumpFile = dump;
         return runDesktop(options);
     }
 #else
@@ -93,9 +100,16 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    if (!record.empty()) {
+        std::cerr << "roboshift: --record records the desktop game (a headless run is already driven by its script)\n";
+        return runner::kExitRefused;
+    }
     runner::RunOptions options;
     options.scene = scene;
     options.seed = seed;
+    // A recorded script says what its run started from; the command line goes first.
+    options.seedGiven = app.count("--seed") > 0;
+    options.frameTimeGiven = app.count("--frame-time") > 0;
     options.frames = frames;
     options.seconds = seconds;
     options.frameTime = frameTime;

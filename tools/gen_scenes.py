@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import cutscenes, doc, endless, enemies, gameplay, menus, spaceship, tutorial  # noqa: E402
+from scenegen import cutscenes, doc, endless, enemies, gameplay, menus, notices, settings, spaceship, tutorial  # noqa: E402
 from scenegen.maps import harbour, jetcoast, sharkbay, space, subbase  # noqa: E402
 
 # Scene name -> the function that builds its document.
@@ -49,9 +49,11 @@ def main(args):
                 stale.append(name)
         else:
             doc.write_scene(name, document)
-    # The enemy prefabs are generated with the scenes that use them.
+    # The prefabs are generated with the scenes that use them.
     if not names:
         stale += enemies.write_prefabs(check)
+        stale += settings.write_prefabs(check)
+        stale += notices.write_prefabs(check)
     if stale:
         sys.exit("stale generated scenes (edit tools/scenegen/, then run python3 tools/gen_scenes.py): "
                  + ", ".join(stale))

@@ -13,6 +13,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "desktop/Inspector.h"
+#include "desktop/Recorder.h"
 #include "desktop/Screenshot.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -23,10 +24,13 @@
 #include "engine/render/AudioDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/FileWriter.h"
+#include "engine/services/Platform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/menus/DeviceSettings.h"
+#include "game/menus/PlayerSettings.h"
 #include "runner/Runner.h"
 #include "runner/Script.h"
 
@@ -83,12 +87,14 @@ private:
     void shutdown();
     void handleEvent(const SDL_Event& e);
     void drawFrame();
+    void applyPlayerSettings();
     glm::vec2 windowPoints() const;
     glm::ivec2 drawablePixels() const;
     int pointerForFinger(SDL_FingerID id);
 
     DesktopOptions options_;
     bool offscreen_ = false;
+    long drawFrom_ = 0, framesStepped_ = 0; // a screenshot run draws only its last frames
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     bool imgui_ = false;
@@ -99,8 +105,11 @@ private:
     std::unique_ptr<eng::SceneRenderer> scene_;
     std::unique_ptr<eng::UiRenderer> ui_;
     std::unique_ptr<Framebuffer> fb_;
+    // The 3D picture at the player's resolution scale, stretched into fb_ under the UI.
+    std::unique_ptr<Framebuffer> sceneFb_;
+    bool fullscreenSetting_ = false; // the setting as last applied to the window
     eng::AudioDevice audio_;
-    eng::DeviceInput devices_{eng::InputBindings::defaults()};
+    eng::DeviceInput devices_;
     desktop::Inspector inspector_;
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
@@ -124,7 +133,8 @@ bool Desktop::openWindow() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
-    if (options_.fullscreen && !offscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fullscreenSetting_ = game::PlayerSettings::fullscreen();
+    if ((options_.fullscreen || fullscreenSetting_) && !offscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("RoboShift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!window_) {
         eng::Log::error(std::string("Desktop: no window: ") + SDL_GetError());
@@ -148,6 +158,7 @@ bool Desktop::openWindow() {
     scene_ = std::make_unique<eng::SceneRenderer>();
     ui_ = std::make_unique<eng::UiRenderer>();
     fb_ = std::make_unique<Framebuffer>();
+    sceneFb_ = std::make_unique<Framebuffer>();
     return scene_->init() && ui_->init();
 }
 
@@ -155,6 +166,7 @@ void Desktop::shutdown() {
     audio_.close();
     world_.reset();
     fb_.reset();
+    sceneFb_.reset();
     ui_.reset();
     scene_.reset();
     if (imgui_) {
@@ -218,7 +230,8 @@ void Desktop::handleEvent(const SDL_Event& e) {
         if (down && e.key.keysym.sym == SDLK_F1) inspector_.visible = !inspector_.visible;
         else if (down && e.key.keysym.sym == SDLK_F11) {
             const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // Kept like the settings screen's switch, so the next start opens the same way.
+            game::PlayerSettings::setFullscreen(!full);
         } else if (down && e.key.keysym.sym == SDLK_F12) {
             wantScreenshot_ = true;
         }
@@ -293,12 +306,35 @@ void Desktop::handleEvent(const SDL_Event& e) {
     }
 }
 
+// The settings screen's choices that belong to the window and the renderer, each frame: a
+// change shows at once.
+void Desktop::applyPlayerSettings() {
+    const bool full = game::PlayerSettings::fullscreen();
+    if (full != fullscreenSetting_ && !offscreen_) SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    fullscreenSetting_ = full;
+    scene_->setShadows(game::PlayerSettings::shadows());
+}
+
 void Desktop::drawFrame() {
     const glm::ivec2 px = drawablePixels();
     const glm::vec2 pts = windowPoints();
+    applyPlayerSettings();
     fb_->resize(px);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
-    scene_->draw(px);
+    const float scale = game::PlayerSettings::resolutionScale();
+    if (scale < 1.0f) {
+        const glm::ivec2 scenePx = glm::max(glm::ivec2(glm::vec2(px) * scale), glm::ivec2(1));
+        sceneFb_->resize(scenePx);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFb_->fbo);
+        scene_->draw(scenePx);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFb_->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb_->fbo);
+        glBlitFramebuffer(0, 0, scenePx.x, scenePx.y, 0, 0, px.x, px.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
+    } else {
+        sceneFb_->release();
+        glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
+        scene_->draw(px);
+    }
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {pts.x, pts.y};
@@ -315,23 +351,45 @@ void Desktop::drawFrame() {
 int Desktop::run() {
     if (!openWindow()) return runner::kExitNoDisplay;
     world_ = std::make_unique<eng::World>();
-    if (!offscreen_) {
-        devices_ = eng::DeviceInput(eng::InputBindings::load());
-        audio_.open(eng::AudioMixer::get());
-    }
+    // The player's bindings, and every change the settings screen makes to them.
+    devices_ = eng::DeviceInput::followingTheRun();
+    if (!offscreen_) audio_.open(eng::AudioMixer::get());
     std::string scene = options_.scene;
     runner::Script script;
     const bool haveScript = !options_.scriptFile.empty();
     if (int refused = runner::checkRunRequest(options_.scriptFile, script, scene)) return refused;
+    script.useDevices(&devices_);
     if (!eng::SceneManager::loadSceneNow(scene)) return runner::kExitFailed;
-    world_->addPhaseHook(eng::FramePhase::Draw, [this] { drawFrame(); });
+    // A screenshot run only needs its last picture: it draws the last second of frames (so
+    // whatever the renderer eases settles) and steps the rest of the run without drawing,
+    // which brings a late moment of a long script within reach.
+    drawFrom_ = offscreen_ ? options_.frames - std::lround(1.0 / options_.frameTime) : 0;
+    world_->addPhaseHook(eng::FramePhase::Draw, [this] {
+        if (framesStepped_++ >= drawFrom_) drawFrame();
+    });
     // LEAVE in the exit dialogue ends the loop after this frame; the shutdown closes audio and
     // the window and the process exits 0.
     game::DeviceSettings::quitRequested = false;
     game::DeviceSettings::quitHook = [this] { running_ = false; };
+    // A link that opens no browser leaves its address on the system clipboard.
+    eng::Clipboard::setHook([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     struct ClearHook {
-        ~ClearHook() { game::DeviceSettings::quitHook = {}; }
+        ~ClearHook() {
+            game::DeviceSettings::quitHook = {};
+            eng::Clipboard::setHook({});
+        }
     } clearHook;
+
+    // A recorded run steps the replay's fixed frames, so that the replay meets every input at
+    // the same game time.
+    std::unique_ptr<desktop::Recorder> recorder;
+    if (!options_.recordFile.empty()) {
+        const glm::vec2 pts = windowPoints();
+        recorder = std::make_unique<desktop::Recorder>(options_.recordFile, world_->activeScene().name, options_.seed, options_.frameTime,
+                                                       static_cast<int>(pts.x), static_cast<int>(pts.y));
+        std::cout << "roboshift: recording to " << options_.recordFile << "\n";
+    }
+    const bool fixedFrames = offscreen_ || recorder;
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -340,6 +398,7 @@ int Desktop::run() {
     bool scriptOk = true;
     std::string firstError;
     while (running_ && (options_.frames < 0 || frame < options_.frames)) {
+        if (recorder) recorder->beforeEvents(world_->clock().unscaledTime);
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
         devices_.flushFrame();
@@ -354,7 +413,8 @@ int Desktop::run() {
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         // A screenshot run steps fixed frames, so the picture is the same every time.
-        const float dt = offscreen_ ? 1.0f / 60.0f : std::min(std::max(real, 1e-4f), 0.25f);
+        const float dt = fixedFrames ? static_cast<float>(options_.frameTime) : std::min(std::max(real, 1e-4f), 0.25f);
+        if (recorder) recorder->beforeStep(world_->clock().unscaledTime + dt);
         const auto t0 = clock::now();
         world_->step(dt);
         glFinish();
@@ -376,6 +436,8 @@ int Desktop::run() {
     // Quitting waits for the last save to reach the disk.
     eng::FileWriter::waitIdle();
     int code = 0;
+    if (recorder && !recorder->finish(frame, world_->clock().unscaledTime)) code = runner::kExitFailed;
+    if (!options_.dumpFile.empty() && !eng::writeFileAtomically(options_.dumpFile, runner::dumpWorld())) code = runner::kExitFailed;
     if (!options_.screenshot.empty() && fb_->fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);
         if (!desktop::saveScreenshot(options_.screenshot, fb_->size.x, fb_->size.y)) code = runner::kExitNoDisplay;

@@ -2,6 +2,7 @@
 // The desktop game: a window, the scene drawn at the display's rate, keyboard, mouse, touch
 // and gamepad mapped onto the input layer, sound, screenshots and the F1 inspector. With a
 // screenshot path and a frame count it draws offscreen (no display needed) and writes a PNG.
+#include <cstdint>
 #include <string>
 
 struct DesktopOptions {
@@ -9,8 +10,12 @@ struct DesktopOptions {
     std::string scriptFile; // a runner script played against the window, optional
     long frames = -1;       // stop after this many frames (-1: until the window closes)
     std::string screenshot; // PNG written after the last frame
+    double frameTime = 1.0 / 60.0; // the fixed frame length of a screenshot run
     int width = 1280, height = 720;
     bool fullscreen = false;
+    std::string recordFile; // --record: what the player did, as a runner script
+    uint64_t seed = 1;      // the run's seed, written into the record
+    std::string dumpFile;   // --dump: the world at the end, as the headless runner writes it
 };
 
 // Returns the process exit code: 0, 1 when a script expectation failed, 2 for bad options or

@@ -19,6 +19,7 @@
 #include "engine/services/FileWriter.h"
 #include "engine/services/Platform.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/SessionDump.h"
 #include "game/menus/DeviceSettings.h"
 #include "runner/Script.h"
@@ -86,19 +87,20 @@ std::string dumpWorld() {
 }
 
 int checkRunRequest(const std::string& scriptFile, Script& script, std::string& scene) {
-    if (scene.empty()) {
-        if (eng::Project::buildList().empty()) {
-            eng::Log::error("No scene to start: the build list in project.json is empty");
-            return kExitRefused;
-        }
-        scene = eng::Project::buildList().front();
-    }
     if (!scriptFile.empty()) {
         std::string error;
         if (!script.load(scriptFile, error)) {
             eng::Log::error("Script: " + error);
             return kExitRefused;
         }
+    }
+    if (scene.empty() && script.header().scene) scene = *script.header().scene;
+    if (scene.empty()) {
+        if (eng::Project::buildList().empty()) {
+            eng::Log::error("No scene to start: the build list in project.json is empty");
+            return kExitRefused;
+        }
+        scene = eng::Project::buildList().front();
     }
     if (eng::Project::buildIndexOf(scene) < 0 && !eng::Project::developerScene(scene)) {
         eng::SceneManager::loadSceneNow(scene); // refuses it with the list of scenes
@@ -113,10 +115,16 @@ int runHeadless(const RunOptions& options) {
     Script script;
     bool haveScript = !options.scriptFile.empty();
     if (int refused = checkRunRequest(options.scriptFile, script, scene)) return refused;
+    // A recorded script replays the run it came from: its seed, frame length, screen and length.
+    const ScriptHeader& recorded = script.header();
+    if (!options.seedGiven && recorded.seed) eng::Random::init(*recorded.seed);
+    if (recorded.screen) eng::UiSystem::get().setScreenSize({static_cast<float>(recorded.screen->first), static_cast<float>(recorded.screen->second)});
     if (!eng::SceneManager::loadSceneNow(scene)) return kExitFailed;
 
     double frameTime = options.frameTime > 0.0 ? options.frameTime : 1.0 / 60.0;
+    if (!options.frameTimeGiven && recorded.frameTime) frameTime = *recorded.frameTime;
     long frames = options.frames;
+    if (frames < 0 && options.seconds < 0.0 && recorded.frames) frames = *recorded.frames;
     if (frames < 0) {
         double seconds = options.seconds >= 0.0 ? options.seconds : (haveScript ? script.endTime() + 1.0 : 1.0);
         frames = static_cast<long>(std::ceil(seconds / frameTime - 1e-9));

@@ -14,16 +14,19 @@ constexpr int kExitNoDisplay = 3; // nothing can be drawn: no window, no OpenGL 
 
 // Checks what a run is asked to do before its first frame: the script parses and names only
 // what exists, the scene is in the build list. Logs the refusal as an error and answers
-// kExitRefused, or kExitOk with the script loaded and `scene` set to the scene to start.
+// kExitRefused, or kExitOk with the script loaded and `scene` set to the scene to start (when
+// none was given: the recorded script's scene, else the first of the build list).
 class Script;
 int checkRunRequest(const std::string& scriptFile, Script& script, std::string& scene);
 
 struct RunOptions {
     std::string scene;           // empty: the first scene of the build list
     uint64_t seed = 1;
+    bool seedGiven = true;       // false: a recorded script's seed, if it has one
     long frames = -1;            // -1: decided by seconds or the script
     double seconds = -1.0;
     double frameTime = 1.0 / 60.0;
+    bool frameTimeGiven = true;  // false: a recorded script's frame time, if it has one
     std::string scriptFile;
     std::string dumpFile;
     bool quiet = false;

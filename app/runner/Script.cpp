@@ -18,6 +18,7 @@
 #include "engine/input/InputBindings.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/Platform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameManager.h"
 
 namespace runner {
@@ -37,10 +38,12 @@ struct ActionShape {
 const std::vector<ActionShape>& actionShapes() {
     static const std::vector<ActionShape> s = {
         {"press", {"button"}, {}},
+        {"key", {"key"}, {"for"}},
         {"hold", {"button", "for"}, {}},
         {"axis", {"axis", "value"}, {"for"}},
         {"wait", {"seconds"}, {}},
         {"click", {"path"}, {}},
+        {"tap", {"path"}, {}},
         {"call", {"path", "component", "method"}, {"args"}},
         {"timeScale", {"value"}, {}},
         {"offline", {"value"}, {}},
@@ -99,6 +102,21 @@ const std::vector<std::string>& inputNames(bool axes) {
     return axes ? names.second : names.first;
 }
 
+// The keyboard's key names, as the desktop's window reports them: letters and digits, and these.
+const std::vector<std::string>& keyNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {"Space", "Escape", "Return", "Tab", "Backspace", "Delete", "Insert", "Home", "End",
+                                      "PageUp", "PageDown", "Up", "Down", "Left", "Right", "Left Shift", "Right Shift",
+                                      "Left Ctrl", "Right Ctrl", "Left Alt", "Right Alt", "CapsLock", "-", "=", "[", "]",
+                                      ";", "'", ",", ".", "/", "\\", "`"};
+        for (char c = 'A'; c <= 'Z'; ++c) n.emplace_back(1, c);
+        for (char c = '0'; c <= '9'; ++c) n.emplace_back(1, c);
+        for (int f = 1; f <= 12; ++f) n.push_back("F" + std::to_string(f));
+        return n;
+    }();
+    return names;
+}
+
 std::vector<std::string> namesOf(const auto& entries) {
     std::vector<std::string> out;
     for (const auto& e : entries) out.push_back(e.name);
@@ -116,6 +134,7 @@ bool checkNames(const json& e, const std::string& name, std::string& problem) {
     };
     if ((name == "press" || name == "hold") && !known("button", inputNames(false), "button")) return false;
     if (name == "axis" && !known("axis", inputNames(true), "axis")) return false;
+    if (name == "key" && !known("key", keyNames(), "key")) return false;
     if (!e.contains("component")) return true;
     std::vector<std::string> types;
     for (const auto& [typeName, _] : eng::ComponentRegistry::all()) types.push_back(typeName);
@@ -137,6 +156,12 @@ bool checkNames(const json& e, const std::string& name, std::string& problem) {
 
 } // namespace
 
+eng::DeviceInput& Script::devices() {
+    if (devices_) return *devices_;
+    if (!ownDevices_) ownDevices_ = eng::DeviceInput::followingTheRun();
+    return *ownDevices_;
+}
+
 bool Script::load(const std::string& file, std::string& error) {
     auto text = eng::readWholeFile(file);
     if (!text) {
@@ -148,11 +173,56 @@ bool Script::load(const std::string& file, std::string& error) {
     return parse(*doc, file, error);
 }
 
-bool Script::parse(const json& doc, const std::string& file, std::string& error) {
+bool Script::parseHeader(const json& doc, const std::string& file, std::string& error) {
+    header_ = {};
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "actions" && it.key() != "scene" && it.key() != "seed" && it.key() != "frameTime" && it.key() != "frames" &&
+            it.key() != "screen") {
+            error = file + ": unknown member \"" + it.key() + "\" (a recorded script has scene, seed, frameTime, frames, screen and actions)";
+            return false;
+        }
+    auto bad = [&](const char* what) {
+        error = file + ": \"" + what + "\" must be " +
+                (std::string(what) == "scene" ? "a scene name" : std::string(what) == "frameTime" ? "a number from 0.0001 to 1" :
+                 std::string(what) == "screen" ? "[width, height] from 64 to 8192" : "a whole number from 1 on");
+        return false;
+    };
+    if (doc.contains("scene")) {
+        if (!doc["scene"].is_string() || doc["scene"].get<std::string>().empty()) return bad("scene");
+        header_.scene = doc["scene"].get<std::string>();
+    }
+    if (doc.contains("seed")) {
+        if (!doc["seed"].is_number_unsigned()) return bad("seed");
+        header_.seed = doc["seed"].get<uint64_t>();
+    }
+    if (doc.contains("frameTime")) {
+        if (!doc["frameTime"].is_number() || !(doc["frameTime"].get<double>() >= 1e-4 && doc["frameTime"].get<double>() <= 1.0))
+            return bad("frameTime");
+        header_.frameTime = doc["frameTime"].get<double>();
+    }
+    if (doc.contains("frames")) {
+        if (!doc["frames"].is_number_unsigned() || doc["frames"].get<uint64_t>() < 1 || doc["frames"].get<uint64_t>() > 100'000'000)
+            return bad("frames");
+        header_.frames = static_cast<long>(doc["frames"].get<uint64_t>());
+    }
+    if (doc.contains("screen")) {
+        const json& sc = doc["screen"];
+        auto side = [](const json& v) { return v.is_number_unsigned() && v.get<uint64_t>() >= 64 && v.get<uint64_t>() <= 8192; };
+        if (!sc.is_array() || sc.size() != 2 || !side(sc[0]) || !side(sc[1])) return bad("screen");
+        header_.screen = std::pair<int, int>(sc[0].get<int>(), sc[1].get<int>());
+    }
+    return true;
+}
+
+bool Script::parse(const json& input, const std::string& file, std::string& error) {
     file_ = file;
     actions_.clear();
+    header_ = {};
+    // A recorded script is an object: what the run started from, and its actions.
+    if (input.is_object() && input.contains("actions") && !parseHeader(input, file, error)) return false;
+    const json& doc = input.is_object() && input.contains("actions") ? input["actions"] : input;
     if (!doc.is_array()) {
-        error = file + ": a script is a JSON array of actions";
+        error = file + ": a script is a JSON array of actions (or an object with \"actions\")";
         return false;
     }
     double cursor = 0.0;
@@ -200,7 +270,7 @@ bool Script::parse(const json& doc, const std::string& file, std::string& error)
         if (!number("for", dur) || !number("seconds", dur)) return false;
         double timeout = 0.0;
         if (!number("timeout", timeout)) return false;
-        for (const char* key : {"button", "axis", "path", "component", "method", "scene", "text", "field", "message"})
+        for (const char* key : {"button", "axis", "key", "path", "component", "method", "scene", "text", "field", "message"})
             if (e.contains(key) && !e[key].is_string()) {
                 error = where + " (" + name + "): \"" + key + "\" must be a string";
                 return false;
@@ -258,7 +328,8 @@ bool Script::runDue(double now, std::string& error) {
     // Releases first: a hold that ends now and a press that starts now both count.
     for (auto it = releases_.begin(); it != releases_.end();) {
         if (it->at <= now + 1e-9) {
-            if (it->axis) eng::Input::setAxis(it->name, 0.0f, kSource);
+            if (it->kind == Kind::Axis) eng::Input::setAxis(it->name, 0.0f, kSource);
+            else if (it->kind == Kind::Key) devices().key(it->name, false);
             else eng::Input::setButton(it->name, false, kSource);
             it = releases_.erase(it);
         } else {
@@ -301,15 +372,28 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
     if (name == "press" || name == "hold") {
         std::string button = e["button"].get<std::string>();
         eng::Input::setButton(button, true, kSource);
-        // A press lasts one frame: released before the next frame's input phase.
+        // A press lasts one frame: released before the next frame's input phase. A hold for
+        // 0 s is a tap shorter than a frame: down and up in the same frame.
+        if (name == "hold" && e["for"].get<double>() == 0.0) {
+            eng::Input::setButton(button, false, kSource);
+            return true;
+        }
         double len = name == "press" ? 1e-6 : e["for"].get<double>();
-        releases_.push_back(Release{now + len, button, false});
+        releases_.push_back(Release{now + len, button, Kind::Button});
+        return true;
+    }
+    if (name == "key") {
+        // A key of the keyboard, through the player's bindings, as the desktop's keyboard
+        // sends it: a press lasts one frame unless held "for" a time.
+        const std::string key = e["key"].get<std::string>();
+        devices().key(key, true);
+        releases_.push_back(Release{now + (e.contains("for") ? e["for"].get<double>() : 1e-6), key, Kind::Key});
         return true;
     }
     if (name == "axis") {
         std::string axis = e["axis"].get<std::string>();
         eng::Input::setAxis(axis, e["value"].get<float>(), kSource);
-        if (e.contains("for")) releases_.push_back(Release{now + e["for"].get<double>(), axis, true});
+        if (e.contains("for")) releases_.push_back(Release{now + e["for"].get<double>(), axis, Kind::Axis});
         return true;
     }
     if (name == "wait") return true;
@@ -382,6 +466,15 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
         if (target->activeInHierarchy() == want) return true;
         error = "'" + path + "' is " + (target->activeInHierarchy() ? "active" : "inactive");
         return false;
+    }
+    if (name == "tap") {
+        // As a finger would: a press and release at the centre of the object's rect, taken by
+        // whatever is on top there.
+        if (!target->activeInHierarchy() || !eng::UiSystem::get().tap(*target)) {
+            error = "'" + path + "' is not on screen and cannot be tapped";
+            return false;
+        }
+        return true;
     }
     if (name == "click") {
         if (!target->activeInHierarchy()) {

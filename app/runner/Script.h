@@ -3,6 +3,7 @@
 // through the same input layer, buttons and methods a player and the content use.
 //
 //   [{"at": 0.5, "action": "press", "button": "Jump"},
+//    {"action": "key", "key": "P"},
 //    {"action": "hold", "button": "Sprint", "for": 2},
 //    {"action": "axis", "axis": "Joystick Move Y", "value": 1, "for": 2},
 //    {"action": "wait", "seconds": 1},
@@ -23,12 +24,27 @@
 // TransformMode; modes by number); a level reads them when it loads, so follow it with a
 // "loadScene". "sendMessage" sends a message by name to an object's components, as a hit or
 // a trigger of the game does (a whole "value" as an int amount, another number as a float).
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input/DeviceInput.h"
+
 namespace runner {
+
+// What a recorded script says about the run it came from (the object form of a script:
+// {"scene": ..., "seed": ..., "frameTime": ..., "frames": ..., "screen": [w, h], "actions": [...]}).
+// Each is absent in a plain list of actions; the command line's own flags go first.
+struct ScriptHeader {
+    std::optional<std::string> scene;
+    std::optional<uint64_t> seed;
+    std::optional<double> frameTime;
+    std::optional<long> frames;
+    std::optional<std::pair<int, int>> screen;
+};
 
 struct ScriptAction {
     double at = 0.0;
@@ -54,15 +70,24 @@ public:
     bool waiting() const { return waiting_; }
     bool pollWait(std::string& error);
     double endTime() const { return end_; }
+    const ScriptHeader& header() const { return header_; }
+    // Where "key" actions go: the front-end's keyboard (through the player's bindings). A run
+    // that sets none gets its own the first time a key is pressed.
+    void useDevices(eng::DeviceInput* devices) { devices_ = devices; }
     size_t failures() const { return failures_; }
 
 private:
     bool run(const ScriptAction& a, double now, std::string& error);
+    bool parseHeader(const nlohmann::ordered_json& doc, const std::string& file, std::string& error);
+    enum class Kind { Button, Axis, Key };
     struct Release {
         double at;
         std::string name;
-        bool axis;
+        Kind kind;
     };
+    eng::DeviceInput& devices();
+    eng::DeviceInput* devices_ = nullptr;
+    std::optional<eng::DeviceInput> ownDevices_;
     std::vector<ScriptAction> actions_;
     std::vector<Release> releases_;
     size_t next_ = 0;
@@ -73,6 +98,7 @@ private:
     double end_ = 0.0;
     size_t failures_ = 0;
     std::string file_;
+    ScriptHeader header_;
 };
 
 } // namespace runner

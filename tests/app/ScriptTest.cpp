@@ -38,6 +38,15 @@ TEST(RunnerScript, MalformedScriptsAreRefusedWithTheActionNamed) {
         {R"([{"action": "setSession", "field": "TransformMode", "value": 14}])", "TransformMode must be a whole number from 0 to 13"},
         {R"([{"action": "setSession", "field": "CurrentMode", "value": 1.5}])", "CurrentMode must be a whole number"},
         {R"([{"action": "sendMessage", "path": "Handler", "message": "TakeDamage", "value": "lots"}])", "\"value\" must be a number"},
+        {R"([{"action": "key", "key": "Spcae"}])", "unknown key 'Spcae'"},
+        // A recorded script's header.
+        {R"({"actions": {}})", "a script is a JSON array of actions"},
+        {R"({"actions": [], "seed": -1})", "\"seed\" must be a whole number from 1 on"},
+        {R"({"actions": [], "frames": 0})", "\"frames\" must be a whole number from 1 on"},
+        {R"({"actions": [], "frameTime": 5})", "\"frameTime\" must be a number from 0.0001 to 1"},
+        {R"({"actions": [], "screen": [1920]})", "\"screen\" must be [width, height]"},
+        {R"({"actions": [], "scene": ""})", "\"scene\" must be a scene name"},
+        {R"({"actions": [], "player": "me"})", "unknown member \"player\""},
     };
     for (const auto& c : cases) {
         runner::Script script;
@@ -98,6 +107,37 @@ TEST(RunnerScript, ActionsRunAtTheirTimesThroughTheInputLayer) {
     EXPECT_EQ(sprintFrames, 30) << "held for 0.5 s at 60 frames per second";
     EXPECT_EQ(target->clicks, 11);
     EXPECT_TRUE(script.finished());
+}
+
+// The desktop's record: the run it came from in the header, and a key tapped between two
+// frames, which the game read as down and up in one frame.
+TEST(RunnerScript, ARecordedScriptCarriesItsRunAndATapShorterThanAFrameIsDownAndUpInOneFrame) {
+    eng::World world;
+    runner::Script script;
+    std::string error;
+    ASSERT_TRUE(script.parse(json::parse(R"({"scene": "GamePlayDolphin", "seed": 42, "frameTime": 0.02, "frames": 90,
+        "screen": [1280, 720], "actions": [{"at": 0.1, "action": "hold", "button": "Jump", "for": 0}]})"), "r.json", error)) << error;
+    EXPECT_EQ(script.header().scene, std::optional<std::string>("GamePlayDolphin"));
+    EXPECT_EQ(script.header().seed, std::optional<uint64_t>(42));
+    EXPECT_EQ(script.header().frameTime, std::optional<double>(0.02));
+    EXPECT_EQ(script.header().frames, std::optional<long>(90));
+    EXPECT_EQ(script.header().screen, (std::optional<std::pair<int, int>>({1280, 720})));
+    int down = 0, up = 0, held = 0, sameFrame = 0;
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(script.runDue(world.clock().unscaledTime, error)) << error;
+        world.step(1.0f / 60.0f);
+        down += eng::Input::getButtonDown("Jump");
+        up += eng::Input::getButtonUp("Jump");
+        held += eng::Input::getButton("Jump");
+        sameFrame += eng::Input::getButtonDown("Jump") && eng::Input::getButtonUp("Jump");
+    }
+    EXPECT_EQ(down, 1);
+    EXPECT_EQ(up, 1);
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(sameFrame, 1);
+
+    ASSERT_TRUE(script.parse(json::parse(R"([{"action": "press", "button": "Jump"}])"), "plain.json", error));
+    EXPECT_FALSE(script.header().scene.has_value()) << "a plain list says nothing of its run";
 }
 
 TEST(RunnerScript, SendMessageDeliversTheAmountByItsKind) {

@@ -279,6 +279,13 @@ float healthLeft(const Played& p) {
     return fill ? (*fill)["fillAmount"].get<float>() : -1.0f;
 }
 
+// The enemies' shots hit the player (for the reason given) and the player lived through them.
+void expectHurtButAlive(const Played& p, const char* why) {
+    const float health = healthLeft(p);
+    EXPECT_LT(health, 1.0f) << why;
+    EXPECT_GT(health, 0.0f);
+}
+
 float distance(const json& a, const json& b) {
     float sum = 0.0f;
     for (int i = 0; i < 3; ++i) {
@@ -306,9 +313,7 @@ TEST_F(HarbourCity, PursuersOfTheFlyingFormHoverAtTheirDistanceFireAndChaseAgain
         EXPECT_GT(d, 28.0f) << "every pursuer hovers at its distance, none rams the form";
         EXPECT_LT(d, 34.0f);
     }
-    const float health = healthLeft(p);
-    EXPECT_LT(health, 1.0f) << "their shots hit the form";
-    EXPECT_GT(health, 0.0f);
+    expectHurtButAlive(p, "their shots hit the form");
     EXPECT_EQ(problems(p), Names{});
 }
 
@@ -323,6 +328,41 @@ TEST_F(HarbourCity, SpaceshipLevelOneIsWonByShootingDownFourShipsWhileFiveStayAl
     EXPECT_EQ((*ships)["enemiesKilled"], 4);
     EXPECT_EQ((*ships)["enemiesSpawned"], 5) << "every ship lost was replaced";
     EXPECT_EQ(eventNames(p), (Names{"spaceshipmode_gameplay_1_started", "spaceshipmode_gameplay_1_completed"}));
+    EXPECT_EQ(problems(p), Names{});
+}
+
+TEST_F(HarbourCity, ShipsComeBackFromTheirPoolsWholeAndEachTimeOneFallsItPays) {
+    // Level 4 asks for ten ships; turning with FIRE held the ship shoots them down while the
+    // spawner keeps five alive from one pool per kind. Ten kills among fewer ships than that
+    // means at least one ship was shot down, came back and was shot down again.
+    Played p = play("spaceship_level4_won_shooting_pooled_ships_down_twice");
+    const json* spawner = componentOf(p, "EnemySpawners/SpaceShipEnemySpawner", "SpaceShipEnemySpawner");
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ((*spawner)["enemiesKilled"], 10);
+    const json* handler = componentOf(p, "Handler", "Handler");
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ((*handler)["KillsCount"], 10.0) << "every fall paid its kill";
+    EXPECT_EQ(p.save["Coins"], 10 * 15);
+    int ships = 0, alive = 0;
+    for (const auto& o : p.dump["objects"]) {
+        const std::string path = o["path"];
+        if (path.rfind("EnemySpawners/SpaceShipEnemySpawner/Ships/", 0) != 0 || std::count(path.begin(), path.end(), '/') != 3)
+            continue;
+        ++ships;
+        // Ships of a kind share a name, so each one's health is read off its own entry.
+        const json* health = nullptr;
+        for (const auto& c : o["components"])
+            if (c["type"] == "SpaceShipHeath") health = &c;
+        ASSERT_NE(health, nullptr) << path;
+        if (o["activeSelf"] == true) {
+            ++alive;
+            EXPECT_EQ((*health)["isDead"], false) << "a ship out of its pool is alive again";
+        } else {
+            EXPECT_EQ((*health)["isDead"], true) << "only the fallen wait in the pools";
+        }
+    }
+    EXPECT_EQ(alive, 5);
+    EXPECT_LT(ships, 10) << "fewer ships than kills: one of them fell twice";
     EXPECT_EQ(problems(p), Names{});
 }
 
@@ -353,9 +393,7 @@ TEST_F(HarbourCity, DroneModesGunShootsDownADroneOfTheFirstWaveAndThePointsCount
     const json* handler = componentOf(p, "Handler", "Handler");
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ((*handler)["KillsCount"], 1.0);
-    const float health = healthLeft(p);
-    EXPECT_LT(health, 1.0f) << "the wave's drones hover and fire at it";
-    EXPECT_GT(health, 0.0f);
+    expectHurtButAlive(p, "the wave's drones hover and fire at it");
     // The fallen drone waits, put away, in the spawner's pool.
     int dead = 0, alive = 0;
     for (const auto& o : p.dump["objects"]) {
@@ -368,6 +406,52 @@ TEST_F(HarbourCity, DroneModesGunShootsDownADroneOfTheFirstWaveAndThePointsCount
     const json* spawner = componentOf(p, "EnemySpawners/DroneEnemySpawner", "DroneEnemySpawner");
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ((*spawner)["spawnedCount"], alive) << "the spawner counts the drone it lost";
+    EXPECT_EQ(problems(p), Names{});
+}
+
+TEST_F(HarbourCity, WaterCreaturesKeepToTheirLoopsUntilTheDolphinIsNearThenCloseInAndBiteIt) {
+    // On foot to the slipway, into the water, then the dolphin keeps still. The first wave
+    // appears when the water form has been out two seconds (the script checks the spawner was
+    // empty before), 25 m or more away; eleven seconds later the creatures within 100 m have
+    // come to it and the others still swim the loops of their spawn points.
+    Played p = play("water_enemies_close_in_on_the_dolphin");
+    const json* dolphin = objectAt(p, "AllPlayers/DolphinRobot");
+    ASSERT_NE(dolphin, nullptr);
+    const json* spawner = componentOf(p, "EnemySpawners/WaterEnemySpawner", "DroneEnemySpawner");
+    ASSERT_NE(spawner, nullptr);
+    const std::vector<const json*> creatures = enemiesOf(p, "EnemySpawners/WaterEnemySpawner");
+    EXPECT_EQ((*spawner)["spawnedCount"], creatures.size());
+    EXPECT_GE(creatures.size(), 3u);
+    int arrived = 0, looping = 0;
+    for (const json* o : creatures) {
+        const json* ai = nullptr;
+        const json* mover = nullptr;
+        for (const auto& c : (*o)["components"]) {
+            if (c["type"] == "Dolphin_Enemy_AI") ai = &c;
+            if (c["type"] == "PathMover") mover = &c;
+        }
+        ASSERT_NE(ai, nullptr);
+        ASSERT_NE(mover, nullptr);
+        const float d = distance((*o)["position"], (*dolphin)["position"]);
+        const float stop = (*ai)["stoppingDistance"];
+        if (d < 100.0f) {
+            EXPECT_NEAR((*ai)["dis"].get<float>(), d, 0.5f) << "a creature within 100 m swims at the dolphin";
+            EXPECT_GT(d, stop - 0.5f) << "and stops short of it";
+            arrived += d < stop + 0.5f;
+            continue;
+        }
+        // Out of range: on the loop round its spawn point, at the surface or just below.
+        const json& path = (*mover)["waypoints"];
+        ASSERT_EQ(path.size(), 4u);
+        json centre = json::array({0.0, 0.0, 0.0});
+        for (const auto& w : path)
+            for (int i = 0; i < 3; ++i) centre[i] = centre[i].get<float>() + w[i].get<float>() / 4.0f;
+        EXPECT_LT(distance((*o)["position"], centre), 15.0f) << "it keeps to its loop";
+        ++looping;
+    }
+    EXPECT_GE(arrived, 2) << "creatures that spawned 25 m or more off are at their stopping distance now";
+    EXPECT_GE(looping, 1);
+    expectHurtButAlive(p, "their guns hit the dolphin");
     EXPECT_EQ(problems(p), Names{});
 }
 

@@ -206,3 +206,16 @@ TEST_F(MenusEndToEnd, AWonLevelsMenuButtonComesBackToTheListWithTheNextLevelOpen
 }
 
 } // namespace
+
+namespace {
+
+// The rate-us card asks for a star and offers NOT NOW until one is picked; four stars ask for
+// the store, two are thanked; closing leaves the player unrated, so the card may come again.
+TEST_F(MenusEndToEnd, TheRateUsCardAsksForAStarUntilOneIsPickedAndThenOffersTheStoreOrThanks) {
+    prepare(0);
+    Road r = play("menus_rate_us_card", "--offline --scene MainMenu");
+    EXPECT_FALSE(active(r, "Canvas/RateUs"));
+    EXPECT_EQ(r.dump["settings"].value("RateUs", 0), 0) << r.dump["settings"].dump();
+}
+
+} // namespace

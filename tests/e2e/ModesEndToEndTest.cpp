@@ -79,7 +79,10 @@ TEST_P(ModeFromTheLevelSelection, LevelOneIsWonInTheModesSceneAndTheSaveMovesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeFromTheLevelSelection,
-                         ::testing::Values(Mode{"dolphin", "DolphinMode", "GamePlayDolphin", 6, "DolphinModeLevel", kCareer},
+                         ::testing::Values(Mode{"car", "CarMode", "GamePlayDolphin", 4, "CarModeLevel", kCareer},
+                                           Mode{"bike", "BikeMode", "GamePlayDolphin", 5, "BikeModeLevel", kCareer},
+                                           Mode{"dolphin", "DolphinMode", "GamePlayDolphin", 6, "DolphinModeLevel", kCareer},
+                                           Mode{"crocodile", "CrocodileMode", "GamePlayDolphin", 11, "CrocodileModeLevel", kCareer},
                                            Mode{"shark", "SharkMode", "GamePlayShark", 12, "SharkModeLevel", kCareer},
                                            Mode{"jetski", "JetSkiMode", "GamePlayJetSki", 7, nullptr, kCareer},
                                            Mode{"fly", "FlyMode", "GamePlayDolphin", 9, nullptr, kCareer},

@@ -10,7 +10,7 @@ jump, the transformation, the end), so a cutscene is changed here, not in code.
   the spaceship that climbs into the night and on to space.
 """
 from . import gameplay
-from .doc import obj, shape, box, mesh, rect, image, text, label, call, show, button, PRIMARY, SECONDARY
+from .doc import obj, SAFE_MARGIN, shape, box, mesh, rect, image, text, label, call, show, button, PRIMARY, SECONDARY
 from .robots import PALETTES, robot_figure
 
 WATER_Y = -239.4
@@ -77,8 +77,11 @@ def loading_screen(tip):
 
 
 def skip_button(handler, component):
-    return button("Skip", "SKIP", SECONDARY, (1, 1), (240, 110), (-48, -40), font=40, active=False,
-                  clicks=[call(handler, component, "EndCutscene")])
+    # Hung from the top-right corner of the safe area.
+    b = button("Skip", "SKIP", SECONDARY, (1 - SAFE_MARGIN, 1 - SAFE_MARGIN), (240, 110), (0, 0), font=40, active=False,
+               clicks=[call(handler, component, "EndCutscene")])
+    b["components"][0]["pivot"] = [1, 1]
+    return b
 
 
 def letterbox():
@@ -160,10 +163,14 @@ def story_scene():
                  "BlastParticle": "WaterScene/Blast", "Loading": P + "Loading", "Conversationtext": P + "Talk",
                  "delay": 2.4, "BlastDelay": 1.0}]),
             transform_effect("Transform", PALETTES[0]["main"]),
+            # Seen from across the harbour, so it is a big one: a fireball, then smoke that lingers.
             obj("Blast", (14, WATER_Y + 2, 22), active=False, components=[
-                {"type": "ParticleBurst", "count": 90, "speed": 14, "spread": 180, "lifetime": 1.4, "size": 1.2, "color": "#ffb347",
-                 "endColor": [0.4, 0.15, 0.05, 0], "gravity": -4},
-                {"type": "AudioSource", "clip": "explosion", "playOnAwake": True}]),
+                {"type": "ParticleBurst", "count": 120, "speed": 12, "speedJitter": 0.5, "spread": 180, "lifetime": 1.6, "size": 3.0,
+                 "endSize": 1.2, "color": "#ffb347", "endColor": [0.6, 0.15, 0.05, 0], "gravity": -3, "seed": 31},
+                {"type": "AudioSource", "clip": "explosion", "playOnAwake": True}],
+                children=[obj("Smoke", components=[
+                    {"type": "ParticleBurst", "count": 50, "speed": 4, "speedJitter": 0.5, "spread": 60, "lifetime": 4.0, "size": 3.5,
+                     "endSize": 8.0, "color": [0.18, 0.17, 0.17, 0.85], "endColor": [0.3, 0.3, 0.32, 0], "gravity": 1.0, "seed": 32}])]),
         ]),
         obj("Canvas", components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 10}], children=[
             letterbox(),

@@ -57,6 +57,70 @@ def rect(anchor=(0.5, 0.5), pivot=None, size=(100, 100), pos=(0, 0), stretch=Fal
             "sizeDelta": list(size), "anchoredPosition": list(pos)}
 
 
+# Every screen keeps this much of its width and of its height clear at each edge (rounded
+# corners, cut-outs, thumbs): the safe area. Layouts are written for the 1920 x 1080 reference,
+# where the margins come to these canvas units.
+SAFE_MARGIN = 0.03
+REFERENCE = (1920, 1080)
+SAFE_UNITS = (SAFE_MARGIN * REFERENCE[0], SAFE_MARGIN * REFERENCE[1])
+
+
+def safe_rect():
+    """The rect of a full-screen layer that keeps to the safe area on every screen shape."""
+    return {"type": "RectTransform", "anchorMin": [SAFE_MARGIN, SAFE_MARGIN], "anchorMax": [1 - SAFE_MARGIN, 1 - SAFE_MARGIN],
+            "pivot": [0.5, 0.5], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}
+
+
+def _is_stretch(r):
+    return r["anchorMin"] == [0, 0] and r["anchorMax"] == [1, 1]
+
+
+def into_safe_area(children):
+    """Re-anchors what was placed from the screen's edges (in reference units) to the edges of
+    the safe area holding it: at the reference size everything stays where it was, and what
+    reached into the margin is moved in to the safe area's edge. Full-screen containers pass
+    the change on to their children."""
+    for o in children:
+        r = next((c for c in o.get("components", []) if c["type"] == "RectTransform"), None)
+        if r is None or "anchorMin" not in r or "anchorMax" not in r:
+            continue
+        if _is_stretch(r):
+            into_safe_area(o.get("children", []))
+            continue
+        pos = list(r.get("anchoredPosition", [0, 0]))
+        for axis in (0, 1):
+            lo, hi = r["anchorMin"][axis], r["anchorMax"][axis]
+            pivot, size = r.get("pivot", [0.5, 0.5])[axis], r.get("sizeDelta", [100, 100])[axis]
+            if lo != hi or lo not in (0, 1):
+                continue
+            if lo == 0:
+                pos[axis] = round(pos[axis] - SAFE_UNITS[axis], 1)
+                pos[axis] = max(pos[axis], pivot * size)  # the near edge inside the safe area
+            else:
+                pos[axis] = round(pos[axis] + SAFE_UNITS[axis], 1)
+                pos[axis] = min(pos[axis], -(1 - pivot) * size)
+        r["anchoredPosition"] = pos
+    return children
+
+
+def anchor_in_safe_area(o):
+    """Moves the anchor of an object placed from a screen edge onto the same edge of the safe
+    area, for objects whose parent fills the screen and cannot be made a safe layer."""
+    r = next((c for c in o.get("components", []) if c["type"] == "RectTransform"), None)
+    if r is None or "anchorMin" not in r or r["anchorMin"] != r.get("anchorMax"):
+        return o
+    into_safe_area([o])
+    anchor = [SAFE_MARGIN if a == 0 else 1 - SAFE_MARGIN if a == 1 else a for a in r["anchorMin"]]
+    r["anchorMin"], r["anchorMax"] = list(anchor), list(anchor)
+    return o
+
+
+def safe_layer(name, children, **kw):
+    """A full-screen layer of a canvas (a HUD, a control panel) holding its children in the
+    safe area."""
+    return obj(name, components=[safe_rect()], children=into_safe_area(children), **kw)
+
+
 def image(colour, sprite="Rounded", raycast=True, **kw):
     c = {"type": "Image", "color": colour, "sprite": sprite}
     if not raycast:
@@ -140,3 +204,30 @@ def scene_is_current(name, document):
             return f.read() == serialise(document)
     except OSError:
         return False
+
+
+def prefab_path(name):
+    return os.path.join(CONTENT, "prefabs", name + ".json")
+
+
+def write_prefabs(prefabs, what, check=False):
+    """Writes content/prefabs/<name>.json for every prefab builder of `prefabs` (name -> function);
+    with check, writes nothing and answers the names whose checked-in document is stale."""
+    stale = []
+    for name, build in prefabs.items():
+        text = serialise(build())
+        path = prefab_path(name)
+        if check:
+            try:
+                with open(path) as f:
+                    current = f.read() == text
+            except OSError:
+                current = False
+            if not current:
+                stale.append("prefabs/" + name)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if not check:
+        print("wrote %d %s" % (len(prefabs), what))
+    return stale

@@ -7,8 +7,9 @@ pause and failure panels. One vehicle per player index, in that robot's colours.
 """
 import random
 
+from . import settings
 from . import traffic as street_traffic
-from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
+from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
 
 LANES = [-7.0, -3.5, 0.0, 3.5, 7.0]   # lane centre lines, left to right
@@ -363,15 +364,15 @@ def hud():
             obj("Amount", components=[rect((0, 0.5), (0, 0.5), (260, 80), (84, 0)), text("0", 52, True, "MiddleLeft")])]),
         obj("Distance", components=[rect((0, 1), (0, 1), (360, 60), (58, -112))], children=[
             obj("Value", components=[rect(stretch=True), text("0 KMH", 40, True, "MiddleLeft", "#c8f0ff")])]),
-        bar("Fuel", "FUEL", "#ff9a2e", (58, -186), "Triangle", warning=True, full=True),
-        bar("Booster", "BOOST", "#40c8ff", (58, -244), "Arrow"),
-        bar("Magnet", "MAGNET", "#e040fb", (58, -302), "Ring"),
-        obj("Flying", active=False, components=[rect((0, 1), (0, 1), (380, 44), (58, -360))], children=[
+        bar("Fuel", "FUEL", "#ff9a2e", (88, -186), "Triangle", warning=True, full=True),
+        bar("Booster", "BOOST", "#40c8ff", (88, -244), "Arrow"),
+        bar("Magnet", "MAGNET", "#e040fb", (88, -302), "Ring"),
+        obj("Flying", active=False, components=[rect((0, 1), (0, 1), (380, 44), (88, -360))], children=[
             bar("Bar", "FLYING", "#9fe8ff", (0, 0), "Star")]),
         # Top centre: the run timer.
         obj("Timer", components=[rect((0.5, 1), (0.5, 1), (520, 110), (0, -26)), image([0.07, 0.09, 0.13, 0.55], "Rounded", raycast=False)],
-            children=[label("Caption", "TIME", 26, True, (0.5, 1), (400, 34), (0, -6), colour="#ffd34d"),
-                      obj("Value", components=[rect((0.5, 0), (0.5, 0), (200, 60), (0, 30)), text("0", 50, True)]),
+            children=[label("Caption", "TIME", 24, True, (0.5, 1), (400, 30), (0, -4), colour="#ffd34d"),
+                      obj("Value", components=[rect((0.5, 0), (0.5, 0), (200, 60), (0, 24)), text("0", 50, True)]),
                       obj("Bar", components=[rect((0.5, 0), (0.5, 0), (460, 18), (0, 10)),
                                              {"type": "Slider", "interactable": False, "fillColor": [1.0, 0.83, 0.3, 1.0],
                                               "handleColor": [0, 0, 0, 0]}])]),
@@ -390,7 +391,7 @@ def hud():
     ]
     pause = next(k for k in kids if k["name"] == "Pause")
     pause["components"][0]["pivot"] = [1, 1]  # the pause button hangs from the corner
-    return obj("HUD", components=[rect(stretch=True)], children=kids)
+    return safe_layer("HUD", kids)
 
 
 def lane_button(name, input_name, anchor, pos, arrow):
@@ -401,14 +402,16 @@ def lane_button(name, input_name, anchor, pos, arrow):
 
 def panels():
     kids = [
-        card("PauseMenu", "PAUSED", (900, 700), [
-            button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
+        settings.pause_card(
+            button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 160),
                    clicks=[call(GC, CTRL, "ResumeGame"), show(PANELS + "PauseMenu", False)]),
-            button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
-            button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),
-        card("LevelFailed", "RUN OVER", (900, 840), [
+            [button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, 20), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
+             settings.open_button(PANELS + "Settings"),
+             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),
+        settings.instance(),
+        card("LevelFailed", "RUN OVER", (900, 760), [
             obj("StatusImg", components=[rect((0.5, 1), None, (130, 130), (0, -225)), image(DANGER, "Cross", raycast=False)]),
-            label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -400), colour="#ffd34d"),
+            label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -365), colour="#ffd34d"),
             button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
         ], title_colour="#ff6b6b"),

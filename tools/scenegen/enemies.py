@@ -16,16 +16,19 @@ it, or a hit flash on the spaceships), its gun and its explosion:
 maps/harbour.py, ENEMY_WAVES).
 """
 import math
-import os
 
-from . import traffic
-from .doc import CONTENT, obj, shape, box, serialise
+from . import doc, traffic
+from .doc import obj, shape, box
 
 HULL = "#3a3d44"
 HULL_DARK = "#24262b"
 RED = "#d6343f"
 RED_GLOW = [0.9, 0.1, 0.08, 1]
 STEEL = "#8c929c"
+# Out in space a graphite hull is lost against the black: the enemy ships are light gunmetal,
+# so they stand out from the sky and the asteroids with their red lights.
+SHIP_HULL = "#a4aab4"
+SHIP_TRIM = "#6a7079"
 ENEMY_LAYER = 9
 SHOT = "prefabs/EnemyShot"
 EXPLOSION = "prefabs/EnemyExplosion"
@@ -178,10 +181,10 @@ def ship(name, health, speed, hover, fire_delay, size, parts):
 
 def ship_raider():
     return ship("EnemyShipRaider", 80, 32.0, 32.0, 2.5, (6.0, 1.4, 5.0), [
-        box("Hull", HULL, (0, 0, 0), (1.8, 0.7, 3.8)),
+        box("Hull", SHIP_HULL, (0, 0, 0), (1.8, 0.7, 3.8)),
         shape("Nose", "Cone", RED, (0, 0, 2.3), (0.9, 0.8, 0.6), rotation=(90, 0, 0)),
-        box("WingL", HULL_DARK, (-2.0, 0, -0.6), (2.6, 0.12, 1.8), rotation=(0, 35, 0)),
-        box("WingR", HULL_DARK, (2.0, 0, -0.6), (2.6, 0.12, 1.8), rotation=(0, -35, 0)),
+        box("WingL", SHIP_TRIM, (-2.0, 0, -0.6), (2.6, 0.12, 1.8), rotation=(0, 35, 0)),
+        box("WingR", SHIP_TRIM, (2.0, 0, -0.6), (2.6, 0.12, 1.8), rotation=(0, -35, 0)),
         box("StripeL", RED, (-2.2, 0.08, -0.7), (1.8, 0.04, 0.3), rotation=(0, 35, 0), emission=RED_GLOW),
         box("StripeR", RED, (2.2, 0.08, -0.7), (1.8, 0.04, 0.3), rotation=(0, -35, 0), emission=RED_GLOW),
         box("Cockpit", RED, (0, 0.45, 0.6), (0.8, 0.3, 1.2), emission=[0.5, 0.05, 0.05, 1]),
@@ -191,11 +194,11 @@ def ship_raider():
 
 def ship_gunship():
     return ship("EnemyShipGunship", 160, 27.0, 36.0, 1.6, (7.0, 2.2, 7.0), [
-        box("Hull", HULL, (0, 0, 0), (3.0, 1.4, 5.5)),
-        box("Deck", HULL_DARK, (0, 0.8, -0.5), (2.2, 0.4, 3.0)),
+        box("Hull", SHIP_HULL, (0, 0, 0), (3.0, 1.4, 5.5)),
+        box("Deck", SHIP_TRIM, (0, 0.8, -0.5), (2.2, 0.4, 3.0)),
         box("Bridge", RED, (0, 1.15, 0.6), (1.2, 0.4, 1.0), emission=[0.5, 0.05, 0.05, 1]),
-        box("PodL", HULL_DARK, (-2.6, -0.2, -0.4), (1.2, 1.0, 4.2)),
-        box("PodR", HULL_DARK, (2.6, -0.2, -0.4), (1.2, 1.0, 4.2)),
+        box("PodL", SHIP_TRIM, (-2.6, -0.2, -0.4), (1.2, 1.0, 4.2)),
+        box("PodR", SHIP_TRIM, (2.6, -0.2, -0.4), (1.2, 1.0, 4.2)),
         shape("GlowL", "Sphere", "#ff7a3a", (-2.6, -0.2, -2.6), (0.9, 0.8, 0.3), emission=[1.0, 0.45, 0.1, 1]),
         shape("GlowR", "Sphere", "#ff7a3a", (2.6, -0.2, -2.6), (0.9, 0.8, 0.3), emission=[1.0, 0.45, 0.1, 1]),
         box("Band", RED, (0, 0, 2.2), (3.05, 0.3, 0.3), emission=RED_GLOW),
@@ -205,10 +208,10 @@ def ship_gunship():
 def ship_interceptor():
     # A small, fast arrowhead: a pod with a red eye and two forward-swept blades.
     return ship("EnemyShipInterceptor", 40, 38.0, 28.0, 2.0, (5.0, 1.0, 4.6), [
-        shape("Core", "Sphere", HULL, (0, 0, 0), (1.4, 1.0, 2.2)),
+        shape("Core", "Sphere", SHIP_HULL, (0, 0, 0), (1.4, 1.0, 2.2)),
         shape("Eye", "Sphere", RED, (0, 0.1, 1.0), (0.7, 0.5, 0.4), emission=RED_GLOW),
-        box("BladeL", HULL_DARK, (-1.6, 0, 0.2), (2.6, 0.12, 0.9), rotation=(0, -28, 8)),
-        box("BladeR", HULL_DARK, (1.6, 0, 0.2), (2.6, 0.12, 0.9), rotation=(0, 28, -8)),
+        box("BladeL", SHIP_TRIM, (-1.6, 0, 0.2), (2.6, 0.12, 0.9), rotation=(0, -28, 8)),
+        box("BladeR", SHIP_TRIM, (1.6, 0, 0.2), (2.6, 0.12, 0.9), rotation=(0, 28, -8)),
         box("EdgeL", RED, (-2.6, 0.05, 0.85), (0.8, 0.14, 0.2), rotation=(0, -28, 8), emission=RED_GLOW),
         box("EdgeR", RED, (2.6, 0.05, 0.85), (0.8, 0.14, 0.2), rotation=(0, 28, -8), emission=RED_GLOW),
         box("Spine", STEEL, (0, 0.55, -0.4), (0.2, 0.3, 1.6)),
@@ -249,11 +252,14 @@ SPAWNER_NAMES = ["RobotEnemySpawner", "DroneEnemySpawner", "WaterEnemySpawner", 
 
 
 def spawn_point(name, point):
-    """A spawn point at (x, y, z); with a path, its first child holds the waypoints in order."""
+    """A spawn point at (x, y, z); with a path, its first child holds the waypoints in order.
+    The map data gives the waypoints where they are in the world; in the document a child's
+    position is the offset from its point."""
     x, y, z = point["at"]
     kids = None
     if point.get("path"):
-        kids = [obj("Path", children=[obj("Waypoint%d" % (i + 1), (wx, wy, wz)) for i, (wx, wy, wz) in enumerate(point["path"])])]
+        kids = [obj("Path", children=[obj("Waypoint%d" % (i + 1), (round(wx - x, 3), round(wy - y, 3), round(wz - z, 3)))
+                                      for i, (wx, wy, wz) in enumerate(point["path"])])]
     return obj(name, (x, y, z), children=kids)
 
 
@@ -318,28 +324,5 @@ def ring_points(centre, radius, height, count, phase=0.0):
 
 # --- writing ----------------------------------------------------------------------------------
 
-def prefab_path(name):
-    return os.path.join(CONTENT, "prefabs", name + ".json")
-
-
 def write_prefabs(check=False):
-    """Writes content/prefabs/<name>.json for every enemy prefab; with check, writes nothing and
-    answers the names whose checked-in document is stale."""
-    stale = []
-    for name, build in PREFABS.items():
-        text = serialise(build())
-        path = prefab_path(name)
-        if check:
-            try:
-                with open(path) as f:
-                    current = f.read() == text
-            except OSError:
-                current = False
-            if not current:
-                stale.append("prefabs/" + name)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-    if not check:
-        print("wrote %d enemy prefabs" % len(PREFABS))
-    return stale
+    return doc.write_prefabs(PREFABS, "enemy prefabs", check)

@@ -10,9 +10,9 @@ import math
 import random
 
 from . import props
-from .doc import (obj, mesh, shape, box, rect, image, text, label, call, show, button, card,
+from .doc import (obj, safe_layer, anchor_in_safe_area, into_safe_area, safe_rect, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
-from . import enemies
+from . import enemies, settings
 from . import traffic
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
@@ -300,7 +300,9 @@ def forms():
                     components=driven_body((2.2, 0.9, 4.4), (0, 1.0, 0), mass=1200, gravity=True, upright=False) + [
                         {"type": "WheeledVehicle", "wheels": [wheel_record("AllPlayers/PlayerCar/Wheel%d" % i, (x, 0.77, z), 0.42, z > 0, True)
                                                               for i, (x, z) in enumerate(CAR_WHEELS)]},
-                        {"type": "WaterInteractible", "canInteract": False}],
+                        {"type": "WaterInteractible", "canInteract": False},
+                        # Driven into a robot at speed the car knocks it down: 10 m/s fells a first-level robot.
+                        {"type": "RamDamage", "minSpeed": 4, "damagePerSpeed": 100}],
                     children=[box("Body", P["main"], (0, 0.75, 0), (2.2, 0.65, 4.4)),
                               box("Stripe", P["accent"], (0, 1.09, 0), (0.5, 0.03, 4.42)),
                               box("Cabin", P["accent"], (0, 1.35, -0.3), (1.8, 0.6, 2.1)),
@@ -368,7 +370,8 @@ def forms():
                                     wheel_record(None, (0.2, 0.8, 1.0), 0.45, True, False),
                                     wheel_record("AllPlayers/BikeRobot/Rider/WheelBack", (-0.2, 0.8, -0.95), 0.45, False, True),
                                     wheel_record(None, (0.2, 0.8, -0.95), 0.45, False, True)]},
-                        {"type": "WaterInteractible", "canInteract": False}],
+                        {"type": "WaterInteractible", "canInteract": False},
+                        {"type": "RamDamage", "minSpeed": 4, "damagePerSpeed": 100}],
                     children=[rider]))
     kids.append({"prefab": "prefabs/PlayerSpaceship", "name": "SpaceshipRobot", "active": False})
     return obj("AllPlayers", children=kids)
@@ -532,13 +535,19 @@ def level_objects():
         kids.append(obj("EnemySpawnPoints", children=points))
         kids.append(level_enemies(n, mark))
         kids.append(obj("BikeSpot", (bike[0], GROUND_Y, bike[1]), (0, heading, 0)))
-        # The level's briefing line under the score.
-        kids.append(obj("Briefing", components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 5}], children=[
-            obj("Objective", components=[rect((0.5, 1), None, (860, 92), (0, -(196 if timed else 138))),
-                                         image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)], children=[
-                label("Text", "LEVEL %d:  %s" % (n, instruction), 30, False, stretch=True, box_size=(-40, -12))])]))
+        kids.append(briefing(n, instruction, 196 if timed else 138))
         levels.append(obj("Level%d" % n, active=False, children=kids))
     return obj("Levels", children=levels), obj("PlayerSpawns", children=spawns)
+
+
+def briefing(n, instruction, top=138, active=None):
+    """The level's briefing line under the score (and the timer), `top` units from the top of
+    the screen at the reference size; a canvas of its own, shown with its level."""
+    objective = obj("Objective", components=[rect((0.5, 1), None, (860, 92), (0, -top)),
+                                             image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)], children=[
+        label("Text", "LEVEL %d:  %s" % (n, instruction), 30, False, stretch=True, box_size=(-40, -12))])
+    return obj("Briefing", active=active, components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 5}],
+               children=[anchor_in_safe_area(objective)])
 
 
 def level_enemies(n, mark):
@@ -624,8 +633,8 @@ def control_panel(name, actions, active, extra=(), axes=None):
         knob["axisX"], knob["axisY"] = axes
     stick["children"][0]["components"].append(knob)
     kids = [stick]
-    slots = [((220, 220), (-420, 240)), ((150, 150), (-650, 130)), ((150, 150), (-330, 440)), ((130, 130), (-640, 330)),
-             ((130, 130), (-500, 560))]
+    slots = [((220, 220), (-400, 200)), ((150, 150), (-650, 130)), ((150, 150), (-330, 440)), ((130, 130), (-640, 330)),
+             ((130, 130), (-860, 240))]
     for (obj_name, cap, colour, does), (size, pos) in zip(actions, slots):
         font = 40 if size[0] > 200 else 30
         if isinstance(does, str):
@@ -646,7 +655,7 @@ def hud():
         obj("Icon", components=[rect((0, 0.5), (0, 0.5), (64, 64), (0, 0)), image("#ffcc33", "Circle", raycast=False)]),
         obj("Amount", components=[rect((0, 0.5), (0, 0.5), (260, 80), (84, 0)), text("0", 52, True, "MiddleLeft")]),
     ]))
-    kids.append(obj("Health", components=[rect((0, 1), (0, 1), (360, 40), (58, -126)), image("#1a1d24", "Rounded", raycast=False)], children=[
+    kids.append(obj("Health", components=[rect((0, 1), (0, 1), (360, 40), (88, -126)), image("#1a1d24", "Rounded", raycast=False)], children=[
         obj("Fill", components=[rect(stretch=True, size=(-10, -10)),
                                 image("#3ddc6a", "Rounded", raycast=False, fillMethod="Horizontal", fillAmount=1.0)]),
         obj("Heart", components=[rect((0, 0.5), (0.5, 0.5), (56, 56), (0, 0)), image("#ff5a6a", "Heart", raycast=False)]),
@@ -679,7 +688,7 @@ def hud():
     frame.append(obj("You", components=[rect((0.5, 0.5), None, (26, 26), (0, 0)), image("#40e0ff", "Circle", raycast=False)]))
     kids.append(obj("MinimapFrame", components=[rect((1, 1), (0.5, 0.5), MAP_SIZE, (-MAP_POS[0] - mw / 2, -MAP_POS[1] - mh / 2))],
                     children=frame))
-    return obj("HUD", components=[rect(stretch=True)], children=kids)
+    return safe_layer("HUD", kids)
 
 
 TRANSFORM_BUTTONS = [
@@ -696,10 +705,10 @@ TRANSFORM_BUTTONS = [
 def transform_bar():
     kids = []
     for i, (name, cap, method, colour, locked) in enumerate(TRANSFORM_BUTTONS):
-        badge = [obj("Video", components=[rect((1, 1), (0.5, 0.5), (44, 44), (-10, -10)), image("#d6343f", "Play", raycast=False)])] if locked else []
+        badge = [obj("Video", components=[rect((1, 1), (0.5, 0.5), (44, 44), (-22, -22)), image("#d6343f", "Play", raycast=False)])] if locked else []
         kids.append(button(name, cap, colour, (1, 1), (120, 120), (-58, -176 - i * 132), clicks=[call(H, "Handler", method)],
                            font=28, sprite="Circle", children=badge))
-    return obj("TransformBar", components=[rect(stretch=True)], children=kids)
+    return safe_layer("TransformBar", kids)
 
 
 BACK_BUTTONS = ["WaterBack", "DroneBack", "CarBack", "FlyingBack", "CrocodileBack"]
@@ -707,8 +716,8 @@ BACK_METHODS = ["OnChangeWaterToRobot", "OnChangeDroneToRobot", "OnChangeCarToRo
 
 
 def back_buttons():
-    return obj("BackButtons", components=[rect(stretch=True)], children=[
-        button(name, "ROBOT", "#2fb36a", (1, 1), (140, 140), (-48, -176), clicks=[call(H, "Handler", method)], font=30,
+    return safe_layer("BackButtons", [
+        button(name, "ROBOT", "#2fb36a", (1, 1), (130, 130), (-48, -176), clicks=[call(H, "Handler", method)], font=30,
                sprite="Circle", active=False) for name, method in zip(BACK_BUTTONS, BACK_METHODS)])
 
 
@@ -727,7 +736,7 @@ def robot_controls():
         hold("Jump", "JUMP", SECONDARY, (210, 210), (-270, 200), "Jump", 40),
         hold("Sprint", "RUN", "#2b8fe0", (130, 130), (-720, 110), "Sprint"),
         action("Punch", "PUNCH", DANGER, (160, 160), (-500, 120)),
-        action("Kick", "KICK", "#e07a2b", (160, 160), (-290, 440)),
+        action("Kick", "KICK", "#e07a2b", (160, 160), (-480, 420)),
     ]
     for name, method in [("Punch", "Punchit"), ("Kick", "Kickit")]:
         b = next(k for k in walk if k["name"] == name)
@@ -778,7 +787,7 @@ SWIM_AXES = ("Horizontal", "Vertical")
 def controls():
     bike_timer = obj("RideTimer", components=[rect((0.5, 1), (0.5, 1), (300, 70), (0, -240)), image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)],
                      children=[obj("Text", components=[rect(stretch=True), text("00:30", 48, True)])])
-    return obj("Controls", components=[rect(stretch=True)], children=[
+    return safe_layer("Controls", [
         # The robot's controls sit in a panel of their own: the water change hides both.
         obj("RobotPanel", components=[rect(stretch=True)], children=[robot_controls()]),
         control_panel("DolphinControls", [FIRE, UP, DOWN], False, axes=SWIM_AXES),
@@ -797,14 +806,15 @@ def panels(bike=True):
     coins count-down, the briefing and the loading panel."""
     P = "Canvas/Panels/"
     kids = []
-    resume = button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
+    resume = button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 160),
                     clicks=[call(GC, CTRL, "ResumeGame"), show(P + "PauseMenu", False)])
     resume["components"].append({"type": "ButtonShortcut", "input": "Pause"})
-    kids.append(card("PauseMenu", "PAUSED", (900, 700), [
-        resume,
-        button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, -80), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
-        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -220), clicks=[call(GC, CTRL, "MainMenu")], font=46),
+    kids.append(settings.pause_card(resume, [
+        button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, 20), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
+        settings.open_button(P + "Settings"),
+        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46),
     ]))
+    kids.append(settings.instance())
     kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 820), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Stars", components=[rect((0.5, 1), None, (420, 110), (0, -212))], children=[
@@ -845,11 +855,11 @@ def bike_panel():
     """The offer of the level's bike, in the map's own words."""
     P = "Canvas/Panels/"
     return card("BikePanel", "RIDE THE BIKE", (900, 660), [
-        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (800, 60), (0, -150)),
-        label("PriceCaption", "PRICE", 30, True, (0.5, 1), (300, 50), (-170, -230), colour="#c8d0dc"),
-        label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -285), colour="#ffd34d"),
-        label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -230), colour="#c8d0dc"),
-        label("Balance", "0", 56, True, (0.5, 1), (300, 70), (170, -285)),
+        label("Subtitle", M.BIKE_OFFER % BIKE_TIME, 34, False, (0.5, 1), (820, 84), (0, -160)),  # room for two lines
+        label("PriceCaption", "PRICE", 30, True, (0.5, 1), (300, 50), (-170, -244), colour="#c8d0dc"),
+        label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -299), colour="#ffd34d"),
+        label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -244), colour="#c8d0dc"),
+        label("Balance", "0", 56, True, (0.5, 1), (300, 70), (170, -299)),
         button("BuyWithCoins", "BUY", PRIMARY, (0.5, 0), (360, 130), (-200, 60), clicks=[call(H, "Handler", "GiveBikeByCoins")]),
         button("WatchVideo", "VIDEO", SECONDARY, (0.5, 0), (360, 130), (200, 60), clicks=[call(H, "Handler", "WatchVideoForBike")],
                children=[obj("Play", components=[rect((1, 0.5), (0.5, 0.5), (50, 50), (-40, 0)), image("#ffffff", "Play", raycast=False)])]),

@@ -4,7 +4,7 @@ the coin store, the coin offer, the spin wheel and the loading screen).
 
 Both screens share the look of the main menu: the ad strip at the top, a safe area under it,
 the coin balance top left, centred cards for dialogs and short toasts for notices."""
-from .doc import obj, shape, box, rect, image, text, label, call, show, button, card, PRIMARY, SECONDARY, DANGER, DISABLED
+from .doc import obj, into_safe_area, shape, box, rect, image, text, label, call, show, button, card, PRIMARY, SECONDARY, DANGER, DISABLED
 from .robots import PALETTES, ROBOT_NAMES, robot_figure, body_colours
 
 SAFE = "Canvas/Safe/"
@@ -35,7 +35,7 @@ def ad_strip():
 
 def canvas(safe_children, overlays):
     """The screen's canvas: the safe area under the ad strip, then full-screen overlays on top."""
-    safe = obj("Safe", components=[rect(stretch=True), {"type": "SafeAreaLayout", "adSpace": 160}], children=safe_children)
+    safe = obj("Safe", components=[rect(stretch=True), {"type": "SafeAreaLayout", "adSpace": 160}], children=into_safe_area(safe_children))
     return obj("Canvas", components=[{"type": "RectTransform"}, {"type": "Canvas"}], children=[safe] + overlays)
 
 
@@ -54,7 +54,7 @@ def toast(name, message, colour=SECONDARY, pos=(0, 200), width=1100):
 def reward_panel(name="RewardedPanel", message="UNLOCKED!"):
     """Shown when a rewarded video has paid out; the player closes it."""
     return card(name, message, (900, 460), [
-        label("Body", "Thanks for watching. Enjoy your reward!", 42, False, (0.5, 0.5), (800, 120), (0, 30)),
+        label("Body", "Thanks for watching. Enjoy your reward!", 42, False, (0.5, 0.5), (800, 120), (0, 40)),
         button("Ok", "OK", PRIMARY, (0.5, 0), (360, 130), (0, 110), clicks=[show("Canvas/" + name, False)])])
 
 
@@ -138,11 +138,12 @@ def player_selection():
         button("Next", ">", SECONDARY, (1, 0.5), (130, 160), (-58, 40), clicks=[call(C, S, "Next")], font=80),
         palette,
         button("Play", "NEXT", PRIMARY, (1, 0), (380, 140), (-58, 40), clicks=[call(C, S, "PlayLevel")], font=56),
-        button("Buy", "UNLOCK", VIDEO, (1, 0), (380, 140), (-58, 40), font=56),
+        # In the place of NEXT while the robot shown is locked; the screen shows one of the two.
+        button("Buy", "UNLOCK", VIDEO, (1, 0), (380, 140), (-58, 40), font=56, active=False),
         button("UnlockVideo", "", VIDEO, (1, 0), (380, 120), (-58, 200), clicks=[call(C, S, "UnlockSecondPlayer")], active=False, children=[
-            label("Caption", "WATCH VIDEO", 36, True, (0.5, 1), (360, 60), (0, -32)),
-            label("Count", "0", 36, True, (0.5, 0), (120, 50), (-40, 28)),
-            label("Of", "/ %d" % SECOND_ROBOT_VIDEOS, 36, True, (0.5, 0), (120, 50), (40, 28))]),
+            label("Caption", "WATCH VIDEO", 36, True, (0.5, 1), (360, 50), (0, -8)),
+            label("Count", "0", 36, True, (0.5, 0), (120, 50), (-40, 10)),
+            label("Of", "/ %d" % SECOND_ROBOT_VIDEOS, 36, True, (0.5, 0), (120, 50), (40, 10))]),
     ]
     # The back button sits in the corner of the safe area with the margins of the others.
     safe[0]["components"][0]["anchoredPosition"] = [58, -20]
@@ -153,8 +154,8 @@ def player_selection():
 
     # Over the stats, without dimming the stage, so that the robot shows the colour it previews.
     colour_buy = obj("ColorBuy", active=False, components=[rect(stretch=True)], children=[
-        # Outside the safe area: 80 lower than the stats' own place, half the ad strip.
-        obj("Dialogue", components=[rect((0, 0.5), (0, 0.5), (660, 560), (58, -40)), image([0.11, 0.14, 0.2, 1.0], "Rounded")], children=[
+        # Over the stats, at the left edge of the safe area.
+        obj("Dialogue", components=[rect((0.03, 0.5), (0, 0.5), (660, 560), (0, -40)), image([0.11, 0.14, 0.2, 1.0], "Rounded")], children=[
             label("Title", "LOCKED COLOUR", 48, True, (0.5, 1), (460, 90), (-60, -45)),
             label("Body", "Buy it with coins or watch a video.", 34, False, (0.5, 1), (600, 70), (0, -150)),
             button("BuyCoins", "", PRIMARY, (0.5, 0), (420, 130), (0, 210), clicks=[call(C, S, "UnlockColor", 0)], children=[
@@ -172,7 +173,7 @@ def player_selection():
     ])
     confetti = obj("Confetti", active=False, components=[rect(stretch=True)], children=[
         obj("Star%d" % i, components=[rect((x, y), None, (70, 70), (0, 0)), image(col, "Star", raycast=False)])
-        for i, (x, y, col) in enumerate([(0.2, 0.8, GOLD), (0.35, 0.7, "#ff6f91"), (0.5, 0.85, "#40e0ff"), (0.65, 0.72, GOLD),
+        for i, (x, y, col) in enumerate([(0.2, 0.8, GOLD), (0.35, 0.7, "#ff6f91"), (0.5, 0.8, "#40e0ff"), (0.65, 0.72, GOLD),
                                          (0.8, 0.82, "#2fb36a"), (0.3, 0.55, "#40e0ff"), (0.7, 0.58, "#ff6f91")])])
     overlays = [
         colour_buy, purchase, confetti,
@@ -235,8 +236,10 @@ MODES_WITH_CARDS = [4, 5, 6, 8, 11, 12, 7, 9, 10]
 
 
 def mode_card(i, key, caption, mode, icon, colour):
+    # Two rows of six, centred in the safe area: where they stood under the title at 16:9 with
+    # the banner, and in the middle of the taller screens of tablets.
     col, row = i % 6, i // 6
-    return obj(key, components=[rect((0.5, 1), (0.5, 1), (270, 265), (-725 + col * 290, -145 - row * 285)), image(colour, "Rounded"),
+    return obj(key, components=[rect((0.5, 0.5), (0.5, 0.5), (270, 265), (-725 + col * 290, 182.5 - row * 285)), image(colour, "Rounded"),
                                 {"type": "Button", "onClick": [call(LS + "Modes/" + key, "ModeSelectionButton", "SelectMode")]},
                                 {"type": "ModeSelectionButton", "selectionHandler": LSEL, "selectMode": mode,
                                  "adImage": LS + "Modes/" + key + "/Badge", "RewardedPanel": "Canvas/RewardedPanel"}]
@@ -253,8 +256,8 @@ def level_button(n, x, y, size=150):
         obj("Face", components=[rect(stretch=True), image("#2b6fe0", "Rounded", raycast=False)], children=[
             label("Number", str(n), 60, True, stretch=True)]),
         obj("Video", active=False, components=[rect(stretch=True), image(VIDEO, "Rounded", raycast=False)], children=[
-            obj("Icon", components=[rect((0.5, 0.5), None, (60, 60), (0, 12)), image("#ffffff", "Play", raycast=False)]),
-            label("Number", str(n), 30, True, (0.5, 0), (120, 44), (0, 26))]),
+            obj("Icon", components=[rect((0.5, 0.5), None, (60, 60), (0, 18)), image("#ffffff", "Play", raycast=False)]),
+            label("Number", str(n), 30, True, (0.5, 0), (120, 44), (0, 18))]),
         obj("Lock", components=[rect((0.5, 0.5), None, (56, 56), (0, 0)), image([1, 1, 1, 0.35], "Lock", raycast=False), {"type": "LockBadge"}])])
 
 
@@ -295,7 +298,7 @@ def worlds():
 
 
 def panel_header(title, back_clicks):
-    return [button("Back", "BACK", SECONDARY, (0, 1), (240, 110), (58, -20), clicks=back_clicks, font=44),
+    return [button("Back", "BACK", SECONDARY, (0, 1), (240, 96), (58, -20), clicks=back_clicks, font=44),
             label("Title", title, 60, True, (0.5, 1), (900, 100), (0, -25))]
 
 
@@ -328,7 +331,7 @@ def spin_wheel():
     wheel = obj("Wheel", components=[rect((0, 0.5), (0, 0.5), (600, 600), (60, -20)), {"type": "WheelSectors", "radius": 235,
                                                                                      "angles": [a for a, _ in SECTOR_PRIZES]}],
                 children=sectors)
-    body = obj("Card", components=[rect((0.5, 0.5), None, (1500, 880), (0, -40)), image(CARD_BG, "Rounded")], children=[
+    body = obj("Card", components=[rect((0.5, 0.5), None, (1500, 860), (0, -60)), image(CARD_BG, "Rounded")], children=[
         label("Title", "SPIN THE WHEEL", 64, True, (0.5, 1), (900, 100), (0, -60)),
         obj("Hub", components=[rect((0, 0.5), (0.5, 0.5), (220, 220), (360, -20)), image([1, 1, 1, 0.12], "Circle", raycast=False)]),
         wheel,
@@ -429,11 +432,11 @@ def level_selection():
                     + [obj("Levels", components=[rect(stretch=True)], children=space_levels)])
     overlays = [
         coin_store(), spin_wheel(),
-        toast("CoinsAdded", "COINS ADDED!", PRIMARY, (0, 380)),
+        toast("CoinsAdded", "COINS ADDED!", PRIMARY, (0, 300)),
         card("SpinCongrats", "CONGRATS!", (1000, 480), [
             label("Body", "", 44, True, (0.5, 0.5), (900, 100), (0, 30)),
             button("Ok", "OK", PRIMARY, (0.5, 0), (320, 130), (0, 110), clicks=[show("Canvas/SpinCongrats", False)])]),
-        toast("SpinAdded", "+1 SPIN", PRIMARY, (0, 380)),
+        toast("SpinAdded", "+1 SPIN", PRIMARY, (0, 300)),
         toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED),
         toast("SceneMissing", "", DANGER, (0, -300), 1400),
         reward_panel(),

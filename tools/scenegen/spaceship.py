@@ -46,7 +46,7 @@ def controls():
             stick,
             gameplay.hold("Fire", "FIRE", DANGER, (230, 230), (-300, 230), "Fire", 44),
             gameplay.hold("Boost", "BOOST", "#e07a2b", (150, 150), (-560, 130), "Boost"),
-            gameplay.hold("Brake", "BRAKE", SECONDARY, (130, 130), (-300, 460), "Brake"),
+            gameplay.hold("Brake", "BRAKE", SECONDARY, (130, 130), (-300, 490), "Brake"),
         ])])
 
 
@@ -68,11 +68,7 @@ def levels():
     kids = []
     for i, (_title, instruction, _kills) in enumerate(M.LEVELS):
         n = i + 1
-        briefing = obj("Briefing", active=False, components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 5}], children=[
-            obj("Objective", components=[rect((0.5, 1), None, (860, 92), (0, -138)),
-                                         image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)], children=[
-                label("Text", "LEVEL %d:  %s" % (n, instruction), 30, False, stretch=True, box_size=(-40, -12))])])
-        kids.append(obj("Level%d" % n, children=[briefing]))
+        kids.append(obj("Level%d" % n, children=[gameplay.briefing(n, instruction, active=False)]))
     return obj("Levels", children=kids)
 
 

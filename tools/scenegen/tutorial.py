@@ -4,7 +4,7 @@ conversation that opens it, a hint panel for each control (a card that says what
 pulsing ring with an arrow round the control it names), the target cars, the water enemy and
 the closing instruction that hands over to the robot's gameplay scene."""
 from . import enemies, gameplay
-from .doc import obj, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
+from .doc import obj, box, safe_rect, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
 from .gameplay import RC, WALK, AIM, ROBOT, GROUND_Y, WATER_Y
 from .maps import training_ground as T
 from .robots import PALETTES
@@ -47,8 +47,8 @@ def add_clicks(o, *clicks):
 # Panel field, title, what to do, the control it points at (a path under Canvas) and the scale
 # the step shows the control at.
 HINT_PANELS = [
-    ("PressPunchBtnPanel", "PUNCH", "Tap PUNCH to hit the car in front of you.", WALK + "Punch", 1.0),
-    ("PressKickBtnPanel", "KICK", "Now tap KICK to kick the next car.", WALK + "Kick", 1.5),
+    ("PressPunchBtnPanel", "PUNCH", "Tap PUNCH to smash the car in front of you.", WALK + "Punch", 1.0),
+    ("PressKickBtnPanel", "KICK", "Now tap KICK to wreck the next car.", WALK + "Kick", 1.5),
     ("PressJumpBtnPanel", "JUMP", "Tap JUMP: your robot leaps into the air.", WALK + "Jump", 1.5),
     ("PressWaterAttackBtnPanel", "FLAME ATTACK", "Special attacks! Tap FLAME to burn the car.", WALK + "Special1", 1.0),
     ("PressTornadoAttackBtnPanel", "SHOCK ATTACK", "Tap SHOCK to send a shock wave.", WALK + "Special2", 1.0),
@@ -59,9 +59,9 @@ HINT_PANELS = [
     ("PressShootBtnPanel", "SHOOT", "Hold FIRE to shoot the car.", AIM + "Fire", 1.0),
     ("PressRobotTransBtnPanel", "TRANSFORM", "Tap DRONE to turn into the drone.", "TransformBar/ToDrone", 1.0),
     ("PressDroneAimPanel", "DRONE SIGHT", "Tap the screen to take aim from the air.", "Controls/DroneControls/AimPad", 1.0),
-    ("PressDroneGunBtnPanel", "DRONE GUN", "Tap GUN to fire the drone's machine gun.", "Controls/DroneControls/Gun", 1.0),
-    ("PressDroneShotGunBtnPanel", "SHOTGUN", "Tap SHOTGUN for a wide blast.", "Controls/DroneControls/Shotgun", 1.0),
-    ("PressDroneFireBtnPanel", "FIRE BOMB", "Tap FIRE to drop a fire bomb.", "Controls/DroneControls/Fire", 1.0),
+    ("PressDroneGunBtnPanel", "MACHINE GUN", "Tap GUN to shoot the car with the machine gun.", "Controls/DroneControls/Gun", 1.0),
+    ("PressDroneShotGunBtnPanel", "SHOTGUN", "Tap SHOTGUN to blast the car at close range.", "Controls/DroneControls/Shotgun", 1.0),
+    ("PressDroneFireBtnPanel", "ROCKET", "Tap ROCKET to fire a rocket at the car.", "Controls/DroneControls/Fire", 1.0),
     ("PressDroneToRobotTransBtnPanel", "BACK TO ROBOT", "Tap ROBOT to land and change back.", "BackButtons/DroneBack", 1.0),
     ("PressWaterJoystickPanel", "INTO THE WATER", "Push the stick up and walk into the water.", "Controls/RobotPanel/RobotControls/Joystick", 1.0),
     ("PressWaterFirePanel", "WATER ATTACK", "Tap FIRE to hit the enemy in the water.", "Controls/DolphinControls/Fire", 1.0),
@@ -77,23 +77,40 @@ def centre(control, scale):
     # A stretched rect (the touch pads) centres on the middle of its anchors.
     if r["anchorMin"] != r["anchorMax"]:
         a = [(r["anchorMin"][i] + r["anchorMax"][i]) / 2 for i in range(2)]
-        return a, (0, 0), (420, 420)
+        return a, (0, 0), (300, 300)
     c = [pos[i] + (0.5 - pivot[i]) * size[i] * scale for i in range(2)]
     return r["anchorMin"], c, (size[0] * scale, size[1] * scale)
 
 
+# Where a hint's card sits when the top of the screen must stay clear: in the water lesson the
+# enemy swims up just over the horizon, and the stick the card would cover there is hidden.
+CARD_BOTTOM_LEFT = {"PressWaterFirePanel"}
+
+
 def hint_panel(name, title, what, control, scale):
     anchor, (cx, cy), (w, h) = centre(control, scale)
-    ring = max(w, h) + 70
+    # The ring stands 35 units clear of the control, less where the control is nearer than
+    # that to the edge of the safe area.
+    room = [35]
+    for axis, (c, size) in enumerate(((cx, w), (cy, h))):
+        if anchor[axis] == 0:
+            room.append(c - size / 2)
+        elif anchor[axis] == 1:
+            room.append(-c - size / 2)
+    ring = max(w, h) + 2 * max(0, min(room))
+    # The card with what to do: at the top under the score, or bottom left.
+    if name in CARD_BOTTOM_LEFT:
+        card_at = rect((0, 0), (0, 0), (980, 170), (60, 60))
+    else:
+        card_at = rect((0.5, 1), None, (1040, 170), (0, -150))
     kids = [
-        # The card with what to do, at the top under the score.
-        obj("Card", components=[rect((0.5, 1), None, (1040, 170), (0, -150)), image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
-            children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
-                      label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]),
         # The ring round the control, pulsing, and an arrow pointing at it from its left.
         obj("Ring", components=[rect(tuple(anchor), (0.5, 0.5), (ring, ring), (cx, cy)), image("#ffd34d", "Ring", raycast=False),
                                 {"type": "ButtonPulse", "scale": 1.12, "duration": 0.45, "playOnEnable": True}]),
     ]
+    if any(c["type"] == "TouchPad" for c in control["components"]):
+        # A touch pad has no face of its own: the ring says what to do inside it.
+        kids.append(label("Drag", "DRAG", 44, True, tuple(anchor), (260, 70), (cx, cy), colour="#ffd34d"))
     if anchor[0] > 0.3:
         kids.append(obj("Arrow", components=[rect(tuple(anchor), (0.5, 0.5), (150, 110), (cx - ring / 2 - 80, cy)),
                                              image("#ffd34d", "Arrow", raycast=False),
@@ -102,6 +119,10 @@ def hint_panel(name, title, what, control, scale):
         # The stick sits at the left edge: the arrow points in from its right, upwards being
         # what the hint asks for.
         kids.append(label("Push", "PUSH UP", 40, True, tuple(anchor), (300, 70), (cx, cy + ring / 2 + 40), colour="#ffd34d"))
+    # The card last, so that a ring reaching up to it never hides what it says.
+    kids.append(obj("Card", components=[card_at, image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
+                    children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
+                              label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]))
     return obj(name, active=False, components=[rect(stretch=True)], children=kids)
 
 
@@ -109,21 +130,19 @@ def hint_panel(name, title, what, control, scale):
 
 def drone_controls(panel):
     """The drone's panel for the tutorial: the gameplay panel's stick, a sight to tap and the
-    drone's three weapons."""
-    A = gameplay.action
+    drone's three weapons, hold buttons of the input layer like every other form's actions."""
+    A = gameplay.hold
     kids = [panel["children"][0],
             obj("AimPad", active=False, components=[
-                {"type": "RectTransform", "anchorMin": [0.45, 0.25], "anchorMax": [0.85, 0.75], "pivot": [0.5, 0.5],
+                {"type": "RectTransform", "anchorMin": [0.3, 0.25], "anchorMax": [0.7, 0.75], "pivot": [0.5, 0.5],
                  "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
                 image([1, 1, 1, 0.08], "Rounded"), {"type": "Button", "onClick": [tell("EnableDroneGunBtn")]}],
                 children=[obj("Cross", components=[rect((0.5, 0.5), None, (90, 90), (0, 0)), image([1, 1, 1, 0.9], "Ring", raycast=False)])]),
-            A("Gun", "GUN", DANGER, (190, 190), (-420, 240), 34),
-            A("Shotgun", "SHOTGUN", "#e07a2b", (170, 170), (-650, 130), 26),
-            A("Fire", "FIRE", "#c8402b", (170, 170), (-330, 450), 32)]
-    for name, step in [("Gun", "EnableDroneShotgunBtn"), ("Shotgun", "EnableDroneFireBtn"), ("Fire", "EnableDroneTransformationBtn")]:
-        b = next(k for k in kids if k["name"] == name)
+            A("Gun", "GUN", DANGER, (190, 190), (-420, 240), "Gun", 34),
+            A("Shotgun", "SHOTGUN", "#e07a2b", (170, 170), (-650, 130), "Shootgun", 26),
+            A("Fire", "ROCKET", "#c8402b", (170, 170), (-200, 380), "Rocket", 28)]
+    for b in kids[2:]:
         b["active"] = False
-        add_clicks(b, tell(step), show("TutorialTargets/Muzzle", True))
     return obj("DroneControls", active=False, components=[rect(stretch=True)], children=kids)
 
 
@@ -134,8 +153,9 @@ def conversation():
                    children=[label("Speaker", speaker, 32, True, (0, 1), (400, 50), (30, -16), align="MiddleLeft", colour=colour),
                              obj("Line", components=[rect((0.5, 0), None, (800, 120), (0, 16)), text("", 38, False, "UpperLeft")])])
     return obj("Conversation", components=[rect(stretch=True)], children=[
-        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -150)),
-        bubble("Commander", "COMMANDER", "#ffd34d", (1, 1), (-80, -380)),
+        # One under the other at the left, clear of the health bar, the map and the controls.
+        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -200)),
+        bubble("Commander", "COMMANDER", "#ffd34d", (0, 1), (80, -420)),
         obj("Talk", components=[{
             "type": "ConversationWithPlayerAndEnemy",
             "PlayerText": "Canvas/Conversation/Player/Line", "EnemyText": "Canvas/Conversation/Commander/Line",
@@ -184,9 +204,6 @@ def canvas():
             [walk + "Special%d" % i for i in range(1, 5)]:
         find(kids, path)["active"] = False
     find(kids, walk + "Kick")["scale"] = [0, 0, 0]
-    for button_path, step in [("Punch", "EnableKickAttack"), ("Kick", "EnableJumpAttack"), ("Special1", "EnableTornadoAttack"),
-                              ("Special2", "EnableWindAttack"), ("Special3", "EnableHammerAttack"), ("Special4", "EnableAimBtn")]:
-        add_clicks(find(kids, walk + button_path), tell(step))
     # Transformations: only the drone's button, when its step shows it.
     bar = find(kids, "TransformBar")
     for b in bar["children"]:
@@ -196,19 +213,14 @@ def canvas():
     # The drone's weapons and the water form's fire button.
     controls = find(kids, "Controls")
     controls["children"] = [drone_controls(o) if o["name"] == "DroneControls" else o for o in controls["children"]]
-    # The water form's fire is a hold button of the input layer; its press also tells the
-    # tutorial and finishes the water enemy.
-    fire = find(kids, "Controls/DolphinControls/Fire")
-    fire["active"] = False
-    fire["components"].append({"type": "Button", "onClick": [tell("TutorialEnd"), show("TutorialTargets/WaterEnemy", False),
-                                                             show("TutorialTargets/WaterBlast", True)]})
-    for other in ("Up", "Down"):
-        find(kids, "Controls/DolphinControls/" + other)["active"] = False
+    # The water form's fire waits for its step; the enemy's death ends the lesson.
+    find(kids, "Controls/DolphinControls/Fire")["active"] = False
 
     under = lambda path: path[len("Canvas/"):] if path.startswith("Canvas/") else path
     hints = [hint_panel(name, title, what, find(kids, under(path)), scale) for name, title, what, path, scale in HINT_PANELS]
     # Over the controls, under the loading screen.
-    kids.insert(kids.index(panels), obj("Hints", components=[rect(stretch=True)], children=hints))
+    # In the safe area, as the controls the hints point at are.
+    kids.insert(kids.index(panels), obj("Hints", components=[safe_rect()], children=hints))
     kids.insert(kids.index(panels), conversation())
     kids.insert(kids.index(panels), instruction_panel())
     return c
@@ -216,21 +228,36 @@ def canvas():
 
 # --- the scene -------------------------------------------------------------------------------
 
+# What wrecking each melee car teaches next, in the order the script shows them: the punch car
+# leads to the kick, the kick car to the jump, the four special attacks' cars each to the next.
+MELEE_NEXT = ["EnableKickAttack", "EnableJumpAttack", "EnableTornadoAttack", "EnableWindAttack", "EnableHammerAttack", "EnableAimBtn"]
+# The drone's car is shot once with each weapon: the weapon whose button is up counts the blast.
+DRONE_NEXT = [("EnableDroneShotgunBtn", DRONE + "Gun"), ("EnableDroneFireBtn", DRONE + "Shotgun"), ("EnableDroneTransformationBtn", DRONE + "Fire")]
+
+
+def target_car(name, x, z, heading, colour, steps, active=False, van=False):
+    """A target car that blows up like the city's traffic (a blast, then a burning wreck for two
+    seconds) and tells the tutorial which lesson it completed."""
+    car = T.car(name, x, z, heading, colour, active=active, van=van)
+    car["tag"] = "TrafficCar"
+    car["components"] += [
+        {"type": "TrafficCars", "expliosionParticles": ["prefabs/RocketExplosion"], "DestroyCar": "prefabs/CarWreck", "robotblast": "explosion"},
+        {"type": "TutorialTarget", "steps": [step for step, _ in steps], "whileShown": [control for _, control in steps]}]
+    return car
+
+
 def targets():
-    kids = [T.car("Car%d" % i, x, z, heading, T.CAR_COLOURS[i % len(T.CAR_COLOURS)]) for i, (x, z, heading) in enumerate(T.MELEE_CARS)]
-    kids.append(T.car("CarForRobot", T.ROBOT_CAR[0], T.ROBOT_CAR[1], T.ROBOT_CAR[2], "#e6e2d6", active=True))
+    kids = [target_car("Car%d" % i, x, z, heading, T.CAR_COLOURS[i % len(T.CAR_COLOURS)], [(MELEE_NEXT[i], None)], van=i == T.VAN)
+            for i, (x, z, heading) in enumerate(T.MELEE_CARS)]
+    kids.append(target_car("CarForRobot", T.ROBOT_CAR[0], T.ROBOT_CAR[1], T.ROBOT_CAR[2], "#e6e2d6", DRONE_NEXT, active=True))
     x, z = T.WATER_ENEMY
     # The water enemy swims a slow loop in front of the quay.
     loop = [[x + dx, WATER_Y, z + dz] for dx, dz in [(-8, 0), (0, 6), (8, 0), (0, -6)]]
     kids.append({"prefab": "prefabs/WaterEnemy", "name": "WaterEnemy", "active": False, "position": [x, WATER_Y, z], "rotation": [0, 180, 0],
-                 "overrides": {".": {"PathMover": {"waypoints": loop, "speed": 3.0}}}})
-    kids.append(obj("WaterBlast", (x, WATER_Y + 1, z), active=False, components=[
-        {"type": "ParticleBurst", "count": 60, "speed": 10, "spread": 180, "lifetime": 1.0, "size": 0.8, "color": "#ffb347",
-         "endColor": [0.5, 0.2, 0.05, 0], "gravity": -3}]))
-    # A flash over the target when a drone weapon fires.
-    kids.append(obj("Muzzle", (T.DRONE_CAR[0], GROUND_Y + 2, T.DRONE_CAR[1]), active=False, components=[
-        {"type": "ParticleBurst", "count": 30, "speed": 6, "spread": 180, "lifetime": 0.6, "size": 0.5, "color": "#ffd34d",
-         "endColor": [1, 0.3, 0, 0], "gravity": 0}]))
+                 # It fires back, but slowly: a new player learns the fire button under a few hits,
+                 # not behind a screen that never stops flashing red.
+                 "overrides": {".": {"PathMover": {"waypoints": loop, "speed": 3.0}}, "Gun": {"ProjectileLauncher": {"fireRate": 0.25}}},
+                 "components": [{"type": "TutorialTarget", "steps": ["TutorialEnd"]}]})
     # The marker on the quay the robot walks to.
     kids.append(obj("WaterEnterPoint", (0, GROUND_Y, T.QUAY_Z - 1.5), children=[
         shape("Pad", "Cylinder", [0.3, 0.8, 1.0, 0.7], (0, 0.06, 0), (5, 0.05, 5), emission=[0.1, 0.4, 0.6, 1]),
@@ -280,8 +307,36 @@ def water_view(cameras):
     """The water form starts right by the quay here, so its camera rides higher than in the
     cities to see it over the quay's edge."""
     follow = component(find(cameras["children"], "DolphinCamera"), "FollowCamera")
-    follow["offset"] = [0, 6.0, -9.0]
+    follow["offset"] = [0, 8.0, -11.0]
     return cameras
+
+
+def drone_weapons():
+    """The drone's three weapons beside its lasers, under its body: a twin machine gun, a
+    six-barrel shotgun and a rocket pod, each fired by its button's input name. On the
+    training ground they lock on to the target car when it lies ahead, so a new pilot's first
+    shots land on it from wherever the drone hovers."""
+    D = "AllPlayers/DroneRobot/"
+
+    def barrel(name, pos, projectile, rate, speed, spread=0.0):
+        b = gameplay.launcher(name, pos, projectile, rate, speed)
+        b["components"][0]["spread"] = spread
+        return b
+
+    def mount(name, pos, input_name, barrels, looks, button):
+        return obj(name, pos, components=[{"type": "WeaponTrigger", "inputName": input_name, "launchers": [D + name + "/" + b["name"] for b in barrels],
+                                            "button": DRONE + button, "aimAt": "TutorialTargets/CarForRobot", "aimHeight": 0.9, "aimCone": 50}],
+                   children=barrels + looks)
+    trim = gameplay.P["trim"]
+    gun = mount("MachineGun", (0, -0.45, 0.5), "Gun",
+                [barrel("BarrelL", (-0.2, 0, 0.55), "prefabs/DroneBullet", 8, 90), barrel("BarrelR", (0.2, 0, 0.55), "prefabs/DroneBullet", 8, 90)],
+                [box("Body", trim, (0, 0, 0.1), (0.6, 0.22, 0.5)), box("Muzzles", "#1a1c20", (0, 0, 0.45), (0.5, 0.1, 0.2))], "Gun")
+    pellets = [barrel("Pellet%d" % i, (0.05 * (i % 3 - 1), 0.05 * (i // 3), 0.5), "prefabs/DroneBullet", 1.2, 80, 2.0) for i in range(6)]
+    shotgun = mount("Shotgun", (0.55, -0.4, 0.2), "Shootgun", pellets,
+                    [shape("Barrel", "Cylinder", "#1a1c20", (0, 0, 0.2), (0.22, 0.35, 0.22), rotation=(90, 0, 0))], "Shotgun")
+    pod = mount("RocketPod", (-0.55, -0.4, 0.2), "Rocket", [barrel("Tube", (0, 0, 0.5), "prefabs/Rocket", 1.0, 40)],
+                [shape("Pod", "Cylinder", "#c8402b", (0, 0, 0.15), (0.3, 0.35, 0.3), rotation=(90, 0, 0))], "Fire")
+    return [gun, shotgun, pod]
 
 
 def tutorial_handler():
@@ -292,6 +347,10 @@ def tutorial_handler():
     for name in ("Transform_to_Carbutton", "Transform_RobotToFlyingButton", "Transform_to_Crocodilebutton", "bikeTransformBtn"):
         fields[name] = None
     fields["TransformBtnsArray"] = []
+    # The wrecked target cars and the water enemy pay their kill reward in a career start, but
+    # the tutorial is no level: no number of kills may end it (the handler would hide the
+    # player and report the level won). One entry per career level that can lead here.
+    fields["levelkills"] = [1000000] * 6
     return h
 
 
@@ -301,6 +360,7 @@ def build():
     rig = gameplay.forms()
     # The tutorial decides which transform buttons show; the robot's controls leave them be.
     component(find(rig["children"], "PlayerRobot"), "TPUserControl")["TransformBtns"] = []
+    find(rig["children"], "DroneRobot")["children"] += drone_weapons()
     objects = [
         obj("Session", components=[{"type": "SoundManager"}]),
         obj("Services", components=[{"type": "FirebaseAnalytics"}]),

@@ -103,6 +103,35 @@ float AudioMixer::masterVolume() const {
     std::lock_guard lock(mutex_);
     return master_;
 }
+namespace {
+float unitVolume(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
+} // namespace
+
+void AudioMixer::setMusicVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    music_ = unitVolume(volume);
+}
+float AudioMixer::musicVolume() const {
+    std::lock_guard lock(mutex_);
+    return music_;
+}
+void AudioMixer::setEffectsVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    effects_ = unitVolume(volume);
+}
+float AudioMixer::effectsVolume() const {
+    std::lock_guard lock(mutex_);
+    return effects_;
+}
+float AudioMixer::groupGain(const AudioClip& clip) const {
+    std::lock_guard lock(mutex_);
+    return groupGainLocked(clip);
+}
+float AudioMixer::groupGainLocked(const AudioClip& clip) const {
+    const bool music = clip.name.rfind("music", 0) == 0;
+    return master_ * (music ? music_ : effects_);
+}
+
 void AudioMixer::setPausedAll(bool paused) {
     std::lock_guard lock(mutex_);
     pausedAll_ = paused;
@@ -147,7 +176,7 @@ void AudioMixer::mix(float* out, int frames, int rate) {
         const size_t n = c.samples.size();
         const double step = static_cast<double>(c.sampleRate) / rate;
         double src = v.position * c.sampleRate;
-        const float gain = v.volume * master_;
+        const float gain = v.volume * groupGainLocked(c);
         for (int i = 0; i < frames; ++i, src += step) {
             if (src >= static_cast<double>(n)) {
                 if (!v.loop) break;

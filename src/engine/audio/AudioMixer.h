@@ -40,6 +40,14 @@ public:
     float masterVolume() const;
     void setPausedAll(bool paused);
     bool pausedAll() const;
+    // The player's two volumes, on top of the listener's: music (the clips named "music…")
+    // and every other sound.
+    void setMusicVolume(float volume);
+    float musicVolume() const;
+    void setEffectsVolume(float volume);
+    float effectsVolume() const;
+    // The gain a voice of this clip sounds with before its own volume: listener times group.
+    float groupGain(const AudioClip& clip) const;
 
     // Moves every voice on by `seconds` (the headless clock; ignored while a device drives).
     void advance(double seconds);
@@ -60,6 +68,7 @@ private:
         ObjectId owner;
     };
     void advanceLocked(double seconds);
+    float groupGainLocked(const AudioClip& clip) const;
     const Voice* findLocked(int voice) const;
     Voice* findLocked(int voice);
 
@@ -67,6 +76,8 @@ private:
     std::vector<Voice> voices_;
     int nextId_ = 1;
     float master_ = 1.0f;
+    float music_ = 1.0f;
+    float effects_ = 1.0f;
     bool pausedAll_ = false;
     bool deviceDriven_ = false;
 };

@@ -4,10 +4,29 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/input/KeyCapture.h"
 
 namespace eng {
 
+DeviceInput DeviceInput::followingTheRun() {
+    DeviceInput d;
+    d.follows_ = true;
+    d.sync();
+    return d;
+}
+
 DeviceInput::DeviceInput(InputBindings bindings) : bindings_(std::move(bindings)) {}
+
+void DeviceInput::sync() {
+    if (!follows_ || revision_ == InputBindings::revision()) return;
+    bindings_ = InputBindings::active();
+    revision_ = InputBindings::revision();
+}
+
+const InputBindings& DeviceInput::bindings() {
+    sync();
+    return bindings_;
+}
 
 std::string DeviceInput::lower(std::string_view s) {
     std::string out(s);
@@ -22,6 +41,9 @@ bool DeviceInput::listed(const std::vector<std::string>& names, const std::strin
 }
 
 void DeviceInput::key(std::string_view keyName, bool down) {
+    sync();
+    // The key a player is binding does nothing else.
+    if (down && KeyCapture::offer(KeyCapture::Device::Keyboard, keyName)) return;
     const std::string k = lower(keyName);
     if (down) keysHeld_.insert(k);
     else keysHeld_.erase(k);
@@ -45,6 +67,7 @@ void DeviceInput::refreshKeyAxes() {
 }
 
 void DeviceInput::mouseButton(std::string_view button, bool down) {
+    sync();
     const std::string m = lower(button);
     for (const auto& [name, b] : bindings_.buttons)
         if (listed(b.mouse, m)) Input::setButton(name, down, kMouse);
@@ -56,19 +79,25 @@ void DeviceInput::mouseMotion(float dx, float dy) {
 }
 
 void DeviceInput::flushFrame() {
+    sync();
     Input::setAxis("Mouse X", mouseDx_ * bindings_.mouseSensitivity, kMouse);
     Input::setAxis("Mouse Y", -mouseDy_ * bindings_.mouseSensitivity, kMouse);
     mouseDx_ = mouseDy_ = 0.0f;
 }
 
 void DeviceInput::padButton(std::string_view button, bool down) {
+    sync();
+    if (down && KeyCapture::offer(KeyCapture::Device::Gamepad, button)) return;
     const std::string p = lower(button);
     for (const auto& [name, b] : bindings_.buttons)
         if (listed(b.gamepad, p)) Input::setButton(name, down, kGamepad);
 }
 
 void DeviceInput::padAxis(std::string_view axis, float value) {
+    sync();
     if (!std::isfinite(value)) value = 0.0f;
+    // A stick or trigger pushed past half way is the control a player is binding.
+    if (std::fabs(value) > 0.5f && KeyCapture::offer(KeyCapture::Device::Gamepad, axis)) return;
     const std::string p = lower(axis);
     float v = std::fabs(value) < bindings_.deadZone ? 0.0f : value;
     for (const auto& [name, a] : bindings_.axes)

@@ -13,7 +13,11 @@ namespace eng {
 
 class DeviceInput {
 public:
+    // Keeps these bindings.
     explicit DeviceInput(InputBindings bindings = InputBindings::defaults());
+    // Follows the run's bindings (InputBindings::active()), picking up every change the
+    // settings screen makes: the front-ends' devices.
+    static DeviceInput followingTheRun();
 
     void key(std::string_view keyName, bool down);
     void mouseButton(std::string_view button, bool down);
@@ -27,7 +31,7 @@ public:
     void releaseAll();
     void releaseGamepad();
 
-    const InputBindings& bindings() const { return bindings_; }
+    const InputBindings& bindings();
 
     static constexpr const char* kKeyboard = "keyboard";
     static constexpr const char* kMouse = "mouse";
@@ -35,10 +39,13 @@ public:
 
 private:
     void refreshKeyAxes();
+    void sync(); // the run's bindings, when this layer follows them and they changed
     static std::string lower(std::string_view s);
     static bool listed(const std::vector<std::string>& names, const std::string& lowered);
 
     InputBindings bindings_;
+    bool follows_ = false;
+    int revision_ = -1;
     std::set<std::string> keysHeld_; // lower-case names
     float mouseDx_ = 0.0f, mouseDy_ = 0.0f;
 };

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/World.h"
+#include "engine/input/KeyCapture.h"
 
 namespace eng {
 namespace {
@@ -34,6 +35,11 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+Input::Observer& observer() {
+    static Input::Observer o;
+    return o;
 }
 
 [[maybe_unused]] const bool registered = World::registerInitializer([](World& w) {
@@ -91,6 +97,7 @@ void Input::setButton(std::string_view name, bool held, std::string_view source)
     bool after = b.anyHeld();
     if (!before && after) b.pressedSince = true;
     if (before && !after) b.releasedSince = true;
+    if (observer()) observer()(name, false, held ? 1.0f : 0.0f, source);
 }
 
 void Input::setAxis(std::string_view name, float value, std::string_view source) {
@@ -101,17 +108,28 @@ void Input::setAxis(std::string_view name, float value, std::string_view source)
     auto s = it->second.sources.find(source);
     if (s == it->second.sources.end()) it->second.sources.emplace(std::string(source), value);
     else s->second = value;
+    if (observer()) observer()(name, true, value, source);
 }
+
+void Input::setObserver(Observer o) { observer() = std::move(o); }
 
 void Input::releaseSource(std::string_view source) {
     for (auto& [name, b] : state().buttons) {
         auto s = b.sources.find(source);
         if (s == b.sources.end()) continue;
         bool before = b.anyHeld();
+        const bool held = s->second;
         b.sources.erase(s);
         if (before && !b.anyHeld()) b.releasedSince = true;
+        if (held && observer()) observer()(name, false, 0.0f, source);
     }
-    for (auto& [name, a] : state().axes) a.sources.erase(std::string(source));
+    for (auto& [name, a] : state().axes) {
+        auto s = a.sources.find(source);
+        if (s == a.sources.end()) continue;
+        const float value = s->second;
+        a.sources.erase(s);
+        if (value != 0.0f && observer()) observer()(name, true, 0.0f, source);
+    }
 }
 
 void Input::beginFrame() {
@@ -127,6 +145,7 @@ void Input::beginFrame() {
 }
 
 void Input::reset() {
+    KeyCapture::cancel();
     state().buttons.clear();
     state().axes.clear();
 }

@@ -4,6 +4,7 @@
 // the runner's script. Each source sets its own value; a button is held while any source
 // holds it, an axis reads the source value of largest magnitude. Went-down and went-up are
 // per frame: a press and release between two frames still reads as down in the next one.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ public:
     static void beginFrame();
     // Everything back to rest (a new world in tests).
     static void reset();
+
+    // Told of every value a source sets (1 or 0 for a button), and of each value a released
+    // source drops (as 0): the desktop's recorder of what a player did.
+    using Observer = std::function<void(std::string_view name, bool axis, float value, std::string_view source)>;
+    static void setObserver(Observer observer);
 };
 
 } // namespace eng

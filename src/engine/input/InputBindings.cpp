@@ -57,6 +57,10 @@ InputBindings InputBindings::defaults() {
     b.buttons["Brake"] = ButtonBinding{{"Space"}, {"b"}, {}};
     b.buttons["Rise"] = ButtonBinding{{"R"}, {"rightshoulder"}, {}};
     b.buttons["Sink"] = ButtonBinding{{"V"}, {"leftshoulder"}, {}};
+    // The drone's three weapons beside its lasers: machine gun, shotgun, rockets.
+    b.buttons["Gun"] = ButtonBinding{{"F"}, {"x"}, {}};
+    b.buttons["Shootgun"] = ButtonBinding{{"G"}, {"b"}, {}};
+    b.buttons["Rocket"] = ButtonBinding{{"T"}, {"y"}, {}};
 
     // Melee on the face buttons beside jump, the special attacks on the pad's cross.
     b.buttons["Punch"] = ButtonBinding{{"F"}, {"x"}, {}};
@@ -131,14 +135,46 @@ ojson InputBindings::toJson() const {
     return j;
 }
 
+namespace {
+struct Active {
+    std::optional<InputBindings> bindings;
+    int revision = 0;
+};
+Active& activeState() {
+    static Active a;
+    return a;
+}
+} // namespace
+
+const InputBindings& InputBindings::active() {
+    Active& a = activeState();
+    if (!a.bindings) a.bindings = load();
+    return *a.bindings;
+}
+
+void InputBindings::setActive(InputBindings bindings) {
+    Active& a = activeState();
+    a.bindings = std::move(bindings);
+    ++a.revision;
+}
+
+int InputBindings::revision() { return activeState().revision; }
+
+bool InputBindings::save() const {
+    const auto path = file();
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (writeFileAtomically(path, toJson().dump(2) + "\n")) return true;
+    Log::error("Input bindings " + path.string() + " could not be written; the change lasts until the game ends");
+    return false;
+}
+
 InputBindings InputBindings::load() {
     const auto path = file();
     auto text = readWholeFile(path);
     if (!text) {
         InputBindings d = defaults();
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
-        writeFileAtomically(path, d.toJson().dump(2) + "\n");
+        d.save();
         return d;
     }
     InputBindings b;

@@ -43,6 +43,15 @@ public:
     // The player's bindings. A missing file is created with the defaults; a broken one gets
     // one error and the defaults (and is left alone for the player to fix).
     static InputBindings load();
+    // The bindings of this run: read from input.json on first use, changed by the settings
+    // screen. Every change counts up revision(), so a device layer picks the new ones up.
+    static const InputBindings& active();
+    static void setActive(InputBindings bindings);
+    static int revision();
+    // Writes these bindings to input.json atomically; false (with an error logged) when the
+    // file cannot be written.
+    bool save() const;
+
     // Reads a document; returns false with the reason in `error` when it is not valid.
     bool fromJson(const nlohmann::ordered_json& j, std::string* error);
     nlohmann::ordered_json toJson() const;

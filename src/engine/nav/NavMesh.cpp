@@ -263,6 +263,7 @@ int bitsFor(int n) {
 bool NavMesh::build(const NavMeshSettings& s) {
     settings_ = s;
     pending_ = false;
+    ++generation_;
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
     query_ = nullptr;
@@ -384,6 +385,11 @@ bool NavMesh::build(const NavMeshSettings& s) {
         return fail("the query could not start");
     }
     return true;
+}
+
+dtNavMesh* NavMesh::detourMesh() {
+    ensure();
+    return query_ ? mesh_ : nullptr;
 }
 
 int NavMesh::polygonCount() {

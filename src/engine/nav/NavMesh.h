@@ -5,6 +5,7 @@
 // "agentSlope": 45, "cellSize": 0.25}. It is built on first use after the load, or by build(),
 // in square tiles of 48 m on as many threads as the machine has (a city level takes a fraction
 // of what one piece did).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,12 +50,18 @@ public:
     // Corner points of a path from start to end, both snapped onto the mesh; empty when no path.
     std::vector<glm::vec3> findPath(const glm::vec3& start, const glm::vec3& end);
 
+    // The Detour mesh for the crowd (null while there is none), and a number that changes with
+    // every build, so that what holds on to the mesh knows when to let go of it.
+    dtNavMesh* detourMesh();
+    uint64_t generation() const { return generation_; }
+
 private:
     void ensure();
     NavMeshSettings settings_;
     bool pending_ = false;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
+    uint64_t generation_ = 0;
 };
 
 } // namespace eng

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 
 namespace eng {
@@ -13,6 +14,7 @@ RS_REGISTER_COMPONENT(NavMeshAgent)
 
 void NavMeshAgent::reflect(Reflector<NavMeshAgent>& r) {
     r.field("speed", &NavMeshAgent::speed).field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    r.field("radius", &NavMeshAgent::radius).field("height", &NavMeshAgent::height);
     r.field("isStopped", &NavMeshAgent::isStopped).field("updateRotation", &NavMeshAgent::updateRotation);
 }
 
@@ -53,16 +55,20 @@ float NavMeshAgent::remainingDistance() const {
     return d;
 }
 
-void NavMeshAgent::update() {
-    if (isStopped || corners_.empty() || !(speed > 0.0f)) return;
-    Transform& t = transform();
-    glm::vec3 pos = t.position();
-    float budget = speed * Time::deltaTime();
+void NavMeshAgent::onEnable() { NavCrowd::current().add(*this); }
+void NavMeshAgent::onDisable() { NavCrowd::current().remove(*this); }
+void NavMeshAgent::update() { NavCrowd::current().stepFrame(); }
+
+glm::vec3 NavMeshAgent::plan(const glm::vec3& from, float dt) {
+    heading_ = glm::vec3(0.0f);
+    if (isStopped || corners_.empty() || !(speed > 0.0f)) return from;
+    glm::vec3 pos = from;
+    float budget = speed * dt;
     while (budget > 0.0f && next_ < corners_.size()) {
         glm::vec3 to = corners_[next_] - pos;
         float d = glm::length(to);
         glm::vec3 flat(to.x, 0.0f, to.z);
-        if (updateRotation && glm::length(flat) > 1e-4f) t.setRotation(math::lookRotation(glm::normalize(flat)));
+        if (glm::length(flat) > 1e-4f) heading_ = glm::normalize(flat);
         if (d > budget) {
             pos += to * (budget / d);
             budget = 0.0f;
@@ -72,12 +78,26 @@ void NavMeshAgent::update() {
             ++next_;
         }
     }
-    t.setPosition(pos);
-    if (next_ >= corners_.size() || remainingDistance() <= stoppingDistance) {
-        arrived_ = true;
-        corners_.clear();
-        next_ = 0;
+    return pos;
+}
+
+void NavMeshAgent::walked(const glm::vec3& from, const glm::vec3& to, const glm::vec3& planned) {
+    if (updateRotation) {
+        // Along its path it faces the way the path goes; steered or pushed off it, the way it
+        // really went.
+        glm::vec3 went(to.x - from.x, 0.0f, to.z - from.z);
+        glm::vec3 off(to.x - planned.x, 0.0f, to.z - planned.z);
+        glm::vec3 face = glm::length(off) > 1e-3f && glm::length(went) > 1e-4f ? glm::normalize(went) : heading_;
+        if (glm::length(face) > 0.5f) transform().setRotation(math::lookRotation(face));
     }
+    if (corners_.empty() || isStopped || !(speed > 0.0f)) return;
+    if (next_ >= corners_.size() || remainingDistance() <= stoppingDistance) arrive();
+}
+
+void NavMeshAgent::arrive() {
+    arrived_ = true;
+    corners_.clear();
+    next_ = 0;
 }
 
 } // namespace eng

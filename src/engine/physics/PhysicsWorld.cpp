@@ -539,8 +539,17 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         p = glm::vec3(0.0f);
         q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     }
-    btCollisionShape* shape = nullptr;
     b.compound.reset();
+    // A kinematic body with no solid collider touches nothing and goes only where its transform
+    // takes it: it stays out of Bullet's world, and out of its pair search and its step, until
+    // it has a shape or is let go. A robot's rag-doll limbs spend its whole life so.
+    if (rb.isKinematic_ && b.solids.empty()) {
+        rb.velocity_ = glm::vec3(0.0f);
+        rb.angularVelocity_ = glm::vec3(0.0f);
+        b.syncedVersion = rb.transform().version();
+        return;
+    }
+    btCollisionShape* shape = nullptr;
     bool single = b.solids.size() == 1 && samePose(b.solids[0]->localPose, btTransform::getIdentity());
     if (b.solids.empty()) {
         // A point mass for the body's motion; its pair rule keeps it from touching anything.
@@ -607,6 +616,11 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
 void PhysicsWorld::syncBody(BodyEntry& b) {
     Transform& t = b.rb->transform();
     if (t.version() == b.syncedVersion) return;
+    if (!b.inWorld) {
+        // Kept out of the world: its pose is read again when it goes in.
+        b.syncedVersion = t.version();
+        return;
+    }
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
     if (!finite(p) || !finite(q)) {
@@ -704,6 +718,19 @@ void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
     if (pushed) body.activate(true);
 }
 
+// A kinematic body kept out of Bullet's world (see rebuildBody) is moved where it was sent at
+// once: there is nothing for it to push on the way.
+void PhysicsWorld::moveParked(BodyEntry& b) {
+    Rigidbody& rb = *b.rb;
+    Transform& t = rb.transform();
+    if (rb.movePosition_ && rb.moveRotation_) t.setPositionAndRotation(*rb.movePosition_, *rb.moveRotation_);
+    else if (rb.movePosition_) t.setPosition(*rb.movePosition_);
+    else t.setRotation(*rb.moveRotation_);
+    rb.movePosition_.reset();
+    rb.moveRotation_.reset();
+    b.syncedVersion = t.version();
+}
+
 void PhysicsWorld::writeBack(BodyEntry& b) {
     const btTransform& pose = b.body->getWorldTransform();
     Transform& t = b.rb->transform();
@@ -722,8 +749,10 @@ void PhysicsWorld::writeBack(BodyEntry& b) {
 
 void PhysicsWorld::fixedStep(float dt) {
     sync();
-    for (auto& b : bodies_)
+    for (auto& b : bodies_) {
         if (b->inWorld) applyPending(*b, dt);
+        else if (b->rb->movePosition_ || b->rb->moveRotation_) moveParked(*b);
+    }
     world_->stepSimulation(dt, 0);
     for (auto& b : bodies_) {
         if (!b->inWorld) continue;

@@ -149,6 +149,7 @@ private:
     void syncBody(BodyEntry& b);
     void applyPending(BodyEntry& b, float dt);
     void writeBack(BodyEntry& b);
+    void moveParked(BodyEntry& b);
     void updateContacts();
     void purgePairs(ObjectId id);
     void setPairRules(btCollisionObject& o, const GameObject& layerSource, const Rigidbody* owner, bool trigger, bool dynamic);

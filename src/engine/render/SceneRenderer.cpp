@@ -373,7 +373,7 @@ void SceneRenderer::drawInstances(const MeshBuffers& m, const std::vector<Instan
 void SceneRenderer::drawShadowMap(const Camera* camera) {
     shadowsDrawn_ = false;
     const Light* sun = Light::sun();
-    if (!shadowFbo_ || !sun || !camera || sun->shadowStrength <= 0.0f) return;
+    if (!shadowsOn_ || !shadowFbo_ || !sun || !camera || sun->shadowStrength <= 0.0f) return;
     // The map covers the ground in front of the camera, where the player looks.
     const glm::vec3 eye = camera->transform().position();
     glm::vec3 ahead = camera->transform().forward();

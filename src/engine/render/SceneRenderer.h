@@ -34,6 +34,8 @@ public:
     // Draws into the bound framebuffer of this size in pixels.
     void draw(glm::ivec2 framebufferSize);
     const RenderStats& stats() const { return stats_; }
+    // The sun's shadow map on or off (a player setting: it is the costliest pass).
+    void setShadows(bool on) { shadowsOn_ = on; }
 
 private:
     struct Instance {
@@ -66,6 +68,7 @@ private:
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     glm::mat4 lightViewProj_{1.0f};
     bool shadowsDrawn_ = false; // this frame's map holds the sun's view
+    bool shadowsOn_ = true;
     std::vector<glm::vec4> rain_; // two points (position, opacity) per drop
     std::vector<MeshBuffers> meshes_;
     std::vector<std::vector<Instance>> opaque_, transparent_;

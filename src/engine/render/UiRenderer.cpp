@@ -21,13 +21,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
 namespace {
 
-constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kFontRegular = kUiFontRegular;
+constexpr const char* kFontBold = kUiFontBold;
 constexpr float kFontPixels = 64.0f; // rasterised size; widgets scale it down
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -178,35 +179,19 @@ void drawImage(ImDrawList& dl, const Image& img, const ScreenRect& r, glm::vec4 
 void drawText(ImDrawList& dl, ImFont* font, const Text& t, const ScreenRect& r, glm::vec4 color, float scale) {
     if (t.text.empty() || !font) return;
     const float size = std::max(1.0f, t.fontSize * scale);
-    const float fontScale = size / font->FontSize;
-    const char* text = t.text.c_str();
-    const char* end = text + t.text.size();
-    struct Line {
-        const char* from;
-        const char* to;
-        float width;
-    };
-    std::vector<Line> lines;
-    for (const char* p = text; p < end;) {
-        const char* nl = std::find(p, end, '\n');
-        const char* stop = font->CalcWordWrapPositionA(fontScale, p, nl, std::max(r.w, size));
-        if (stop == p) stop = p + 1; // a single glyph wider than the rect still advances
-        const ImVec2 sz = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p, stop);
-        lines.push_back({p, stop, sz.x});
-        p = stop;
-        if (p < end && (*p == '\n' || *p == ' ')) ++p;
-    }
-    const float lineHeight = size * 1.15f;
-    const float total = lineHeight * static_cast<float>(lines.size());
-    float y = r.y + (r.h - total) * t.verticalAlign() + (lineHeight - size) * 0.5f;
+    // The same breaks as the layout checks measure.
+    const TextBlock block = layoutText(t.text, size, t.bold, std::max(r.w, size));
+    const float total = block.lineHeight * static_cast<float>(block.lines.size());
+    float y = r.y + (r.h - total) * t.verticalAlign() + (block.lineHeight - size) * 0.5f;
     const ImU32 col = toColor(color);
     const ImU32 shadow = toColor({0.0f, 0.0f, 0.0f, 0.6f * color.a});
     const float off = std::max(1.0f, size * 0.06f);
-    for (const Line& l : lines) {
+    const char* text = t.text.c_str();
+    for (const TextLine& l : block.lines) {
         const float x = r.x + (r.w - l.width) * t.horizontalAlign();
-        if (t.shadow) dl.AddText(font, size, {x + off, y + off}, shadow, l.from, l.to);
-        dl.AddText(font, size, {x, y}, col, l.from, l.to);
-        y += lineHeight;
+        if (t.shadow) dl.AddText(font, size, {x + off, y + off}, shadow, text + l.from, text + l.to);
+        dl.AddText(font, size, {x, y}, col, text + l.from, text + l.to);
+        y += block.lineHeight;
     }
 }
 

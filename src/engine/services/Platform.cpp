@@ -1,6 +1,7 @@
 #include "engine/services/Platform.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <atomic>
 #include <cctype>
@@ -112,13 +113,30 @@ void reapFinishedChildren() {
     });
 }
 
+// Addresses whose opener exited with a failure, for the main loop to hear of.
+std::vector<std::string> g_lateFailures;
+
+UrlOpener::FailureHandler& failureHandler() {
+    static UrlOpener::FailureHandler h;
+    return h;
+}
+
+void reportFailure(const std::string& url) {
+    if (failureHandler()) failureHandler()(url);
+}
+
 // The opener usually hands the URL to a browser and exits at once; a small waiter thread
-// collects its exit status so that no zombie is left, without holding up the game.
-void reapLater(pid_t pid) {
+// collects its exit status so that no zombie is left, without holding up the game. An opener
+// that found no browser exits with a failure, which the next frame reports.
+void reapLater(pid_t pid, const std::string& url) {
     try {
-        std::thread([pid] {
+        std::thread([pid, url] {
             int status = 0;
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                std::lock_guard lock(g_childrenMutex);
+                g_lateFailures.push_back(url);
             }
         }).detach();
     } catch (const std::system_error&) {
@@ -142,9 +160,12 @@ bool spawnDetached(const std::string& program, const std::string& arg) {
         Log::warning("Could not start " + program + ": " + std::strerror(err));
         return false;
     }
-    reapLater(pid);
+    reapLater(pid, arg);
     return true;
 }
+
+[[maybe_unused]] const bool registered = World::registerInitializer(
+    [](World& w) { w.addPhaseHook(FramePhase::Input, [] { UrlOpener::deliverLateFailures(); }); });
 
 std::mutex g_launcherMutex;
 UrlOpener::Launcher g_launcher;
@@ -193,18 +214,51 @@ bool UrlOpener::open(const std::string& url) {
         std::lock_guard lock(g_launcherMutex);
         launcher = g_launcher;
     }
-    if (!launcher) return spawnDetached("xdg-open", url); // warns itself, with the reason
-    if (!launcher("xdg-open", url)) {
+    if (!launcher) {
+        if (spawnDetached("xdg-open", url)) return true; // warns itself, with the reason
+    } else if (launcher("xdg-open", url)) {
+        return true;
+    } else {
         Log::warning("Could not open \"" + url + "\": the opener did not start");
-        return false;
     }
-    return true;
+    reportFailure(url);
+    return false;
 }
 
 void UrlOpener::setLauncher(Launcher launcher) {
     std::lock_guard lock(g_launcherMutex);
     g_launcher = std::move(launcher);
 }
+
+void UrlOpener::setFailureHandler(FailureHandler handler) { failureHandler() = std::move(handler); }
+
+void UrlOpener::deliverLateFailures() {
+    std::vector<std::string> failed;
+    {
+        std::lock_guard lock(g_childrenMutex);
+        failed.swap(g_lateFailures);
+    }
+    for (const std::string& url : failed) {
+        Log::warning("Could not open \"" + url + "\": the opener found no browser");
+        reportFailure(url);
+    }
+}
+
+// --- Clipboard -------------------------------------------------------------------------
+
+namespace {
+std::string g_clipboardText;
+Clipboard::Hook g_clipboardHook;
+} // namespace
+
+bool Clipboard::setText(const std::string& text) {
+    g_clipboardText = text;
+    return g_clipboardHook && g_clipboardHook(text);
+}
+
+std::string Clipboard::text() { return g_clipboardText; }
+
+void Clipboard::setHook(Hook hook) { g_clipboardHook = std::move(hook); }
 
 // --- Vibration -------------------------------------------------------------------------
 

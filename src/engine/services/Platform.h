@@ -40,6 +40,24 @@ public:
     using Launcher = std::function<bool(const std::string& program, const std::string& arg)>;
     // The real launcher does not wait for the opener; its exit is collected in the background.
     static void setLauncher(Launcher launcher); // empty restores the real one
+
+    // Told, on the main loop, of every address that no browser opened: at once when the
+    // opener does not start, or in the first frame after the opener gave up (it exits with a
+    // failure when it finds no browser). Not told of refused addresses.
+    using FailureHandler = std::function<void(const std::string& url)>;
+    static void setFailureHandler(FailureHandler handler);
+    // Hands the failures the background waiter found to the handler (every frame's input).
+    static void deliverLateFailures();
+};
+
+// The system clipboard, where the desktop front-end has one; elsewhere the text is only kept.
+class Clipboard {
+public:
+    // True when a system clipboard took the text.
+    static bool setText(const std::string& text);
+    static std::string text(); // the last text set
+    using Hook = std::function<bool(const std::string& text)>;
+    static void setHook(Hook hook); // empty: no system clipboard
 };
 
 class Vibration {

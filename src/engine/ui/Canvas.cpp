@@ -11,10 +11,13 @@ void Canvas::reflect(Reflector<Canvas>& r) {
 }
 
 float Canvas::scaleFactor(glm::vec2 screenSize) const {
-    const float refShort = std::min(referenceResolution.x, referenceResolution.y);
-    const float screenShort = std::min(screenSize.x, screenSize.y);
-    if (refShort <= 0.0f || screenShort <= 0.0f) return 1.0f;
-    return screenShort / refShort;
+    // The reference turned to the screen's orientation, then the smaller of the two ratios:
+    // the whole reference rect always fits, and the canvas only grows, wider on a long phone
+    // and taller on a 4:3 tablet, so a layout made for the reference never runs out of room.
+    glm::vec2 ref = referenceResolution;
+    if ((ref.x > ref.y) != (screenSize.x > screenSize.y) && screenSize.x != screenSize.y) ref = {ref.y, ref.x};
+    if (ref.x <= 0.0f || ref.y <= 0.0f || screenSize.x <= 0.0f || screenSize.y <= 0.0f) return 1.0f;
+    return std::min(screenSize.x / ref.x, screenSize.y / ref.y);
 }
 
 } // namespace eng

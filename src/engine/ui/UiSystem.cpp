@@ -47,7 +47,6 @@ void UiSystem::setScreenSize(glm::vec2 pixels) {
 
 const std::vector<UiNode>& UiSystem::computeScreenRects(glm::vec2 screenSize) {
     nodes_.clear();
-    layoutHeight_ = screenSize.y;
     std::vector<Canvas*> roots;
     for (Canvas* c : GameObject::findObjectsOfType<Canvas>()) {
         if (!c->isActiveAndEnabled()) continue;
@@ -56,20 +55,30 @@ const std::vector<UiNode>& UiSystem::computeScreenRects(glm::vec2 screenSize) {
         roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    const LayoutPass pass{&nodes_, nullptr, true, screenSize.y};
     for (Canvas* canvas : roots) {
         const float scale = canvas->scaleFactor(screenSize);
         const glm::vec2 canvasSize = screenSize / scale;
-        layoutTree(canvas->gameObject(), {0.0f, 0.0f}, canvasSize, {1.0f, 1.0f}, {0.0f, 0.0f}, 1.0f, true, canvas, scale);
+        layoutTree(pass, canvas->gameObject(), {0.0f, 0.0f}, canvasSize, {1.0f, 1.0f}, {0.0f, 0.0f}, 1.0f, true, canvas, scale);
     }
     return nodes_;
 }
 
-void UiSystem::layoutTree(GameObject& object, glm::vec2 parentMin, glm::vec2 parentSize, glm::vec2 mapScale, glm::vec2 mapOffset,
-                          float alpha, bool blocks, const Canvas* canvas, float canvasScale) {
-    if (!object.activeInHierarchy()) return;
+std::vector<UiNode> UiSystem::layoutCanvasAs(Canvas& canvas, glm::vec2 screenSize, const ShownFn& shown) {
+    std::vector<UiNode> out;
+    const float scale = canvas.scaleFactor(screenSize);
+    const LayoutPass pass{&out, &shown, false, screenSize.y};
+    layoutTree(pass, canvas.gameObject(), {0.0f, 0.0f}, screenSize / scale, {1.0f, 1.0f}, {0.0f, 0.0f}, 1.0f,
+               true, &canvas, scale);
+    return out;
+}
+
+void UiSystem::layoutTree(const LayoutPass& pass, GameObject& object, glm::vec2 parentMin, glm::vec2 parentSize, glm::vec2 mapScale,
+                          glm::vec2 mapOffset, float alpha, bool blocks, const Canvas* canvas, float canvasScale) {
+    const bool isCanvasRoot = &canvas->gameObject() == &object;
+    if (pass.shown ? !isCanvasRoot && !(*pass.shown)(object) : !object.activeInHierarchy()) return;
     RectTransform* rt = object.getComponent<RectTransform>();
     glm::vec2 rmin = parentMin, size = parentSize, pivotPos = parentMin + parentSize * 0.5f;
-    const bool isCanvasRoot = &canvas->gameObject() == &object;
     if (rt && !isCanvasRoot) {
         const glm::vec2 aMin = parentMin + rt->anchorMin * parentSize;
         const glm::vec2 aMax = parentMin + rt->anchorMax * parentSize;
@@ -98,11 +107,11 @@ void UiSystem::layoutTree(GameObject& object, glm::vec2 parentMin, glm::vec2 par
     // Canvas units grow upwards from the bottom; screen pixels grow downwards from the top.
     const float left = std::min(c0.x, c1.x) * canvasScale, right = std::max(c0.x, c1.x) * canvasScale;
     const float bottom = std::min(c0.y, c1.y) * canvasScale, top = std::max(c0.y, c1.y) * canvasScale;
-    node.screen = ScreenRect{left, layoutHeight_ - top, right - left, top - bottom};
-    if (rt) rt->setScreenRect(node.screen);
-    nodes_.push_back(node);
+    node.screen = ScreenRect{left, pass.screenHeight - top, right - left, top - bottom};
+    if (rt && pass.store) rt->setScreenRect(node.screen);
+    pass.out->push_back(node);
     for (GameObject* child : object.transform().children())
-        layoutTree(*child, rmin, size, mapScale, mapOffset, alpha, blocks, canvas, canvasScale);
+        layoutTree(pass, *child, rmin, size, mapScale, mapOffset, alpha, blocks, canvas, canvasScale);
 }
 
 GameObject* UiSystem::hitTest(glm::vec2 point) {
@@ -154,6 +163,13 @@ void UiSystem::pointerMove(int pointerId, glm::vec2 point) {
     }
 }
 
+UiSystem::ClickObserver& UiSystem::clickObserver() {
+    static ClickObserver o;
+    return o;
+}
+
+void UiSystem::setClickObserver(ClickObserver observer) { clickObserver() = std::move(observer); }
+
 void UiSystem::pointerUp(int pointerId, glm::vec2 point) {
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) return;
@@ -166,7 +182,12 @@ void UiSystem::pointerUp(int pointerId, glm::vec2 point) {
     // A click is a release over the object that took the press.
     if (!p.target || handlerAt(point) != p.target.get()) return;
     std::vector<Component*> comps;
-    for (const auto& c : t->components()) comps.push_back(c.get());
+    bool clickable = false;
+    for (const auto& c : t->components()) {
+        comps.push_back(c.get());
+        clickable = clickable || (c->isActiveAndEnabled() && dynamic_cast<Clickable*>(c.get()));
+    }
+    if (clickable && clickObserver()) clickObserver()(*t);
     const Ref<GameObject> target = p.target;
     for (Component* c : comps) {
         if (!target) break; // a click that destroyed its own object

@@ -2,6 +2,8 @@
 // The UI of a world: lays out every canvas for the screen size, lists the laid-out objects in
 // drawing order, finds what is under a pointer and routes pointer presses, drags, releases and
 // clicks. Several pointers (fingers, the mouse) are tracked at once by id.
+#include <functional>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -38,6 +40,13 @@ public:
     const std::vector<UiNode>& computeScreenRects(glm::vec2 screenSize);
     const std::vector<UiNode>& computeScreenRects() { return computeScreenRects(screen_); }
 
+    // Lays one canvas out for a screen as if exactly the objects that `shown` accepts were
+    // active (asked of each object whose parent is shown; the canvas's own object always is),
+    // without touching any object's flags or rects: layout checks see a panel as play would
+    // show it without waking its components. Returns the objects in drawing order.
+    using ShownFn = std::function<bool(const GameObject&)>;
+    std::vector<UiNode> layoutCanvasAs(Canvas& canvas, glm::vec2 screenSize, const ShownFn& shown);
+
     // The top-most object with a raycast-target graphic under the point, or null.
     GameObject* hitTest(glm::vec2 point);
     // The object that would take a press at the point: the nearest one at or above the hit
@@ -58,18 +67,29 @@ public:
     // on top there takes the tap. Returns false when the object has no rect on screen.
     bool tap(const GameObject& object);
 
+    // Told of every click a pointer makes on an object that reacts to clicks, before the
+    // object hears of it: the desktop's recorder of what a player did.
+    using ClickObserver = std::function<void(const GameObject& clicked)>;
+    static void setClickObserver(ClickObserver observer);
+
 private:
     struct Pointer {
         Ref<GameObject> target;
         glm::vec2 pressPosition{0.0f};
         glm::vec2 lastPosition{0.0f};
     };
-    void layoutTree(GameObject& object, glm::vec2 parentMin, glm::vec2 parentSize, glm::vec2 mapScale, glm::vec2 mapOffset,
-                    float alpha, bool blocks, const Canvas* canvas, float canvasScale);
+    struct LayoutPass {
+        std::vector<UiNode>* out;
+        const ShownFn* shown; // null: the objects' own active flags
+        bool store;           // write the rects into the RectTransforms
+        float screenHeight;   // pixels: screen rects grow downwards from the top
+    };
+    void layoutTree(const LayoutPass& pass, GameObject& object, glm::vec2 parentMin, glm::vec2 parentSize, glm::vec2 mapScale,
+                    glm::vec2 mapOffset, float alpha, bool blocks, const Canvas* canvas, float canvasScale);
     PointerEvent eventFor(int pointerId, const Pointer& p, glm::vec2 point) const;
+    static ClickObserver& clickObserver();
 
     glm::vec2 screen_{1920.0f, 1080.0f};
-    float layoutHeight_ = 1080.0f;
     std::vector<UiNode> nodes_;
     std::map<int, Pointer> pointers_;
 };

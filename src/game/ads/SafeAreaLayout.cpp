@@ -2,17 +2,20 @@
 
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 namespace game {
 
 RS_REGISTER_COMPONENT(SafeAreaLayout)
 
-void SafeAreaLayout::reflect(eng::Reflector<SafeAreaLayout>& r) { r.field("adSpace", &SafeAreaLayout::adSpace); }
+void SafeAreaLayout::reflect(eng::Reflector<SafeAreaLayout>& r) { r.field("adSpace", &SafeAreaLayout::adSpace).field("margin", &SafeAreaLayout::margin); }
 
 void SafeAreaLayout::Apply() {
     auto* rt = getComponent<eng::RectTransform>();
     if (!rt) return;
-    rt->anchorMin = {0.0f, 0.0f};
-    rt->anchorMax = {1.0f, 1.0f};
+    const float m = std::clamp(margin, 0.0f, 0.25f);
+    rt->anchorMin = {m, m};
+    rt->anchorMax = {1.0f - m, 1.0f - m};
     rt->pivot = {0.5f, 0.5f};
     const float space = Sim == SafeAreaProfile::None ? 0.0f : adSpace;
     rt->sizeDelta = {0.0f, -space};

@@ -1,7 +1,8 @@
 #pragma once
 // Fits a screen panel into the part of the screen the current safe-area profile leaves free:
-// with AdSpace_Top (or AdSpace_Bottom) a strip as tall as a banner is kept clear at the top
-// (or the bottom). The profile is shared by every panel of the run.
+// a margin of the screen's width and height at every edge (rounded corners, cut-outs, thumbs),
+// and with AdSpace_Top (or AdSpace_Bottom) a strip as tall as a banner kept clear at the top
+// (or the bottom) inside it. The profile is shared by every panel of the run.
 #include "engine/core/GameObject.h"
 
 namespace game {
@@ -15,6 +16,7 @@ public:
 
     static inline SafeAreaProfile Sim = SafeAreaProfile::None;
     float adSpace = 150.0f; // canvas units: the banner's height
+    float margin = 0.03f;   // of the screen's width (left, right) and height (top, bottom)
 
     void awake() override { Apply(); }
     void lateUpdate() override { Apply(); }

@@ -84,7 +84,8 @@ void Cobalt_MainMenu::onDestroy() {
 void Cobalt_MainMenu::update() {
     // The back key (Esc, the gamepad's start) closes the dialogue on top, so every dialogue
     // is one key away from gone; with none open it asks whether to leave.
-    if (eng::Input::getButtonDown("Pause")) {
+    // Taken, so that a dialogue's own BACK shortcut and this never both answer one press.
+    if (eng::Input::takeButtonDown("Pause")) {
         bool closed = false;
         for (auto it = Dialogues.rbegin(); it != Dialogues.rend() && !closed; ++it)
             if (eng::GameObject* d = it->get(); d && d->activeInHierarchy()) {

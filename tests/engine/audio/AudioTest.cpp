@@ -176,4 +176,37 @@ TEST_F(AudioSourceTest, VolumeSetDuringPlayReachesTheVoice) {
     EXPECT_NEAR(level() / full, 0.25f, 0.08f);
 }
 
+// The player's two volumes: music clips follow the music volume, every other sound the effects
+// volume, both on top of the listener's.
+TEST_F(AudioSourceTest, MusicAndEffectsFollowTheirOwnVolume) {
+    AudioMixer& mixer = AudioMixer::get();
+    mixer.setDeviceDriven(true);
+    std::vector<float> out(2 * 2205);
+    auto level = [&](const char* clip) {
+        mixer.stopAll();
+        source->clip = clip;
+        source->loop = true;
+        source->play();
+        mixer.mix(out.data(), 2205, 22050);
+        return std::accumulate(out.begin(), out.end(), 0.0f, [](float a, float s) { return a + std::fabs(s); });
+    };
+    const float music = level("music_menu"), hum = level("engine_hum");
+    ASSERT_GT(music, 0.0f);
+    ASSERT_GT(hum, 0.0f);
+    struct Case {
+        float master, musicVolume, effects;
+    } cases[] = {{1, 0.5f, 1}, {1, 1, 0.3f}, {0.5f, 0.4f, 0.8f}, {1, 0, 1}};
+    for (const Case& c : cases) {
+        AudioListener::setVolume(c.master);
+        mixer.setMusicVolume(c.musicVolume);
+        mixer.setEffectsVolume(c.effects);
+        EXPECT_NEAR(level("music_menu") / music, c.master * c.musicVolume, 1e-3) << c.musicVolume;
+        EXPECT_NEAR(level("engine_hum") / hum, c.master * c.effects, 1e-3) << c.effects;
+    }
+    mixer.setMusicVolume(7.0f);
+    EXPECT_EQ(mixer.musicVolume(), 1.0f);
+    mixer.setEffectsVolume(std::nanf(""));
+    EXPECT_EQ(mixer.effectsVolume(), 0.0f);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/DeviceInput.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyCapture.h"
 #include "engine/services/AtomicFile.h"
 
 using namespace eng;
@@ -157,6 +158,53 @@ TEST(InputBindingsTest, ABrokenFileGivesOneErrorAndTheDefaultsAndIsKept) {
         EXPECT_EQ(*readWholeFile(InputBindings::file()), text);
     }
     std::filesystem::remove(InputBindings::file());
+}
+
+// "Press a key": the press a capture waits for goes to it and to nothing else; other devices'
+// presses go on as before; the release of the captured key is harmless.
+TEST_F(InputDeviceTest, ACaptureTakesTheNextPressOfItsDeviceOnly) {
+    KeyCapture::begin(KeyCapture::Device::Keyboard);
+    devices.padButton("a", true); // the gamepad still jumps
+    frame();
+    EXPECT_TRUE(Input::getButton("Jump"));
+    EXPECT_TRUE(KeyCapture::waiting());
+    devices.padButton("a", false);
+    devices.key("Space", true);
+    frame();
+    EXPECT_FALSE(Input::getButtonDown("Jump")) << "the key being bound must not also jump";
+    EXPECT_FALSE(KeyCapture::waiting());
+    EXPECT_EQ(KeyCapture::take(), std::optional<std::string>("Space"));
+    EXPECT_EQ(KeyCapture::take(), std::nullopt) << "taken once";
+    devices.key("Space", false);
+    frame();
+    EXPECT_FALSE(Input::getButton("Jump"));
+    devices.key("Space", true); // the next press is the game's again
+    frame();
+    EXPECT_TRUE(Input::getButtonDown("Jump"));
+
+    KeyCapture::begin(KeyCapture::Device::Gamepad);
+    devices.padAxis("leftx", 0.3f); // a resting stick is no answer
+    EXPECT_TRUE(KeyCapture::waiting());
+    devices.padAxis("leftx", -0.9f);
+    EXPECT_EQ(KeyCapture::take(), std::optional<std::string>("leftx"));
+}
+
+// The front-ends' devices follow the run's bindings: a change made while the game runs
+// applies to the next press.
+TEST(InputBindingsTest, DevicesFollowingTheRunPickUpANewBinding) {
+    World world;
+    InputBindings::setActive(InputBindings::defaults());
+    DeviceInput devices = DeviceInput::followingTheRun();
+    InputBindings b = InputBindings::active();
+    b.buttons["Jump"].keys = {"H"};
+    InputBindings::setActive(b);
+    devices.key("Space", true);
+    world.step(1.0f / 60);
+    EXPECT_FALSE(Input::getButton("Jump"));
+    devices.key("H", true);
+    world.step(1.0f / 60);
+    EXPECT_TRUE(Input::getButton("Jump"));
+    InputBindings::setActive(InputBindings::defaults());
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/nav/NavMesh.h"
@@ -115,4 +119,85 @@ TEST(NavMesh, AHugeColliderIsCutToTheAreaRoundTheSceneAndTheYardStaysWalkable) {
         ASSERT_TRUE(onFloor.has_value());
         EXPECT_NEAR(onFloor->y, 0.0f, 0.3f);
     }
+}
+
+namespace {
+
+// A bare floor of 40 x 40 m with a navigation mesh, and n walkers on a ring round its middle.
+std::vector<NavMeshAgent*> ringOfWalkers(int n, float ring) {
+    GameObject* floor = GameObject::create("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<BoxCollider>()->setSize({40, 1, 40});
+    NavMesh::current().requestBuild({});
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        GameObject* walker = GameObject::create("Walker" + std::to_string(i));
+        walker->transform().setPosition({ring * std::sin(a), 0, ring * std::cos(a)});
+        auto* agent = walker->addComponent<NavMeshAgent>();
+        agent->speed = 3.5f;
+        agents.push_back(agent);
+    }
+    return agents;
+}
+
+float closestPair(const std::vector<NavMeshAgent*>& agents) {
+    float closest = 1e9f;
+    for (size_t i = 0; i < agents.size(); ++i)
+        for (size_t j = i + 1; j < agents.size(); ++j) {
+            glm::vec3 d = agents[i]->transform().position() - agents[j]->transform().position();
+            closest = std::min(closest, std::sqrt(d.x * d.x + d.z * d.z));
+        }
+    return closest;
+}
+
+} // namespace
+
+// Thirty walkers sent to one point: each path ends there, so on their own they would all stand
+// on it; as a crowd they gather round it, side by side.
+TEST(NavCrowd, WalkersSentToOnePointGatherRoundItWithoutStandingInsideEachOther) {
+    World w;
+    std::vector<NavMeshAgent*> agents = ringOfWalkers(30, 12.0f);
+    for (NavMeshAgent* a : agents) ASSERT_TRUE(a->setDestination({0, 0, 0}));
+    for (int i = 0; i < 600; ++i) w.step(1.0f / 60);
+    const float radii = agents[0]->radius + agents[1]->radius;
+    EXPECT_GE(closestPair(agents), 0.9f * radii);
+    // They did come: thirty walkers a metre wide fill a disc of about three metres round it.
+    for (NavMeshAgent* a : agents) {
+        glm::vec3 p = a->transform().position();
+        EXPECT_LT(std::sqrt(p.x * p.x + p.z * p.z), 5.0f) << a->gameObject().name();
+    }
+}
+
+// Two walkers put on the same spot by hand are pushed apart at once, even standing still; while
+// time stands, nobody moves.
+TEST(NavCrowd, WalkersPutOnOneSpotArePushedApartButNotWhileTimeStands) {
+    World w;
+    std::vector<NavMeshAgent*> agents = ringOfWalkers(2, 5.0f);
+    w.step(1.0f / 60);
+    agents[0]->transform().setPosition({0.1f, 0, 0});
+    agents[1]->transform().setPosition({-0.1f, 0, 0});
+    w.clock().timeScale = 0.0f;
+    for (int i = 0; i < 30; ++i) w.step(1.0f / 60);
+    EXPECT_NEAR(closestPair(agents), 0.2f, 1e-4f);
+    w.clock().timeScale = 1.0f;
+    for (int i = 0; i < 30; ++i) w.step(1.0f / 60);
+    EXPECT_GE(closestPair(agents), 0.9f * (agents[0]->radius + agents[1]->radius));
+    // Apart, not thrown: each stays near where it was put.
+    EXPECT_LT(std::fabs(agents[0]->transform().position().x), 1.5f);
+}
+
+// A walker moved by hand mid-way walks on from where it was put, not from where the crowd last
+// had it.
+TEST(NavCrowd, AWalkerMovedByHandWalksOnFromWhereItWasPut) {
+    World w;
+    std::vector<NavMeshAgent*> agents = ringOfWalkers(1, 10.0f); // starts at (0, 0, 10)
+    NavMeshAgent* a = agents[0];
+    ASSERT_TRUE(a->setDestination({0, 0, -10}));
+    for (int i = 0; i < 30; ++i) w.step(1.0f / 60);
+    a->transform().setPosition({5, 0, 0});
+    ASSERT_TRUE(a->setDestination({5, 0, -10}));
+    w.step(1.0f / 60);
+    EXPECT_NEAR(a->transform().position().x, 5.0f, 0.01f);
+    EXPECT_NEAR(a->transform().position().z, -3.5f / 60, 0.01f);
 }

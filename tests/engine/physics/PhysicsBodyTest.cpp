@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsFixture.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace eng;
 using namespace physics_test;
@@ -133,6 +134,35 @@ TEST(PhysicsBody, TransformsAndBodiesStayInStep) {
     RaycastHit hit;
     EXPECT_TRUE(Physics::raycast({0, 0, 25}, {0, 0, 1}, &hit));
     EXPECT_EQ(hit.gameObject(), wall);
+}
+
+// A rag-doll limb while its robot lives: a kinematic body whose collider is off. It takes no
+// place in Bullet's world (nothing there to collide), still goes where it is sent, and once let
+// go with its collider on it is a falling body like any other.
+TEST(PhysicsBody, AKinematicBodyWithoutAColliderStaysOutOfTheWorldUntilLetGo) {
+    World w;
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    auto& bullet = detail::PhysicsWorld::of().dynamics();
+    steps(w, 1);
+    const int ground = bullet.getNumCollisionObjects();
+    GameObject* limb = box("Limb", {0, 3, 0}, {0.4f, 0.4f, 0.4f});
+    auto* rb = limb->addComponent<Rigidbody>();
+    rb->setIsKinematic(true);
+    limb->getComponent<BoxCollider>()->setEnabled(false);
+    steps(w, 1);
+    EXPECT_EQ(bullet.getNumCollisionObjects(), ground);
+    rb->movePosition({2, 3, 0});
+    steps(w, 1);
+    EXPECT_NEAR(limb->transform().position().x, 2.0f, 1e-5f);
+    limb->transform().setPosition({4, 3, 0});
+    steps(w, 1);
+    EXPECT_FALSE(Physics::raycast({4, 10, 0}, {0, -1, 0}, nullptr, 6.5f)) << "no collider, nothing to hit";
+    rb->setIsKinematic(false);
+    limb->getComponent<BoxCollider>()->setEnabled(true);
+    steps(w, 60);
+    EXPECT_EQ(bullet.getNumCollisionObjects(), ground + 1);
+    EXPECT_NEAR(limb->transform().position().x, 4.0f, 1e-3f);
+    EXPECT_NEAR(limb->transform().position().y, 0.2f, 0.05f) << "fell from where it was put onto the ground";
 }
 
 TEST(PhysicsBody, ContinuousCollisionStopsFastBullets) {

@@ -33,8 +33,10 @@ TEST_P(UiLayoutTest, RectLandsWhereAnchorsAndPivotPutIt) {
     EXPECT_NEAR(r.h, c.expected.h, 0.01f) << c.what;
 }
 
-// 1280x720 shows the 1920x1080 canvas at 2/3 scale; 2400x1080 a 2400-unit-wide canvas at 1.
+// 1280x720 shows the 1920x1080 canvas at 2/3 scale; 2400x1080 a 2400-unit-wide canvas at 1;
+// 1024x768 a 1920x1440 canvas at 1024/1920.
 const float k = 2.0f / 3.0f;
+const float tab = 1024.0f / 1920.0f;
 INSTANTIATE_TEST_SUITE_P(
     Ui, UiLayoutTest,
     ::testing::Values(
@@ -49,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {2400, 1080}, {1210, 540, 300, 120}},
         LayoutCase{"full stretch with insets, 1280x720", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-200, -100}, {0, 0}, {1280, 720},
                    {100 * k, 50 * k, 1720 * k, 980 * k}},
+        LayoutCase{"top-right corner, 4:3 tablet: the reference width, a taller canvas", {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -30},
+                   {1024, 768}, {(1920 - 220) * tab, 30 * tab, 200 * tab, 100 * tab}},
+        LayoutCase{"bottom-left corner, 4:3 tablet: as far from the bottom as at 16:9", {0, 0}, {0, 0}, {0, 0}, {200, 100}, {20, 30},
+                   {1024, 768}, {20 * tab, 768 - 130 * tab, 200 * tab, 100 * tab}},
         LayoutCase{"portrait phone scales by its width", {0, 1}, {0, 1}, {0, 1}, {540, 100}, {0, 0}, {1080, 2400},
                    {0, 0, 540, 100}}));
 

@@ -4,8 +4,11 @@
 
 #include "StoryFixture.h"
 #include "engine/core/Transform.h"
+#include "game/enemies/EnemyHealthManager.h"
+#include "game/enemies/TrafficCars.h"
 #include "game/player/TutorialLink.h"
 #include "game/story/TutorialControllers.h"
+#include "game/story/TutorialTarget.h"
 
 namespace game {
 namespace {
@@ -243,6 +246,66 @@ TEST_F(Tutorial, DroneAndWaterStepsMoveTheCarAndTheRobotAndEndWithTheInstruction
     EXPECT_FALSE(on("InstructionPanel"));
     seconds(0.15);
     EXPECT_TRUE(on("InstructionPanel"));
+}
+
+// The drone's car serves three lessons: each blast counts for the weapon whose button is up.
+TEST_F(Tutorial, ABlownUpTargetCompletesTheLessonWhoseControlIsShownAndAHiddenOneCountsForNothing) {
+    eng::GameObject* car = objects["CarForRobot"];
+    auto* blast = car->addComponent<TrafficCars>();
+    blast->robotblast.clear();
+    auto* target = car->addComponent<TutorialTarget>();
+    target->steps = {"EnableDroneShotgunBtn", "EnableDroneFireBtn"};
+    target->whileShown = {objects["Drone_GunBtn"], objects["Drone_ShotGunBtn"]};
+    for (const char* shown : {"CarForRobot", "Drone_GunBtn", "PressDroneGunBtnPanel"}) objects[shown]->setActive(true);
+
+    // Put away by the script, not destroyed: no lesson is done.
+    car->setActive(false);
+    EXPECT_TRUE(on("Drone_GunBtn"));
+    car->setActive(true);
+
+    blast->ApplyDamage();
+    EXPECT_FALSE(on("CarForRobot")) << "blown up";
+    EXPECT_FALSE(on("Drone_GunBtn")) << "the gun's lesson is done: the shotgun's step hides the gun";
+    EXPECT_FALSE(on("PressDroneGunBtnPanel"));
+    seconds(4.55);
+    EXPECT_TRUE(on("CarForRobot")) << "the car comes back whole for the next weapon";
+    EXPECT_TRUE(on("Drone_ShotGunBtn"));
+    EXPECT_EQ(target->stepDone(), "") << "whole again, it completes nothing";
+
+    blast->ApplyDamage();
+    EXPECT_FALSE(on("Drone_ShotGunBtn")) << "the shotgun's lesson is done";
+    seconds(2.05);
+    EXPECT_TRUE(on("Drone_FireBtn"));
+
+    // No listed control on screen: a blast then counts for no lesson.
+    objects["Drone_FireBtn"]->setActive(false);
+    blast->ApplyDamage();
+    EXPECT_EQ(target->stepDone(), "");
+    seconds(2.05);
+    EXPECT_FALSE(on("Drone_FireBtn")) << "no step ran";
+}
+
+TEST_F(Tutorial, TheWaterEnemysDeathEndsTheTrainingAndItsSceneGoingEndsNothing) {
+    struct Case {
+        const char* name;
+        bool killed;
+        bool instruction;
+    } cases[] = {{"killed", true, true}, {"removed alive", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        objects["InstructionPanel"]->setActive(false);
+        eng::GameObject* enemy = make("WaterEnemy");
+        auto* health = enemy->addComponent<EnemyHealthManager>();
+        enemy->addComponent<TutorialTarget>()->steps = {"TutorialEnd"};
+        frames(1);
+        if (c.killed)
+            health->Dead();
+        else
+            eng::destroy(enemy);
+        frames(1);
+        seconds(2.05);
+        EXPECT_EQ(on("InstructionPanel"), c.instruction);
+    }
 }
 
 TEST_F(Tutorial, AStepStartedAgainRunsAgainAndAnEmptyCarEntryStillCounts) {

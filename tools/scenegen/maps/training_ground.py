@@ -15,8 +15,13 @@ HALF = 70.0
 # Where the forms' cameras and the minimap start (x, z) and the robot's start (x, z, heading).
 START = (0, 0)
 START_POSE = (0, 0, 0)
-# The six target cars of the melee steps: an arc just in front of the robot, within a blow's reach.
-MELEE_CARS = [(0, 3.6, 90), (-2.2, 3.4, 60), (2.2, 3.4, 120), (0, 3.8, 90), (-2.0, 3.6, 70), (2.0, 3.6, 110)]
+# The six target cars of the melee steps, one at a time: the punch and kick cars across the
+# robot's path within a blow's reach, the special attacks' cars a few strides out, where the
+# flame, the shock wave, the bolt and the rockets (all launched from the right shoulder) land,
+# each reaching out beside the robot so that the player sees it past the robot's back.
+MELEE_CARS = [(0, 2.6, 90), (0, 2.6, 90), (2.0, 9, 90), (-1.4, 10, 80), (2.2, 10, 100), (1.5, 12, 90)]
+# The rockets' target is a van: they fly at shoulder height.
+VAN = 5
 # The target for the gun and the drone: first ahead, then off to the side for the drone.
 ROBOT_CAR = (0, 24, 90)
 DRONE_CAR = (14, 30, 60)
@@ -44,15 +49,22 @@ BIKE_OFFER = "Try the bike round the training ground for %d seconds."
 CAR_COLOURS = ["#d6343f", "#2b8fe0", "#e0b42b", "#3fae5a", "#e07a2b", "#9a55c8", "#e6e2d6"]
 
 
-def car(name, x, z, heading, colour, active=False):
-    """A target car: body, cabin and wheels, with a collider the robot's blows and shots hit."""
+def car(name, x, z, heading, colour, active=False, van=False):
+    """A target car: body, cabin and wheels, with a collider the robot's blows and shots hit. A
+    van carries a tall box at the back, high enough for the shoulder rockets to strike."""
     wheels = [shape("Wheel%d" % i, "Cylinder", "#1e2026", (wx, 0.42, wz), (0.84, 0.15, 0.84), rotation=(0, 0, 90))
               for i, (wx, wz) in enumerate([(-1.1, 1.45), (1.1, 1.45), (-1.1, -1.35), (1.1, -1.35)])]
-    return obj(name, (x, GROUND_Y, z), (0, heading, 0), active=active, layer="Enemy",
-               components=[{"type": "BoxCollider", "center": [0, 0.9, 0], "size": [2.3, 1.6, 4.6]}],
-               children=[box("Body", colour, (0, 0.75, 0), (2.2, 0.65, 4.4)),
-                         box("Cabin", "#39434f", (0, 1.35, -0.3), (1.8, 0.6, 2.1)),
-                         box("Target", "#ffffff", (0, 1.7, -0.3), (0.9, 0.05, 0.9), emission=[0.6, 0.6, 0.6, 1])] + wheels)
+    if van:
+        top = [box("Cabin", "#39434f", (0, 1.35, 1.3), (1.8, 0.6, 1.2)),
+               box("Cargo", colour, (0, 2.0, -0.6), (2.2, 2.2, 3.0)),
+               box("Target", "#ffffff", (0, 2.0, -2.11), (0.9, 0.9, 0.05), emission=[0.6, 0.6, 0.6, 1])]
+        collider = {"type": "BoxCollider", "center": [0, 1.6, 0], "size": [2.3, 3.1, 4.6]}
+    else:
+        top = [box("Cabin", "#39434f", (0, 1.35, -0.3), (1.8, 0.6, 2.1)),
+               box("Target", "#ffffff", (0, 1.7, -0.3), (0.9, 0.05, 0.9), emission=[0.6, 0.6, 0.6, 1])]
+        collider = {"type": "BoxCollider", "center": [0, 1.0, 0], "size": [2.3, 1.9, 4.6]}
+    return obj(name, (x, GROUND_Y, z), (0, heading, 0), active=active, layer="Enemy", components=[collider],
+               children=[box("Body", colour, (0, 0.75, 0), (2.2, 0.65, 4.4))] + top + wheels)
 
 
 def world():

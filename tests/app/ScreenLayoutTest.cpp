@@ -1,0 +1,433 @@
+// Every canvas of every scene of the content, laid out on the screen shapes players have, from
+// a 4:3 tablet to a 20:9 phone: two shown touch targets (or a target and the minimap) must not
+// overlap or touch, a shown element must stay on the screen and inside the safe area, a text
+// must fit its box and keep its letters off its neighbours, and what play shows at once on
+// several canvases must not cover itself. Panels that play shows later (pause, results,
+// dialogs, briefings) are checked as shown: every object hidden at load is shown alone, with
+// its children as authored. Layout only: the scenes are loaded, never run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Project.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/kit/Minimap.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/AdSafeAreaManager.h"
+#include "game/ads/AdsConfigManager.h"
+#include "game/ads/SafeAreaLayout.h"
+#include "game/core/SaveFolderFixture.h"
+#include "game/player/JoystickMove.h"
+#include "game/player/VirtualButton.h"
+
+namespace {
+
+struct ScreenShape {
+    float w, h;
+};
+// 5:3 and 4:3 phones and tablets, 16:9 at three sizes, a 20:9 phone, a large 4:3 tablet.
+constexpr ScreenShape kShapes[] = {{800, 480}, {1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2732, 2048}};
+// The margin every screen keeps clear on each side, of its width and of its height.
+constexpr float kSafeMargin = 0.03f;
+// Rounding of the layout: a pixel either way is no fault.
+constexpr float kTolerance = 1.0f;
+// Touch targets keep this far apart, in canvas units (about a millimetre on a phone): targets
+// that touch read as one and take each other's presses.
+constexpr float kTargetGap = 8.0f;
+
+std::string sizeName(const ScreenShape& s) {
+    return std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
+}
+
+std::string rectText(const eng::ScreenRect& r) {
+    std::ostringstream out;
+    out << "(" << std::lround(r.x) << ", " << std::lround(r.y) << ", " << std::lround(r.w) << " x " << std::lround(r.h) << ")";
+    return out.str();
+}
+
+template <class T>
+bool hasEnabled(const eng::GameObject& o) {
+    for (const T* c : o.getComponents<T>())
+        if (c->enabled()) return true;
+    return false;
+}
+
+const eng::Text* shownText(const eng::GameObject& o) {
+    for (const eng::Text* t : o.getComponents<eng::Text>())
+        if (t->enabled() && !t->text.empty() && t->color.a > 0.0f) return t;
+    return nullptr;
+}
+
+bool hasShownImage(const eng::GameObject& o) {
+    for (const eng::Image* i : o.getComponents<eng::Image>())
+        if (i->enabled() && i->color.a > 0.0f) return true;
+    return false;
+}
+
+// What a finger aims at: buttons, sliders, the joystick and the on-screen action buttons. The
+// wide touch surfaces (the camera pad, the swipe area) lie under them on purpose.
+bool isTouchTarget(const eng::GameObject& o) {
+    return hasEnabled<eng::Button>(o) || hasEnabled<eng::Slider>(o) || hasEnabled<game::JoystickMove>(o) ||
+           hasEnabled<game::VirtualButton>(o);
+}
+
+bool isAncestor(const eng::GameObject* a, const eng::GameObject* b) {
+    for (const eng::Transform* t = b->transform().parent(); t; t = t->parent())
+        if (&t->gameObject() == a) return true;
+    return false;
+}
+
+// " overlaps " or " touches " when two rects (neither inside the other's object) come closer
+// than `gap` canvas units, else empty.
+std::string collision(const eng::UiNode& p, const eng::UiNode& q, float gap) {
+    if (isAncestor(p.object, q.object) || isAncestor(q.object, p.object)) return "";
+    const float ox = std::min(p.screen.x + p.screen.w, q.screen.x + q.screen.w) - std::max(p.screen.x, q.screen.x);
+    const float oy = std::min(p.screen.y + p.screen.h, q.screen.y + q.screen.h) - std::max(p.screen.y, q.screen.y);
+    const float px = gap * std::min(p.scale, q.scale);
+    if (ox > kTolerance && oy > kTolerance) return " overlaps ";
+    if (ox > -px && oy > -px && gap > 0.0f) return " touches ";
+    return "";
+}
+
+// One way the canvas can look: which objects are shown, and how to name it in a message.
+struct ShownState {
+    std::string name;
+    eng::UiSystem::ShownFn shown;
+};
+
+struct Checked {
+    std::vector<std::string> faults;
+    int elements = 0; // shown elements checked, so that a scene that shows nothing is noticed
+};
+
+class CanvasChecker {
+public:
+    CanvasChecker(eng::Canvas& canvas, const std::string& scene, Checked& out) : canvas_(canvas), scene_(scene), out_(out) {
+        for (eng::Minimap* m : eng::GameObject::findObjectsOfType<eng::Minimap>(true))
+            if (m->frame) mapFrames_.insert(m->frame.get());
+        // The banner's own place sits at the screen's edge: the safe area is kept clear for it.
+        for (const game::AdSafeAreaManager* m : eng::GameObject::findObjectsOfType<game::AdSafeAreaManager>(true))
+            if (m->adSpaceUI) bannerPlaces_.insert(m->adSpaceUI.get());
+        for (const game::AdsConfigManager* m : eng::GameObject::findObjectsOfType<game::AdsConfigManager>(true))
+            if (m->bannerBg) bannerPlaces_.insert(m->bannerBg.get());
+    }
+
+    // The states of this canvas: as loaded, as loaded without the panels that cover it, and
+    // every object hidden at load shown alone.
+    std::vector<ShownState> states(glm::vec2 screen) {
+        std::vector<ShownState> list{loaded()};
+        if (ShownState play = played(screen); !play.name.empty()) list.push_back(std::move(play));
+        collectHidden(canvas_.gameObject(), list);
+        return list;
+    }
+
+    static ShownState loaded() {
+        return {"as loaded", [](const eng::GameObject& o) { return o.activeSelf(); }};
+    }
+
+    // As loaded, with the panels that cover the canvas at load (a briefing) closed; unnamed when
+    // nothing covers it.
+    ShownState played(glm::vec2 screen) {
+        std::set<const eng::GameObject*> covering;
+        for (const eng::UiNode& n : ui().layoutCanvasAs(canvas_, screen, loaded().shown))
+            if (isBlocker(n, screen)) covering.insert(panelOf(n.object));
+        if (covering.empty()) return {"", loaded().shown};
+        std::string names;
+        for (const eng::GameObject* c : covering) names += (names.empty() ? "" : ", ") + c->path();
+        return {"with " + names + " closed", [covering](const eng::GameObject& o) { return o.activeSelf() && !covering.count(&o); }};
+    }
+
+    // The widgets of the canvas as play shows it: the shown elements with no shown element
+    // above them (a bar, a button, a label of its own), backdrops left out.
+    std::vector<eng::UiNode> widgets(const ScreenShape& shape) {
+        const std::vector<eng::UiNode> nodes = ui().layoutCanvasAs(canvas_, {shape.w, shape.h}, played({shape.w, shape.h}).shown);
+        std::set<const eng::GameObject*> shownSoFar;
+        std::vector<eng::UiNode> out;
+        for (const eng::UiNode& n : nodes) {
+            if (!isShown(n, shape)) continue;
+            bool under = false;
+            for (const eng::GameObject* o : shownSoFar)
+                if (isAncestor(o, n.object)) under = true;
+            shownSoFar.insert(n.object);
+            if (!under && !isBackdrop(n, shape)) out.push_back(n);
+        }
+        return out;
+    }
+
+    bool isShown(const eng::UiNode& n, const ScreenShape&) const {
+        if (n.alpha <= 0.0f || n.screen.w <= 0.0f || n.screen.h <= 0.0f) return false;
+        return shownText(*n.object) || isTouchTarget(*n.object) || mapFrames_.count(n.object) || hasShownImage(*n.object);
+    }
+
+    // Backdrops, dims and strips span the screen one way and may run to its edges.
+    static bool isBackdrop(const eng::UiNode& n, const ScreenShape& shape) {
+        return !shownText(*n.object) && !isTouchTarget(*n.object) &&
+               (n.screen.w >= shape.w - kTolerance || n.screen.h >= shape.h - kTolerance);
+    }
+
+    void check(const ShownState& state, const ScreenShape& shape, eng::ScreenRect safe, const std::string& profile) {
+        const glm::vec2 screen{shape.w, shape.h};
+        const std::vector<eng::UiNode> nodes = ui().layoutCanvasAs(canvas_, screen, state.shown);
+        auto where = [&](const eng::GameObject* o) {
+            return "at " + sizeName(shape) + profile + ", " + scene_ + " " + state.name + ": " + o->path();
+        };
+        // Touch targets under a full-screen blocker cannot be reached; only those above the
+        // top-most one can collide.
+        std::size_t firstReachable = 0;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (isBlocker(nodes[i], screen)) firstReachable = i + 1;
+        std::vector<const eng::UiNode*> targets;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const eng::UiNode& n = nodes[i];
+            if (!isShown(n, shape)) continue;
+            const eng::Text* text = shownText(*n.object);
+            ++out_.elements;
+            if ((isTouchTarget(*n.object) || mapFrames_.count(n.object)) && i >= firstReachable) targets.push_back(&n);
+            if (!isBackdrop(n, shape)) {
+                const eng::ScreenRect& r = n.screen;
+                if (r.x < -kTolerance || r.y < -kTolerance || r.x + r.w > shape.w + kTolerance || r.y + r.h > shape.h + kTolerance)
+                    fault(where(n.object) + " leaves the screen: " + rectText(r));
+                else if (!inBannerPlace(n.object) && (r.x < safe.x - kTolerance || r.y < safe.y - kTolerance || r.x + r.w > safe.x + safe.w + kTolerance ||
+                         r.y + r.h > safe.y + safe.h + kTolerance))
+                    fault(where(n.object) + " leaves the safe area " + rectText(safe) + ": " + rectText(r));
+            }
+            if (text) checkText(*text, n, where(n.object));
+        }
+        for (std::size_t a = 0; a < targets.size(); ++a)
+            for (std::size_t b = a + 1; b < targets.size(); ++b)
+                if (std::string how = collision(*targets[a], *targets[b], kTargetGap); !how.empty())
+                    fault(where(targets[a]->object) + " " + rectText(targets[a]->screen) + how + targets[b]->object->path() + " " +
+                          rectText(targets[b]->screen));
+        checkTextsAgainstNeighbours(nodes, shape, where);
+    }
+
+    // Where a text's letters are drawn inside its box.
+    static eng::ScreenRect inkOf(const eng::Text& text, const eng::UiNode& n) {
+        const float size = std::max(1.0f, text.fontSize * n.scale);
+        const eng::TextBlock b = eng::layoutText(text.text, size, text.bold, std::max(n.screen.w, size));
+        const float total = b.lineHeight * static_cast<float>(b.lines.size());
+        const float y = n.screen.y + (n.screen.h - total) * text.verticalAlign() + (b.lineHeight - size) * 0.5f;
+        return {n.screen.x + (n.screen.w - b.widest) * text.horizontalAlign(), y, b.widest, b.inkHeight(size)};
+    }
+
+    // Inside one shown element (a card, a bar, a button), a text's letters must not run into
+    // the element's other parts: another text's letters, an icon, a button.
+    template <class Where>
+    void checkTextsAgainstNeighbours(const std::vector<eng::UiNode>& nodes, const ScreenShape& shape, Where&& where) {
+        std::vector<const eng::UiNode*> shown;
+        for (const eng::UiNode& n : nodes)
+            if (isShown(n, shape) && !isBackdrop(n, shape)) shown.push_back(&n);
+        auto holder = [&](const eng::UiNode* n) -> const eng::GameObject* {
+            const eng::GameObject* best = nullptr;
+            for (const eng::UiNode* m : shown)
+                if (m != n && isAncestor(m->object, n->object) && (!best || isAncestor(best, m->object))) best = m->object;
+            return best;
+        };
+        std::map<const eng::GameObject*, std::vector<const eng::UiNode*>> groups;
+        for (const eng::UiNode* n : shown)
+            if (const eng::GameObject* h = holder(n)) groups[h].push_back(n);
+        for (const auto& [h, parts] : groups)
+            for (const eng::UiNode* t : parts) {
+                const eng::Text* text = shownText(*t->object);
+                if (!text) continue;
+                const eng::ScreenRect ink = inkOf(*text, *t);
+                for (const eng::UiNode* o : parts) {
+                    if (o == t || isAncestor(o->object, t->object) || isAncestor(t->object, o->object)) continue;
+                    const eng::Text* other = shownText(*o->object);
+                    if (other && o < t) continue; // each pair of texts once
+                    const eng::ScreenRect r = other ? inkOf(*other, *o) : o->screen;
+                    const float ox = std::min(ink.x + ink.w, r.x + r.w) - std::max(ink.x, r.x);
+                    const float oy = std::min(ink.y + ink.h, r.y + r.h) - std::max(ink.y, r.y);
+                    // A text drawn on a plate (a bar, a badge, a ring round a button) sits
+                    // inside it; one that runs over the plate's edge is a fault. Letters are
+                    // measured from the ascent to the descent, so lines of capitals may come a
+                    // fifth of their size closer.
+                    const bool inside = ink.x >= r.x - kTolerance && ink.y >= r.y - kTolerance && ink.x + ink.w <= r.x + r.w + kTolerance &&
+                                        ink.y + ink.h <= r.y + r.h + kTolerance;
+                    const float slack = other ? 0.2f * std::min(text->fontSize, other->fontSize) * std::min(t->scale, o->scale) : kTolerance;
+                    if (ox > slack && oy > slack && (other || !inside))
+                        fault(where(t->object) + ": the text \"" + text->text + "\" " + rectText(ink) + " runs into " + o->object->path() + " " +
+                              rectText(r));
+                }
+            }
+    }
+
+private:
+    static eng::UiSystem& ui() { return eng::UiSystem::get(); }
+
+    void fault(std::string text) { out_.faults.push_back(std::move(text)); }
+
+    bool inBannerPlace(const eng::GameObject* o) const {
+        for (const eng::GameObject* b : bannerPlaces_)
+            if (o == b || isAncestor(b, o)) return true;
+        return false;
+    }
+
+    void checkText(const eng::Text& text, const eng::UiNode& n, const std::string& where) {
+        const float size = std::max(1.0f, text.fontSize * n.scale);
+        const eng::TextBlock block = eng::layoutText(text.text, size, text.bold, std::max(n.screen.w, size));
+        const bool fits = !block.brokeWord && block.widest <= n.screen.w + kTolerance && block.inkHeight(size) <= n.screen.h + kTolerance;
+        if (fits) return;
+        std::ostringstream out;
+        out << where << ": the text \"" << text.text << "\" does not fit its box " << rectText(n.screen) << " (" << block.lines.size()
+            << " line(s), " << std::lround(block.widest) << " x " << std::lround(block.inkHeight(size)) << " px"
+            << (block.brokeWord ? ", a word cut in two" : "") << ")";
+        fault(out.str());
+    }
+
+    // A full-screen graphic that takes touches: whatever is drawn before it is out of reach.
+    static bool isBlocker(const eng::UiNode& n, glm::vec2 screen) {
+        if (!n.blocksRaycasts || n.alpha <= 0.0f) return false;
+        bool catches = false;
+        for (const eng::Graphic* g : n.object->getComponents<eng::Graphic>())
+            if (g->enabled() && g->raycastTarget) catches = true;
+        return catches && n.screen.x <= kTolerance && n.screen.y <= kTolerance && n.screen.w >= screen.x - kTolerance &&
+               n.screen.h >= screen.y - kTolerance;
+    }
+
+    // The panel a blocker belongs to: a dim with nothing inside it dims its parent's dialog.
+    const eng::GameObject* panelOf(const eng::GameObject* blocker) const {
+        const eng::Transform* parent = blocker->transform().parent();
+        if (blocker->transform().children().empty() && parent && &parent->gameObject() != &canvas_.gameObject())
+            return &parent->gameObject();
+        return blocker;
+    }
+
+    // Every object below the canvas that is hidden at load becomes a state of its own: shown,
+    // with its ancestors shown and its children as authored, everything else hidden. The
+    // minimap stays on the screen whatever play shows beside it, so it is shown with every
+    // hidden object that is not part of another hidden panel (those lie over a dim).
+    void collectHidden(eng::GameObject& object, std::vector<ShownState>& list, bool insideHidden = false) {
+        for (eng::GameObject* child : object.transform().children()) {
+            const bool hidden = !child->activeSelf();
+            if (hidden) {
+                const eng::GameObject* root = child;
+                std::set<const eng::GameObject*> maps;
+                if (!insideHidden) maps = mapFrames_;
+                list.push_back({"with " + child->path() + " shown", [root, maps](const eng::GameObject& o) {
+                                    if (&o == root || isAncestor(&o, root)) return true;
+                                    if (isAncestor(root, &o)) return o.activeSelf();
+                                    for (const eng::GameObject* m : maps)
+                                        if (&o == m || isAncestor(&o, m) || isAncestor(m, &o)) return o.activeSelf();
+                                    return false;
+                                }});
+            }
+            collectHidden(*child, list, insideHidden || hidden);
+        }
+    }
+
+    eng::Canvas& canvas_;
+    std::string scene_;
+    Checked& out_;
+    std::set<const eng::GameObject*> mapFrames_;
+    std::set<const eng::GameObject*> bannerPlaces_;
+};
+
+std::vector<std::string> contentScenes() {
+    eng::Project::load();
+    std::vector<std::string> scenes = eng::Project::buildList();
+    scenes.insert(scenes.end(), eng::Project::developerScenes().begin(), eng::Project::developerScenes().end());
+    return scenes;
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+class ScreenLayout : public game::test::SaveFolderTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void TearDown() override {
+        game::SafeAreaLayout::Sim = game::SafeAreaProfile::None;
+        SaveFolderTest::TearDown();
+    }
+};
+
+TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
+    ASSERT_TRUE(eng::TextMetrics::get().loaded()) << "the UI font is needed to measure the texts";
+    const std::string& scene = GetParam();
+    eng::World world;
+    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    // Screens with a banner are checked with the banner's strip kept clear (online) and
+    // without it (offline from the start).
+    std::vector<game::SafeAreaProfile> profiles{game::SafeAreaProfile::None};
+    if (!eng::GameObject::findObjectsOfType<game::AdSafeAreaManager>(true).empty()) profiles.push_back(game::SafeAreaProfile::AdSpace_Top);
+    float strip = 0.0f;
+    for (const game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) strip = std::max(strip, s->adSpace);
+
+    std::vector<eng::Canvas*> roots;
+    for (eng::Canvas* c : eng::GameObject::findObjectsOfType<eng::Canvas>(true)) {
+        const eng::Transform* parent = c->transform().parent();
+        if (!parent || !parent->gameObject().getComponentInParent<eng::Canvas>()) roots.push_back(c);
+    }
+    Checked checked;
+    for (game::SafeAreaProfile profile : profiles) {
+        game::SafeAreaLayout::Sim = profile;
+        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
+        const std::string profileName = profile == game::SafeAreaProfile::AdSpace_Top ? " with the banner strip" : "";
+        for (eng::Canvas* canvas : roots) {
+            CanvasChecker checker(*canvas, scene, checked);
+            for (const ScreenShape& shape : kShapes) {
+                eng::ScreenRect safe{shape.w * kSafeMargin, shape.h * kSafeMargin, shape.w * (1 - 2 * kSafeMargin),
+                                     shape.h * (1 - 2 * kSafeMargin)};
+                if (profile == game::SafeAreaProfile::AdSpace_Top) {
+                    const float top = strip * canvas->scaleFactor({shape.w, shape.h});
+                    safe.h -= std::max(0.0f, top - safe.y);
+                    safe.y = std::max(safe.y, top);
+                }
+                for (const ShownState& state : checker.states({shape.w, shape.h})) checker.check(state, shape, safe, profileName);
+            }
+        }
+    }
+    // What play shows at once across the canvases: the scene's own canvases as play shows
+    // them, and beside them each canvas held by an object of the scene (a level's briefing:
+    // play shows one level's at a time). Their widgets (bars, labels, buttons, the map) must not
+    // cover one another.
+    game::SafeAreaLayout::Sim = game::SafeAreaProfile::None;
+    for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
+    for (const ScreenShape& shape : kShapes) {
+        std::vector<eng::UiNode> base;
+        std::vector<std::vector<eng::UiNode>> later;
+        for (eng::Canvas* canvas : roots) {
+            CanvasChecker checker(*canvas, scene, checked);
+            std::vector<eng::UiNode> w = checker.widgets(shape);
+            if (!canvas->transform().parent()) base.insert(base.end(), w.begin(), w.end());
+            else later.push_back(std::move(w));
+        }
+        auto compare = [&](const std::vector<eng::UiNode>& a, const std::vector<eng::UiNode>& b, bool same) {
+            for (std::size_t i = 0; i < a.size(); ++i)
+                for (std::size_t j = same ? i + 1 : 0; j < b.size(); ++j)
+                    if (std::string how = collision(a[i], b[j], 0.0f); !how.empty())
+                        checked.faults.push_back("at " + sizeName(shape) + ", " + scene + " as play shows it: " + a[i].object->path() + " " +
+                                                 rectText(a[i].screen) + how + b[j].object->path() + " " + rectText(b[j].screen));
+        };
+        compare(base, base, true);
+        for (const auto& w : later) {
+            compare(w, base, false);
+            compare(w, w, true);
+        }
+    }
+    if (!roots.empty()) {
+        EXPECT_GT(checked.elements, 0) << scene << " has canvases but shows nothing on them";
+    }
+    for (const std::string& f : checked.faults) ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenLayout, ::testing::ValuesIn(contentScenes()), testName);
+
+} // namespace
