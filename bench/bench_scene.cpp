@@ -2,12 +2,16 @@
 // objects each) in their busiest war level, the last, whose thirteen robots stand round the
 // objective: how long the headless load takes (the document read, every object and component
 // made and wired, the colliders registered, the navigation mesh built) and what one frame of
-// play costs once the level is set up, standing and walking.
+// play costs once the level is set up, standing and walking. The same last level started in
+// the modes that wake the most enemy kinds at once: the crocodile mode of the harbour city
+// (robots, jet pursuers and crocodiles) and the shark mode of shark bay (robots and pursuers
+// hunting the flying form).
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/core/GameManager.h"
+#include "game/player/Handler.h"
 
 #include "BenchLevel.h"
 
@@ -24,11 +28,11 @@ struct RobotScene {
 };
 constexpr RobotScene kScenes[] = {{"GamePlayDolphin", 0}, {"GamePlayShark", 1}, {"GamePlaySubmrine", 2}, {"GamePlayJetSki", 3}};
 
-void chooseLastWarLevel(const RobotScene& scene) {
+void chooseLastWarLevel(const RobotScene& scene, game::ModeType mode = game::ModeType::WarMode) {
     game::GameManager::ResetForTests();
     game::GameManager& gm = game::GameManager::Instance();
     gm.CurrentMode = game::ModeType::WarMode;
-    gm.TransformMode = game::ModeType::WarMode;
+    gm.TransformMode = mode;
     gm.CurrentPlayer = scene.robot;
     gm.CurrentLevel = 6;
 }
@@ -49,10 +53,11 @@ void sceneLoad(benchmark::State& state, RobotScene scene) {
     }
 }
 
-// One frame at 60 frames per second, the level running; with state.range(0) the robot walks.
-void sceneFrame(benchmark::State& state, RobotScene scene) {
+// One frame at 60 frames per second, the level running; with state.range(0) the robot walks
+// (in a mode that starts in another form, the form stands and its enemies come for it).
+void sceneFrame(benchmark::State& state, RobotScene scene, game::ModeType mode) {
     bench::prepareLevelRun("roboshift-bench-scene");
-    chooseLastWarLevel(scene);
+    chooseLastWarLevel(scene, mode);
     eng::World world;
     if (!eng::SceneManager::loadSceneNow(scene.name)) {
         state.SkipWithError((std::string(scene.name) + " did not load").c_str());
@@ -61,6 +66,9 @@ void sceneFrame(benchmark::State& state, RobotScene scene) {
     world.step(1.0f / 60.0f);
     bench::dismissBriefing();
     for (int i = 0; i < 60; ++i) world.step(1.0f / 60.0f); // set-up and the first second of play
+    // The player takes its hits but never falls: a lost level freezes the game, and the frames
+    // after it would measure nothing.
+    if (game::Handler* h = game::Handler::Instance.get()) h->MaxHealth = 1.0e9f;
     const bool walking = state.range(0) != 0;
     int frame = 0;
     for (auto _ : state) {
@@ -77,9 +85,13 @@ void sceneFrame(benchmark::State& state, RobotScene scene) {
 [[maybe_unused]] const bool registered = [] {
     for (const RobotScene& s : kScenes) {
         benchmark::RegisterBenchmark((std::string("BM_SceneLoad/") + s.name).c_str(), sceneLoad, s)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BM_SceneFrame/") + s.name).c_str(), sceneFrame, s)
+        benchmark::RegisterBenchmark((std::string("BM_SceneFrame/") + s.name).c_str(), sceneFrame, s, game::ModeType::WarMode)
             ->Arg(0)->Arg(1)->ArgName("walking")->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("BM_SceneFrame/GamePlayDolphin/CrocodileMode", sceneFrame, kScenes[0], game::ModeType::CrocodileMode)
+        ->Arg(0)->ArgName("walking")->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_SceneFrame/GamePlayShark/SharkMode", sceneFrame, kScenes[1], game::ModeType::Shark)
+        ->Arg(0)->ArgName("walking")->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

@@ -36,7 +36,7 @@ if ! command -v clang++ >/dev/null 2>&1 || ! ls /usr/lib/llvm-*/lib/clang/*/lib/
 fi
 
 BUILD=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRS_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRS_FUZZ=ON -DRS_LEAN_DEBUG_INFO=ON \
   -DRS_BUILD_TESTS=OFF -DRS_BUILD_BENCH=OFF -DRS_DESKTOP=OFF >/dev/null
 targets=()
 for src in fuzz/fuzz_*.cpp; do

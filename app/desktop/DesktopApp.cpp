@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -393,6 +394,7 @@ int Desktop::run() {
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    const auto recordStart = last;
     double totalMs = 0.0;
     long frame = 0;
     bool scriptOk = true;
@@ -426,6 +428,9 @@ int Desktop::run() {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);
             desktop::saveScreenshot(timestampedScreenshotPath(), fb_->size.x, fb_->size.y);
         }
+        // A recorded run on a fast display waits for the wall clock, so the game keeps its
+        // speed at any refresh rate (a slow machine plays it slower instead).
+        if (recorder && !offscreen_) std::this_thread::sleep_until(recordStart + std::chrono::duration<double>(frame * options_.frameTime));
         if (!offscreen_) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

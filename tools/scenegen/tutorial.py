@@ -60,7 +60,7 @@ HINT_PANELS = [
     ("PressRobotTransBtnPanel", "TRANSFORM", "Tap DRONE to turn into the drone.", "TransformBar/ToDrone", 1.0),
     ("PressDroneAimPanel", "DRONE SIGHT", "Tap the screen to take aim from the air.", "Controls/DroneControls/AimPad", 1.0),
     ("PressDroneGunBtnPanel", "MACHINE GUN", "Tap GUN to shoot the car with the machine gun.", "Controls/DroneControls/Gun", 1.0),
-    ("PressDroneShotGunBtnPanel", "SHOTGUN", "Tap SHOTGUN to blast the car at close range.", "Controls/DroneControls/Shotgun", 1.0),
+    ("PressDroneShotGunBtnPanel", "SHOTGUN", "Tap SHOTGUN to blast the car with a spray of pellets.", "Controls/DroneControls/Shotgun", 1.0),
     ("PressDroneFireBtnPanel", "ROCKET", "Tap ROCKET to fire a rocket at the car.", "Controls/DroneControls/Fire", 1.0),
     ("PressDroneToRobotTransBtnPanel", "BACK TO ROBOT", "Tap ROBOT to land and change back.", "BackButtons/DroneBack", 1.0),
     ("PressWaterJoystickPanel", "INTO THE WATER", "Push the stick up and walk into the water.", "Controls/RobotPanel/RobotControls/Joystick", 1.0),
@@ -249,7 +249,13 @@ def target_car(name, x, z, heading, colour, steps, active=False, van=False):
 def targets():
     kids = [target_car("Car%d" % i, x, z, heading, T.CAR_COLOURS[i % len(T.CAR_COLOURS)], [(MELEE_NEXT[i], None)], van=i == T.VAN)
             for i, (x, z, heading) in enumerate(T.MELEE_CARS)]
-    kids.append(target_car("CarForRobot", T.ROBOT_CAR[0], T.ROBOT_CAR[1], T.ROBOT_CAR[2], "#e6e2d6", DRONE_NEXT, active=True))
+    drone_car = target_car("CarForRobot", T.ROBOT_CAR[0], T.ROBOT_CAR[1], T.ROBOT_CAR[2], "#e6e2d6", DRONE_NEXT, active=True)
+    # Red brackets over the car while the drone's weapon on screen has it locked.
+    glow = [1.0, 0.2, 0.15, 1]
+    drone_car["children"].append(obj("Lock", (0, 2.2, 0), active=False, children=[
+        box("North", "#ff3b30", (0, 0, 2.6), (3.2, 0.12, 0.4), emission=glow), box("South", "#ff3b30", (0, 0, -2.6), (3.2, 0.12, 0.4), emission=glow),
+        box("East", "#ff3b30", (1.5, 0, 0), (0.4, 0.12, 5.6), emission=glow), box("West", "#ff3b30", (-1.5, 0, 0), (0.4, 0.12, 5.6), emission=glow)]))
+    kids.append(drone_car)
     x, z = T.WATER_ENEMY
     # The water enemy swims a slow loop in front of the quay.
     loop = [[x + dx, WATER_Y, z + dz] for dx, dz in [(-8, 0), (0, 6), (8, 0), (0, -6)]]
@@ -307,7 +313,7 @@ def water_view(cameras):
     """The water form starts right by the quay here, so its camera rides higher than in the
     cities to see it over the quay's edge."""
     follow = component(find(cameras["children"], "DolphinCamera"), "FollowCamera")
-    follow["offset"] = [0, 8.0, -11.0]
+    follow["offset"] = [0, 9.0, -10.0]
     return cameras
 
 
@@ -325,7 +331,8 @@ def drone_weapons():
 
     def mount(name, pos, input_name, barrels, looks, button):
         return obj(name, pos, components=[{"type": "WeaponTrigger", "inputName": input_name, "launchers": [D + name + "/" + b["name"] for b in barrels],
-                                            "button": DRONE + button, "aimAt": "TutorialTargets/CarForRobot", "aimHeight": 0.9, "aimCone": 50}],
+                                            "button": DRONE + button, "aimAt": "TutorialTargets/CarForRobot", "aimHeight": 0.9, "aimCone": 50,
+                                            "lockMarker": "TutorialTargets/CarForRobot/Lock"}],
                    children=barrels + looks)
     trim = gameplay.P["trim"]
     gun = mount("MachineGun", (0, -0.45, 0.5), "Gun",
@@ -360,7 +367,11 @@ def build():
     rig = gameplay.forms()
     # The tutorial decides which transform buttons show; the robot's controls leave them be.
     component(find(rig["children"], "PlayerRobot"), "TPUserControl")["TransformBtns"] = []
-    find(rig["children"], "DroneRobot")["children"] += drone_weapons()
+    drone = find(rig["children"], "DroneRobot")
+    drone["children"] += drone_weapons()
+    # The tutorial's drone panel offers the three weapons it teaches, not the lasers: their key
+    # stays quiet too, so no shot the screen does not offer counts for a lesson.
+    component(drone, "DroneMovement")["input"] = {"fireButton": ""}
     objects = [
         obj("Session", components=[{"type": "SoundManager"}]),
         obj("Services", components=[{"type": "FirebaseAnalytics"}]),

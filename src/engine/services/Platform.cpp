@@ -113,8 +113,12 @@ void reapFinishedChildren() {
     });
 }
 
-// Addresses whose opener exited with a failure, for the main loop to hear of.
-std::vector<std::string> g_lateFailures;
+// Addresses whose opener exited with a failure, for the main loop to hear of. Never freed: a
+// waiter may still finish while the process exits.
+std::vector<std::string>& lateFailures() {
+    static auto* failures = new std::vector<std::string>;
+    return *failures;
+}
 
 UrlOpener::FailureHandler& failureHandler() {
     static UrlOpener::FailureHandler h;
@@ -136,7 +140,7 @@ void reapLater(pid_t pid, const std::string& url) {
             }
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
                 std::lock_guard lock(g_childrenMutex);
-                g_lateFailures.push_back(url);
+                lateFailures().push_back(url);
             }
         }).detach();
     } catch (const std::system_error&) {
@@ -236,7 +240,7 @@ void UrlOpener::deliverLateFailures() {
     std::vector<std::string> failed;
     {
         std::lock_guard lock(g_childrenMutex);
-        failed.swap(g_lateFailures);
+        failed.swap(lateFailures());
     }
     for (const std::string& url : failed) {
         Log::warning("Could not open \"" + url + "\": the opener found no browser");

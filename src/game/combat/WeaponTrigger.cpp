@@ -14,16 +14,38 @@ RS_REGISTER_COMPONENT(WeaponTrigger)
 void WeaponTrigger::reflect(eng::Reflector<WeaponTrigger>& r) {
     using W = WeaponTrigger;
     r.field("inputName", &W::inputName).field("whileHeld", &W::whileHeld).field("launchers", &W::launchers).field("button", &W::button);
-    r.field("aimAt", &W::aimAt).field("aimHeight", &W::aimHeight).field("aimCone", &W::aimCone);
+    r.field("aimAt", &W::aimAt).field("aimHeight", &W::aimHeight).field("aimCone", &W::aimCone).field("lockMarker", &W::lockMarker);
     r.method("Fire", &W::Fire);
 }
 
 void WeaponTrigger::awake() { rest_ = transform().localRotation(); }
 
+bool WeaponTrigger::offered() const { return !button || button->activeInHierarchy(); }
+
 void WeaponTrigger::update() {
-    if (inputName.empty()) return;
-    if (button && !button->activeInHierarchy()) return;
+    aim();
+    showMarker(locked_ && offered());
+    if (inputName.empty() || !offered()) return;
     if (whileHeld ? eng::Input::getButton(inputName) : eng::Input::getButtonDown(inputName)) Fire();
+}
+
+void WeaponTrigger::onDisable() {
+    showMarker(false);
+    transform().setLocalRotation(rest_);
+    locked_ = false;
+}
+
+// Shown every frame it should be, so a mount that takes the lock over in the frame another
+// lets go of it still shows it from the next frame on.
+void WeaponTrigger::showMarker(bool shown) {
+    eng::GameObject* marker = lockMarker.get();
+    if (!marker) return;
+    if (shown) {
+        marker->setActive(true);
+    } else if (showingMarker_) {
+        marker->setActive(false);
+    }
+    showingMarker_ = shown;
 }
 
 void WeaponTrigger::Fire() {

@@ -8,7 +8,8 @@
 // With a lock-on target set (the training ground's target car), the mount turns its muzzles
 // toward the target whenever it lies within `aimCone` of the form's heading, so shots of a
 // form that flies a little above or beside it still land; outside the cone, or with no target
-// active, the mount points where the form faces.
+// active, the mount points where the form faces. The mount tracks the target every frame, so
+// the player sees the guns (and the lock marker) follow it before pulling the trigger.
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     eng::Ref<eng::GameObject> aimAt; // lock-on target; empty: none
     float aimHeight = 1.0f;          // the point aimed at, above the target's origin
     float aimCone = 45.0f;           // degrees either side of the heading the lock holds
+    // Shown while this weapon, offered on screen, holds the lock (brackets over the target).
+    // Mounts may share one marker: each hides it only if it was the one that showed it.
+    eng::Ref<eng::GameObject> lockMarker;
 
     // One shot of every launcher (each by its own rate), for a panel's button as well.
     void Fire();
@@ -42,11 +46,15 @@ public:
 
     void awake() override;
     void update() override;
+    void onDisable() override;
 
 private:
+    bool offered() const;
     void aim();
+    void showMarker(bool shown);
     glm::quat rest_{1.0f, 0.0f, 0.0f, 0.0f};
     bool locked_ = false;
+    bool showingMarker_ = false;
 };
 
 } // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 // The brain of the enemy drones and other flying enemies. Every physics step it flies straight
-// at the player, steering round obstacles with four short rays (left, right, down and ahead),
-// and holds a height that suits the player's form: well above a robot on foot, lower over the
+// at the player, steering round obstacles with four short rays (left, right, down and ahead:
+// what is beside or ahead sends it sideways and holds its heading, the floor below only lifts
+// it), and holds a height that suits the player's form: well above a robot on foot, lower over the
 // bike, level with the flying forms. Within distanceFromPlayer it stops, faces the player and
 // fires its launcher every fireDelay seconds, the first shot at once; when the player gets
 // away it chases again. It leaves the dolphin alone: while the player swims it hangs still.

@@ -123,5 +123,41 @@ TEST_F(Mount, TheLockOnTurnsTheShotsToATargetAheadAndLetsGoOfOneBesideOrBehind) 
     }
 }
 
+// Two mounts share the drone's lock marker: it shows while the weapon on screen holds the lock.
+TEST_F(Mount, TheLockMarkerShowsWhileTheOfferedWeaponHoldsTheLockAndPassesBetweenMounts) {
+    GameObject* target = GameObject::create("Car");
+    target->transform().setPosition({0, 0, 30});
+    GameObject* marker = GameObject::create("Lock", target);
+    marker->setActive(false);
+    auto* otherMount = GameObject::create("Gun", craft)->addComponent<game::WeaponTrigger>();
+    GameObject* shotgunButton = GameObject::create("ShotgunButton");
+    GameObject* gunButton = GameObject::create("GunButton");
+    for (auto [m, b] : {std::pair{mount, shotgunButton}, std::pair{otherMount, gunButton}}) {
+        m->aimAt = target;
+        m->lockMarker = marker;
+        m->button = b;
+    }
+    gunButton->setActive(false);
+    frames(2);
+    EXPECT_TRUE(marker->activeSelf()) << "the shotgun is offered and has the car ahead";
+    EXPECT_TRUE(mount->locked());
+    EXPECT_GT(glm::dot(mount->transform().forward(), glm::normalize(glm::vec3(0, -4, 30))), 0.999f) << "the guns follow the car";
+
+    // The lesson moves on: the shotgun's button goes, the gun's comes.
+    shotgunButton->setActive(false);
+    gunButton->setActive(true);
+    frames(2);
+    EXPECT_TRUE(marker->activeSelf()) << "handed over to the gun";
+
+    target->transform().setPosition({30, 0, 0});
+    frames(1);
+    EXPECT_FALSE(marker->activeSelf()) << "beside the drone, out of the cone";
+    target->transform().setPosition({0, 0, 30});
+    frames(1);
+    EXPECT_TRUE(marker->activeSelf());
+    craft->setActive(false);
+    EXPECT_FALSE(marker->activeSelf()) << "the drone put away";
+}
+
 } // namespace
 } // namespace weapon_test
