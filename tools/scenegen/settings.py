@@ -82,6 +82,8 @@ def controls():
         button("Previous", "<", SECONDARY, (0.5, 0.5), (110, 84), (-560, -392), clicks=[_call("PreviousPage")], font=56),
         label("Page", "1 / 6", 40, True, (0.5, 0.5), (200, 84), (-410, -392)),
         button("Next", ">", SECONDARY, (0.5, 0.5), (110, 84), (-260, -392), clicks=[_call("NextPage")], font=56),
+        # After a binding: the other actions the same key or control still drives.
+        label("Note", "", 26, False, (0.5, 0.5), (380, 84), (-5, -392), colour="#ffd34d"),
         button("Defaults", "DEFAULT KEYS", DANGER, (0.5, 0.5), (400, 84), (400, -392), clicks=[_call("DefaultBindings")], font=38),
     ]
     return obj("Controls", components=[rect(stretch=True)], children=kids, active=False)
@@ -115,7 +117,7 @@ def settings_screen():
         "RowNames": ["Card/Controls/Row%d/Name" % (r + 1) for r in range(ROWS)],
         "RowKeys": ["Card/Controls/Row%d/Key/Label" % (r + 1) for r in range(ROWS)],
         "RowPads": ["Card/Controls/Row%d/Pad/Label" % (r + 1) for r in range(ROWS)],
-        "PageText": "Card/Controls/Page", "Prompt": "Prompt", "PromptText": "Prompt/Card/Text",
+        "PageText": "Card/Controls/Page", "Note": "Card/Controls/Note", "Prompt": "Prompt", "PromptText": "Prompt/Card/Text",
         "Tabs": ["Card/General", "Card/Controls"], "TabButtons": ["Card/GeneralTab", "Card/ControlsTab"],
         "SelectedTabColour": TAB_SELECTED, "OtherTabColour": TAB_OTHER,
     }

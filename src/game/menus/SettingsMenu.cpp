@@ -32,6 +32,7 @@ void SettingsMenu::reflect(eng::Reflector<SettingsMenu>& r) {
         .field("RowKeys", &M::RowKeys)
         .field("RowPads", &M::RowPads)
         .field("PageText", &M::PageText)
+        .field("Note", &M::Note)
         .field("Prompt", &M::Prompt)
         .field("PromptText", &M::PromptText)
         .field("Tabs", &M::Tabs)
@@ -93,6 +94,12 @@ std::string joined(const std::vector<std::string>& names, bool pad) {
     return out;
 }
 
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
 
 } // namespace
@@ -133,6 +140,28 @@ const std::vector<SettingsMenu::Action>& SettingsMenu::actions() {
     return a;
 }
 
+// Keys may be shared on purpose (one form is active at a time: BOOST and SPRINT are both
+// Shift), so a shared key is named, not refused.
+std::string SettingsMenu::sharedWith(const eng::InputBindings& b, const Action& bound, const std::string& control) const {
+    std::string others;
+    for (const Action& a : actions()) {
+        if (&a == &bound) continue;
+        const std::vector<std::string>* controls = nullptr;
+        if (a.kind == Kind::Button) {
+            auto it = b.buttons.find(a.names.front());
+            if (it != b.buttons.end()) controls = rebindingPad_ ? &it->second.gamepad : &it->second.keys;
+        } else if (auto it = b.axes.find(a.names.front()); it != b.axes.end()) {
+            controls = rebindingPad_ ? &it->second.gamepad : a.kind == Kind::AxisNegative ? &it->second.negative : &it->second.positive;
+        }
+        if (!controls || std::none_of(controls->begin(), controls->end(), [&](const std::string& c) { return sameName(c, control); })) continue;
+        // Both directions of a stick are one control.
+        if (rebindingPad_ && a.kind != Kind::Button && a.names == bound.names) continue;
+        others += (others.empty() ? "" : ", ") + std::string(a.caption);
+    }
+    if (others.empty()) return "";
+    return (rebindingPad_ ? padName(control) : control) + " is also " + others;
+}
+
 int SettingsMenu::pages() const {
     const int per = std::max(1, rowsPerPage());
     return (static_cast<int>(actions().size()) + per - 1) / per;
@@ -140,6 +169,7 @@ int SettingsMenu::pages() const {
 
 void SettingsMenu::onEnable() {
     rebinding_ = -1;
+    note_.clear();
     eng::KeyCapture::cancel();
     ShowTab(0);
 }
@@ -198,6 +228,7 @@ void SettingsMenu::refresh() {
         if (static_cast<size_t>(row) < RowPads.size()) menu::setText(RowPads[static_cast<size_t>(row)], pad);
     }
     menu::setText(PageText, std::to_string(page_ + 1) + " / " + std::to_string(pages()));
+    menu::setText(Note, note_);
     menu::setActive(Prompt, rebinding_ >= 0);
     if (rebinding_ >= 0) {
         const Action& a = actions()[static_cast<size_t>(rebinding_)];
@@ -309,6 +340,7 @@ void SettingsMenu::finishRebind(const std::string& control) {
             else (a.kind == Kind::AxisNegative ? axis.negative : axis.positive) = {control};
         }
     }
+    note_ = sharedWith(b, a, control);
     b.save();
     eng::InputBindings::setActive(std::move(b));
     eng::Log::info(std::string("Settings: ") + a.caption + " is now " + (rebindingPad_ ? padName(control) : control));
@@ -317,6 +349,7 @@ void SettingsMenu::finishRebind(const std::string& control) {
 }
 
 void SettingsMenu::DefaultBindings() {
+    note_.clear();
     eng::InputBindings d = eng::InputBindings::defaults();
     d.save();
     eng::InputBindings::setActive(std::move(d));

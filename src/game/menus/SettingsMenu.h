@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/InputBindings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -24,6 +25,8 @@ public:
     // One binding per row on the page shown: the action's name, its keys and its gamepad.
     std::vector<eng::Ref<eng::Text>> RowNames, RowKeys, RowPads;
     eng::Ref<eng::Text> PageText;
+    // Under the page after a binding: the other actions the same key (or control) drives.
+    eng::Ref<eng::Text> Note;
     // The "press a key" card and its line.
     eng::Ref<eng::GameObject> Prompt;
     eng::Ref<eng::Text> PromptText;
@@ -71,11 +74,13 @@ private:
     void stepVolume(float (*get)(), void (*set)(float), int direction);
     void startRebind(int row, bool pad);
     void finishRebind(const std::string& control);
+    std::string sharedWith(const eng::InputBindings& b, const Action& bound, const std::string& control) const;
     int rowsPerPage() const { return static_cast<int>(RowNames.size()); }
 
     int page_ = 0;
     int tab_ = 0;
     int rebinding_ = -1; // the action waiting for its new key, or -1
+    std::string note_;
     bool rebindingPad_ = false;
 };
 

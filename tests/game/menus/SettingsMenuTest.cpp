@@ -151,6 +151,36 @@ TEST_F(SettingsScreen, EachKindOfRowBindsWhatItShowsAndLeavingKeysCancel) {
     }
 }
 
+// A key that other actions keep is named under the page: sharing is allowed (only one form is
+// active at a time), a surprise is not.
+TEST_F(SettingsScreen, AKeyOtherActionsStillUseIsNamedUnderThePage) {
+    struct Case {
+        const char* caption;
+        bool pad;
+        const char* control;
+        const char* note;
+    } cases[] = {
+        {"FIRE", false, "Space", "Space is also JUMP, BRAKE / SLOWER"},
+        {"FIRE", false, "H", ""},
+        {"KICK", true, "a", "A is also JUMP, BOOST / FASTER"},
+        {"TURN LEFT", false, "j", "j is also LOOK LEFT"},
+        {"MOVE FORWARD", true, "lefty", ""}, // its own stick, both directions
+    };
+    for (const Case& c : cases) {
+        eng::InputBindings::setActive(eng::InputBindings::defaults());
+        const std::string row = rowOf(c.caption);
+        click(row + (c.pad ? "/Pad" : "/Key"));
+        if (c.pad) {
+            if (std::string(c.control) == "lefty") devices.padAxis(c.control, 1.0f), devices.padAxis(c.control, 0.0f);
+            else devices.padButton(c.control, true), devices.padButton(c.control, false);
+        } else {
+            devices.key(c.control, true), devices.key(c.control, false);
+        }
+        frame();
+        EXPECT_EQ(textOf("Card/Controls/Note"), c.note) << c.caption << " " << c.control;
+    }
+}
+
 TEST_F(SettingsScreen, BackClosesTheScreenAndDropsAPressAKey) {
     click(rowOf("FIRE") + "/Key");
     ASSERT_TRUE(eng::KeyCapture::waiting());
