@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int kTraffic = 60;
@@ -82,6 +84,14 @@ void BM_Endless_RunFrame(benchmark::State& state) {
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) / frames;
+    // RS_ALLOC_TRACE=file: where the allocations of 120 more frames come from.
+    if (const char* path = std::getenv("RS_ALLOC_TRACE"); path && bench::startAllocationTrace(path)) {
+        for (int i = 0; i < 120; ++i) {
+            run.gc->gameplayTimeInSeconds = 1e9f;
+            world.step(1.0f / 60.0f);
+        }
+        bench::stopAllocationTrace();
+    }
     state.counters["traffic_active"] = run.traffic->activeCount();
     state.counters["pickups"] = static_cast<double>(eng::GameObject::findObjectsOfType<game::Pickups>(true).size());
     state.counters["helicopters"] = static_cast<double>(eng::GameObject::findObjectsOfType<game::HelicopterAI>().size());

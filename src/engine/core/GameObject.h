@@ -64,6 +64,14 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
+    // The first component of type T for which `pred` holds; builds no list.
+    template <class T, class Pred>
+    T* findComponent(Pred&& pred) const {
+        for (const auto& c : components_)
+            if (!c->destroyRequested_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && pred(*t)) return t;
+        return nullptr;
+    }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;

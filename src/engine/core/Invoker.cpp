@@ -74,7 +74,8 @@ void Invoker::fireDue(double time, uint64_t frame) {
         } else {
             --live_;
         }
-        e.method->call(*target, json::array());
+        static const json kNoArguments = json::array(); // made once: a call due allocates nothing
+        e.method->call(*target, kNoArguments);
     }
     for (const Entry& e : deferred) {
         heap_.push_back(e);

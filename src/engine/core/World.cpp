@@ -205,7 +205,10 @@ void World::queueStart(Component* c) {
 void World::runStarts() {
     // Components that became live during a frame start in the next one; those still disabled
     // wait until they are enabled.
-    std::vector<Component*> batch;
+    // The batch takes the queue's items; the queue takes the spare list's room, and the batch's
+    // room is the spare list again afterwards, so a frame allocates nothing for its starts.
+    std::vector<Component*> batch = std::move(startSpare_);
+    batch.clear();
     batch.swap(pendingStart_);
     startBatch_ = &batch;
     for (size_t i = 0; i < batch.size(); ++i) {
@@ -218,6 +221,8 @@ void World::runStarts() {
     startBatch_ = nullptr;
     for (Component* c : batch)
         if (c && !c->started_) queueStart(c);
+    batch.clear();
+    startSpare_ = std::move(batch);
 }
 
 // --- destruction -----------------------------------------------------------------------------

@@ -142,6 +142,7 @@ private:
     bool componentsDirty_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<Component*>* startBatch_ = nullptr;
+    std::vector<Component*> startSpare_; // the last batch's list, kept for its room
     struct PendingDestroy {
         ObjectId id;
         bool isComponent;

@@ -467,12 +467,9 @@ void PhysicsWorld::rehome(ColliderEntry& e) {
     e.needsHome = false;
     Collider& c = *e.collider;
     Rigidbody* rb = nullptr;
+    // Runs whenever a collider's transform moved: it must not build lists.
     for (GameObject* o = &c.gameObject(); o && !rb; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
-        for (Rigidbody* r : o->getComponents<Rigidbody>())
-            if (r->body_) {
-                rb = r;
-                break;
-            }
+        rb = o->findComponent<Rigidbody>([](const Rigidbody& r) { return r.body_ != nullptr; });
     BodyEntry* owner = rb ? rb->body_ : nullptr;
     bool trigger = c.isTrigger();
     if (e.placed && e.owner == owner && e.trigger == trigger) return;
@@ -905,7 +902,8 @@ void PhysicsWorld::gatherTouches() {
             if (!touch) {
                 const ColliderEntry* a = swap ? c1 : c0;
                 const ColliderEntry* b = swap ? c0 : c1;
-                touch = &touches_.emplace_back(Touch{PairKey{a->id, b->id}, trigger, static_cast<uint32_t>(touchContacts_.size()), 0});
+                touch = &touches_.emplace_back(Touch{PairKey{a->id, b->id}, trigger, static_cast<uint32_t>(touchContacts_.size()), 0,
+                                                      static_cast<uint32_t>(touches_.size())});
             }
             if (!trigger) {
                 // normalWorldOnB points from body 1 toward body 0.
@@ -919,9 +917,12 @@ void PhysicsWorld::gatherTouches() {
 
 void PhysicsWorld::updateContacts() {
     gatherTouches();
-    // The same two colliders may come from more than one manifold: after a stable sort their
+    // The same two colliders may come from more than one manifold: after the sort their
     // touches sit together in the order found, and become one pair with all their contacts.
-    std::stable_sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    // (A sort on the key and the order found: std::stable_sort would allocate a buffer every step.)
+    std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+        return x.key < y.key || (!(y.key < x.key) && x.order < y.order);
+    });
     std::swap(previous_, current_);
     current_.pairs.clear();
     current_.contacts.clear();

@@ -224,6 +224,7 @@ private:
         PairKey key;
         bool trigger;
         uint32_t first, count; // in touchContacts_
+        uint32_t order;        // in touches_, as found
     };
     enum class Phase { Enter, Stay, Exit };
     struct Event {

@@ -38,10 +38,19 @@ void blastSound(const std::string& clip, const glm::vec3& at) {
 
 } // namespace
 
+void TrafficCars::awake() {
+    for (auto* m : gameObject().getComponentsInChildren<eng::MeshRenderer>(true)) renderers_.emplace_back(m);
+}
+
+void TrafficCars::showRenderers(bool on) {
+    for (auto& m : renderers_)
+        if (m) m->setEnabled(on);
+}
+
 void TrafficCars::onEnable() {
     // A vehicle the traffic system reuses comes back whole and visible.
     isDead = false;
-    for (auto* m : gameObject().getComponentsInChildren<eng::MeshRenderer>(true)) m->setEnabled(true);
+    showRenderers(true);
     if (auto* item = getComponent<eng::MinimapItem>()) item->Show();
 }
 
@@ -63,8 +72,7 @@ void TrafficCars::ApplyDamage() {
     isDead = true;
     const glm::vec3 at = transform().position();
     const glm::quat q = transform().rotation();
-    if (!isTutorialRunning())
-        for (auto* m : gameObject().getComponentsInChildren<eng::MeshRenderer>(true)) m->setEnabled(false);
+    if (!isTutorialRunning()) showRenderers(false);
     blastSound(robotblast, at);
     if (!expliosionParticles.empty()) {
         const auto& fx = expliosionParticles[static_cast<size_t>(eng::Random::range(0, static_cast<int>(expliosionParticles.size())))];

@@ -7,6 +7,7 @@
 
 #include "engine/core/Document.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene3d/MeshRenderer.h"
 
 namespace game {
 
@@ -24,10 +25,15 @@ public:
     void ApplyDamage();
     void DestroyCarfalse();
 
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onCollisionEnter(const eng::Collision& collision) override;
+
+private:
+    void showRenderers(bool on);
+    std::vector<eng::Ref<eng::MeshRenderer>> renderers_; // found once: the traffic reuses the car
 };
 
 } // namespace game
