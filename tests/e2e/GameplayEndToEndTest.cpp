@@ -180,22 +180,37 @@ TEST_F(HarbourCity, APunchedAndKickedRobotDiesAndCountsAKill) {
     EXPECT_EQ(problems(p), Names{});
 }
 
-TEST_F(HarbourCity, ACarOnTheAvenueStopsForTheRobotInItsLaneAndAPunchBlowsItUpForTheKillReward) {
-    // The robot steps into the avenue's westbound lane and turns to face the oncoming traffic:
-    // the first car stops short of it, the robot walks up to it and punches it to a wreck.
-    Played p = play("war_street_car_punched_pays_the_kill");
+// The robot steps into the avenue's westbound lane and turns to face the oncoming traffic: the
+// first car stops short of it, and the robot blows it up, walking up to punch it or aiming a
+// little low to shoot it (the robot's gun stands higher than a saloon's roof).
+struct StreetKill {
+    const char* how;
+    const char* script;
+    double robotX; // where the robot stands at the end, in the lane
+    double robotZ;
+};
+
+class HarbourStreets : public HarbourCity, public ::testing::WithParamInterface<StreetKill> {};
+
+TEST_P(HarbourStreets, ACarStopsShortOfTheRobotInItsLaneAndBlowsUpForTheKillReward) {
+    Played p = play(GetParam().script);
     EXPECT_EQ(p.save["Coins"], 15) << "a vehicle kill pays 15 at once";
     int blasts = 0;
     for (const auto& l : p.dump["log"]) blasts += l["text"] == "Tha Tha";
-    EXPECT_EQ(blasts, 1) << "one car blown up once, whatever else the blows reached";
+    EXPECT_EQ(blasts, 1) << "one car blown up once, whatever else the blows or shots reached";
     const json* robot = nullptr;
     for (const auto& o : p.dump["objects"])
         if (o["path"] == "AllPlayers/PlayerRobot") robot = &o;
     ASSERT_NE(robot, nullptr);
-    EXPECT_NEAR((*robot)["position"][2].get<double>(), -37.7, 0.5) << "no car shoved the robot out of the lane";
-    EXPECT_LT((*robot)["position"][0].get<double>(), -95.0) << "nor along it";
+    EXPECT_NEAR((*robot)["position"][2].get<double>(), GetParam().robotZ, 0.5) << "no car shoved the robot out of the lane";
+    EXPECT_NEAR((*robot)["position"][0].get<double>(), GetParam().robotX, 1.0) << "nor along it";
     EXPECT_EQ(problems(p), Names{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Avenue, HarbourStreets, ::testing::Values(
+    StreetKill{"punched", "war_street_car_punched_pays_the_kill", -96.3, -37.7},
+    StreetKill{"shot", "war_street_car_shot_pays_the_kill", -99.2, -36.3}),
+    [](const ::testing::TestParamInfo<StreetKill>& i) { return std::string(i.param.how); });
 
 TEST_F(HarbourCity, TheRobotAimsAtAnEnemyAndShootsItDown) {
     Played p = play("war_fight_aim_and_shoot");
