@@ -29,6 +29,7 @@ Recorder::Recorder(std::string file, std::string scene, uint64_t seed, double fr
     // presses it through its own keyboard, where the same capture takes it.
     eng::KeyCapture::setObserver([this](eng::KeyCapture::Device device, std::string_view name) {
         if (device == eng::KeyCapture::Device::Keyboard) push({{"action", "key"}, {"key", std::string(name)}});
+        else push({{"action", "pad"}, {"control", std::string(name)}});
     });
 }
 

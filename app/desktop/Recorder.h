@@ -6,7 +6,7 @@
 // bindings, and the on-screen sticks and buttons) as holds and axis values, and every pointer
 // click on a button as a click by path, each at the frame it came in, with the scene, the seed,
 // the frame time, the screen size and the number of frames of the run; a key pressed for the
-// settings screen's "press a key" is written as that key (a gamepad control there is not). What
+// settings screen's "press a key" is written as that key or gamepad control. What
 // the script of the run itself did is not the player's and is left out. A recorded run steps fixed frames (the
 // replay's), whatever the display's pace.
 #include <cstdint>

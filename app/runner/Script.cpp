@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <climits>
 #include <set>
 
@@ -39,6 +40,7 @@ const std::vector<ActionShape>& actionShapes() {
     static const std::vector<ActionShape> s = {
         {"press", {"button"}, {}},
         {"key", {"key"}, {"for"}},
+        {"pad", {"control"}, {"for", "value"}},
         {"hold", {"button", "for"}, {}},
         {"axis", {"axis", "value"}, {"for"}},
         {"wait", {"seconds"}, {}},
@@ -117,6 +119,20 @@ const std::vector<std::string>& keyNames() {
     return names;
 }
 
+// The standard controller's buttons and axes, by the names the bindings use.
+const std::vector<std::string>& padNames() {
+    static const std::vector<std::string> names = {
+        "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",
+        "dpup", "dpdown", "dpleft", "dpright", "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+    return names;
+}
+
+bool isPadAxisName(const std::string& control) {
+    for (const char* axis : {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"})
+        if (control == axis) return true;
+    return false;
+}
+
 std::vector<std::string> namesOf(const auto& entries) {
     std::vector<std::string> out;
     for (const auto& e : entries) out.push_back(e.name);
@@ -135,6 +151,7 @@ bool checkNames(const json& e, const std::string& name, std::string& problem) {
     if ((name == "press" || name == "hold") && !known("button", inputNames(false), "button")) return false;
     if (name == "axis" && !known("axis", inputNames(true), "axis")) return false;
     if (name == "key" && !known("key", keyNames(), "key")) return false;
+    if (name == "pad" && !known("control", padNames(), "gamepad control")) return false;
     if (!e.contains("component")) return true;
     std::vector<std::string> types;
     for (const auto& [typeName, _] : eng::ComponentRegistry::all()) types.push_back(typeName);
@@ -270,11 +287,15 @@ bool Script::parse(const json& input, const std::string& file, std::string& erro
         if (!number("for", dur) || !number("seconds", dur)) return false;
         double timeout = 0.0;
         if (!number("timeout", timeout)) return false;
-        for (const char* key : {"button", "axis", "key", "path", "component", "method", "scene", "text", "field", "message"})
+        for (const char* key : {"button", "axis", "key", "control", "path", "component", "method", "scene", "text", "field", "message"})
             if (e.contains(key) && !e[key].is_string()) {
                 error = where + " (" + name + "): \"" + key + "\" must be a string";
                 return false;
             }
+        if (name == "pad" && e.contains("value") && (!e["value"].is_number() || !(std::fabs(e["value"].get<double>()) <= 1.0))) {
+            error = where + " (pad): \"value\" must be a number from -1 to 1";
+            return false;
+        }
         if ((name == "axis" || name == "timeScale") && (!e["value"].is_number() || !std::isfinite(e["value"].get<double>()))) {
             error = where + " (" + name + "): \"value\" must be a number";
             return false;
@@ -330,6 +351,8 @@ bool Script::runDue(double now, std::string& error) {
         if (it->at <= now + 1e-9) {
             if (it->kind == Kind::Axis) eng::Input::setAxis(it->name, 0.0f, kSource);
             else if (it->kind == Kind::Key) devices().key(it->name, false);
+            else if (it->kind == Kind::PadButton) devices().padButton(it->name, false);
+            else if (it->kind == Kind::PadAxis) devices().padAxis(it->name, 0.0f);
             else eng::Input::setButton(it->name, false, kSource);
             it = releases_.erase(it);
         } else {
@@ -388,6 +411,20 @@ bool Script::run(const ScriptAction& a, double now, std::string& error) {
         const std::string key = e["key"].get<std::string>();
         devices().key(key, true);
         releases_.push_back(Release{now + (e.contains("for") ? e["for"].get<double>() : 1e-6), key, Kind::Key});
+        return true;
+    }
+    if (name == "pad") {
+        // A gamepad control, through the player's bindings: a button pressed for one frame (or
+        // "for" a time), or a stick or trigger moved to "value" (1 by default) and back.
+        const std::string control = e["control"].get<std::string>();
+        const double len = e.contains("for") ? e["for"].get<double>() : 1e-6;
+        if (isPadAxisName(control)) {
+            devices().padAxis(control, e.value("value", 1.0f));
+            releases_.push_back(Release{now + len, control, Kind::PadAxis});
+        } else {
+            devices().padButton(control, true);
+            releases_.push_back(Release{now + len, control, Kind::PadButton});
+        }
         return true;
     }
     if (name == "axis") {

@@ -4,6 +4,7 @@
 //
 //   [{"at": 0.5, "action": "press", "button": "Jump"},
 //    {"action": "key", "key": "P"},
+//    {"action": "pad", "control": "a"},
 //    {"action": "hold", "button": "Sprint", "for": 2},
 //    {"action": "axis", "axis": "Joystick Move Y", "value": 1, "for": 2},
 //    {"action": "wait", "seconds": 1},
@@ -79,7 +80,7 @@ public:
 private:
     bool run(const ScriptAction& a, double now, std::string& error);
     bool parseHeader(const nlohmann::ordered_json& doc, const std::string& file, std::string& error);
-    enum class Kind { Button, Axis, Key };
+    enum class Kind { Button, Axis, Key, PadButton, PadAxis };
     struct Release {
         double at;
         std::string name;

@@ -39,6 +39,8 @@ TEST(RunnerScript, MalformedScriptsAreRefusedWithTheActionNamed) {
         {R"([{"action": "setSession", "field": "CurrentMode", "value": 1.5}])", "CurrentMode must be a whole number"},
         {R"([{"action": "sendMessage", "path": "Handler", "message": "TakeDamage", "value": "lots"}])", "\"value\" must be a number"},
         {R"([{"action": "key", "key": "Spcae"}])", "unknown key 'Spcae'"},
+        {R"([{"action": "pad", "control": "triangle"}])", "unknown gamepad control 'triangle'"},
+        {R"([{"action": "pad", "control": "leftx", "value": 3}])", "\"value\" must be a number from -1 to 1"},
         // A recorded script's header.
         {R"({"actions": {}})", "a script is a JSON array of actions"},
         {R"({"actions": [], "seed": -1})", "\"seed\" must be a whole number from 1 on"},

@@ -88,8 +88,8 @@ TEST_F(FrontEnd, ARecordedDesktopRunReplaysHeadlessToTheSameState) {
 }
 #endif
 
-// By clicks and keys only: the settings screen from the main menu turns the music down and
-// binds PAUSE to P ("press a key"); in the harbour's first level Esc no longer pauses and P
+// By clicks, keys and the gamepad only: the settings screen from the main menu turns the music
+// down, binds PAUSE to P ("press a key") and JUMP to the pad's Y; in the harbour's first level Esc no longer pauses and P
 // does; SETTINGS on the pause panel shows the music as it was left, turns the effects down, and
 // P (now the back key) closes it over the pause panel. A restart finds all of it again.
 TEST_F(FrontEnd, SettingsFromTheMenuAndThePausePanelLastAndTheNewKeyWorksInALevel) {
@@ -103,6 +103,8 @@ TEST_F(FrontEnd, SettingsFromTheMenuAndThePausePanelLastAndTheNewKeyWorksInALeve
     const auto bindings = test::readJsonFile(dir_ / "config" / "roboshift" / "input.json");
     EXPECT_EQ(bindings["buttons"]["Pause"]["keys"], nlohmann::ordered_json::array({"P"})) << bindings.dump();
     EXPECT_EQ(bindings["buttons"]["Pause"]["gamepad"], nlohmann::ordered_json::array({"start"})) << "the pad keeps its button";
+    EXPECT_EQ(bindings["buttons"]["Jump"]["gamepad"], nlohmann::ordered_json::array({"y"})) << bindings.dump();
+    EXPECT_EQ(bindings["buttons"]["Jump"]["keys"], nlohmann::ordered_json::array({"Space"})) << "the keys stay";
 
     r = headless("--scene MainMenu --script " + (kScripts / "settings_kept_after_a_restart.json").string());
     EXPECT_EQ(r.status, 0) << r.output;

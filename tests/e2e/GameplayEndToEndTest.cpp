@@ -381,6 +381,29 @@ TEST_F(HarbourCity, ShipsComeBackFromTheirPoolsWholeAndEachTimeOneFallsItPays) {
     EXPECT_EQ(problems(p), Names{});
 }
 
+TEST_F(HarbourCity, TwentySpaceshipKillsRaiseTheShipsAliveByOneOnTheLastLevel) {
+    // The last level asks for 24 ships: turning with FIRE held and the nose weaving gently,
+    // the ship shoots down more than 20, and the fleet of five grows to six at the 20th.
+    Played p = play("spaceship_last_level_fleet_grows_after_20_kills");
+    const json* spawner = componentOf(p, "EnemySpawners/SpaceShipEnemySpawner", "SpaceShipEnemySpawner");
+    ASSERT_NE(spawner, nullptr);
+    const int killed = (*spawner)["enemiesKilled"];
+    EXPECT_GE(killed, 24) << "the level's kill target";
+    EXPECT_LT(killed, 40) << "too few kills for a second extra ship";
+    EXPECT_EQ((*spawner)["maxEnemies"], 6);
+    EXPECT_EQ((*spawner)["enemiesSpawned"], 6) << "the ship lost after the 20th was replaced by two";
+    EXPECT_EQ(static_cast<int>(enemiesOf(p, "EnemySpawners/SpaceShipEnemySpawner/Ships").size()), 6) << "six ships fly";
+    const json* handler = componentOf(p, "Handler", "Handler");
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ((*handler)["KillsCount"], static_cast<double>(killed)) << "every fall paid its kill";
+    Names growth;
+    for (const auto& l : p.dump["log"])
+        if (l["text"].get<std::string>().rfind("Enemy fleet grows", 0) == 0) growth.push_back(l["text"]);
+    EXPECT_EQ(growth, Names{"Enemy fleet grows: 20 ships shot down, 6 at a time from now on"}) << "once, at the 20th kill";
+    expectHurtButAlive(p, "five and then six ships fired at it all the way");
+    EXPECT_EQ(problems(p), Names{});
+}
+
 TEST_F(HarbourCity, DroneModeMeetsAWaveOfThreeToFiveDronesThatAppearsOutOfReachOfThePlayer) {
     Played p = play("drone_mode_first_wave_beyond_min_range");
     const json* spawner = componentOf(p, "EnemySpawners/DroneEnemySpawner", "DroneEnemySpawner");

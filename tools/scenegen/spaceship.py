@@ -95,6 +95,7 @@ def handler():
         # The enemy spawner of this scene keeps ships alive; the handler holds it in its drone slot.
         "DroneEnemySpawner": "EnemySpawners/SpaceShipEnemySpawner",
         **gameplay.score_fields([lv[2] for lv in M.LEVELS]),
+        "MaxHealth": M.SHIP_HULL,
     }])
 
 

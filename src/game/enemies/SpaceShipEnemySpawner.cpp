@@ -58,7 +58,12 @@ void SpaceShipEnemySpawner::SpawnEnemy() {
             break;
         }
     }
-    if (maxEnemies < kMostShips && enemiesKilled % kKillsPerExtraShip == 0) ++maxEnemies;
+    if (maxEnemies < kMostShips && enemiesKilled % kKillsPerExtraShip == 0) {
+        ++maxEnemies;
+        // The next ship lost is replaced by two: say so, since the fleet grows without a sign.
+        eng::Log::info("Enemy fleet grows: " + std::to_string(enemiesKilled) + " ships shot down, " + std::to_string(maxEnemies) +
+                       " at a time from now on");
+    }
 }
 
 } // namespace game

@@ -20,9 +20,14 @@ LEVELS = [
     ("Scouts", "Their scouts are coming: shoot down 6 ships.", 3),
     ("Raiders", "Raiders among the rocks: shoot down 8 ships.", 4),
     ("Gunships", "Gunships join the fight: shoot down 10 ships.", 5),
-    ("The swarm", "Hold out against the swarm: shoot down 12 ships.", 6),
-    ("Last fleet", "Their last fleet is here. Shoot down 16 ships to win the sector.", 8),
+    ("The swarm", "Hold out against the swarm: shoot down 16 ships.", 8),
+    # The one level long enough to see the fleet grow: one more ship at a time after 20 kills.
+    ("Last fleet", "Their last fleet is here, and it grows as you fight. Shoot down 24 ships to win the sector.", 12),
 ]
+
+# The player's hull, in enemy bolts of 3: five ships firing all round bring a ship of 100 down in
+# under a minute, too soon for the long last level; 300 lasts a turning fight of about three.
+SHIP_HULL = 300
 
 # Enemy ships alive at the start; one more every 20 kills, up to nine.
 SHIPS_ALIVE = 5
