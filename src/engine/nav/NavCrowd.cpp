@@ -97,10 +97,10 @@ void NavCrowd::remove(NavMeshAgent& a) {
     if (i >= agents_.size() || agents_[i] != &a) return;
     if (crowd_ && a.crowdSlot_ >= 0) crowd_->removeAgent(a.crowdSlot_);
     a.crowdSlot_ = -1;
-    a.crowdIndex_ = ~size_t{0};
     agents_[i] = agents_.back();
     agents_[i]->crowdIndex_ = i;
     agents_.pop_back();
+    a.crowdIndex_ = ~size_t{0};
 }
 
 void NavCrowd::rebuild(dtNavMesh* mesh) {
