@@ -47,15 +47,15 @@ void StatePoses::start() {
     started_ = true;
 }
 
-std::vector<StatePoses::LayerNow> StatePoses::layersNow() const {
-    std::vector<LayerNow> now;
+void StatePoses::layersNow(std::vector<LayerNow>& now) const {
     const Animator* a = animator.get();
-    if (!a || !a->isActiveAndEnabled()) return now;
-    for (int layer = 0; layer < a->layerCount(); ++layer) {
-        const AnimatorStateInfo info = a->currentStateInfo(layer);
-        now.push_back({info.name, info.normalizedTime});
+    const size_t layers = a && a->isActiveAndEnabled() ? static_cast<size_t>(a->layerCount()) : 0;
+    now.resize(layers);
+    for (size_t layer = 0; layer < layers; ++layer) {
+        const AnimatorStateInfo info = a->currentStateInfo(static_cast<int>(layer));
+        now[layer].state = info.name;
+        now[layer].time = info.normalizedTime;
     }
-    return now;
 }
 
 glm::vec3 StatePoses::offsetOf(const StatePose& p, const std::vector<LayerNow>& now) const {
@@ -72,7 +72,8 @@ glm::vec3 StatePoses::offsetOf(const StatePose& p, const std::vector<LayerNow>& 
 }
 
 glm::vec3 StatePoses::targetOffset(std::string_view bone) const {
-    const std::vector<LayerNow> now = layersNow();
+    std::vector<LayerNow> now;
+    layersNow(now);
     glm::vec3 sum(0.0f);
     for (const StatePose& p : poses)
         if (p.bone == bone) sum += offsetOf(p, now);
@@ -81,14 +82,15 @@ glm::vec3 StatePoses::targetOffset(std::string_view bone) const {
 
 void StatePoses::lateUpdate() {
     if (!started_) return;
-    // The animator's states are read once a frame, not once for every entry of every part.
-    const std::vector<LayerNow> now = layersNow();
+    // The animator's states are read once a frame, not once for every entry of every part,
+    // into a list that keeps its room from frame to frame.
+    layersNow(now_);
     const float k = 1.0f - std::exp(-blendSpeed * Time::deltaTime());
     for (Part& part : parts_) {
         GameObject* o = part.object.get();
         if (!o) continue;
         glm::vec3 offset(0.0f);
-        for (size_t i : part.poses) offset += offsetOf(poses[i], now);
+        for (size_t i : part.poses) offset += offsetOf(poses[i], now_);
         const glm::quat target = part.rest * math::eulerToQuat(offset);
         Transform& t = o->transform();
         t.setLocalRotation(glm::slerp(t.localRotation(), target, k));

@@ -50,11 +50,12 @@ private:
         std::string state;
         float time = 0.0f; // normalised
     };
-    // Each layer's current state; empty without a running animator.
-    std::vector<LayerNow> layersNow() const;
+    // Each layer's current state; none without a running animator.
+    void layersNow(std::vector<LayerNow>& now) const;
     // What one entry adds to its part's turn now (zero unless its state plays).
     glm::vec3 offsetOf(const StatePose& p, const std::vector<LayerNow>& now) const;
     std::vector<Part> parts_;
+    std::vector<LayerNow> now_;
     bool started_ = false;
 };
 

@@ -94,6 +94,7 @@ private:
     bool destroyRequested_ = false;
     size_t worldIndex_ = static_cast<size_t>(-1);
     size_t startIndex_ = static_cast<size_t>(-1);
+    uint32_t hookIndex_[3] = {~0u, ~0u, ~0u}; // its slots in the world's lists of each frame hook
 };
 
 class Behaviour : public Component {

@@ -116,6 +116,11 @@ struct TypeInfo {
     // objects where some component listens, without asking every component every step.
     static constexpr uint8_t kTriggerHooks = 1, kCollisionHooks = 2, kAllContactHooks = 3;
     uint8_t contactHooks = 0;
+    // The frame hooks of Component (update, lateUpdate, fixedUpdate) that the class overrides:
+    // the world calls each hook only on the components that have it, so a frame costs what the
+    // scene's scripts do, not what its renderers and colliders number.
+    static constexpr uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kAllFrameHooks = 7;
+    uint8_t frameHooks = kAllFrameHooks;
     const std::type_info* cppType = nullptr; // the class this was built for
 
     const FieldInfo* field(std::string_view n) const;
@@ -626,6 +631,14 @@ constexpr uint8_t contactHooksOf() {
         hooks |= TypeInfo::kCollisionHooks;
     return hooks;
 }
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    uint8_t hooks = 0;
+    if (!RS_HOOK_INHERITED(update, )) hooks |= TypeInfo::kUpdateHook;
+    if (!RS_HOOK_INHERITED(lateUpdate, )) hooks |= TypeInfo::kLateUpdateHook;
+    if (!RS_HOOK_INHERITED(fixedUpdate, )) hooks |= TypeInfo::kFixedUpdateHook;
+    return hooks;
+}
 #undef RS_HOOK_INHERITED
 } // namespace detail
 
@@ -639,6 +652,7 @@ TypeInfo buildTypeInfo(const char* name) {
     }
     info.name = name;
     info.contactHooks = detail::contactHooksOf<T>();
+    info.frameHooks = detail::frameHooksOf<T>();
     info.cppType = &typeid(T);
     info.create = nullptr;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) info.create = [] { return static_cast<Component*>(new T()); };

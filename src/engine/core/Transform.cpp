@@ -156,6 +156,13 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
             localScale_ = ws;
         }
     }
+    std::vector<Transform*> below{this};
+    while (!below.empty()) {
+        Transform* t = below.back();
+        below.pop_back();
+        ++t->lineage_;
+        for (GameObject* c : t->children_) below.push_back(&c->transform_);
+    }
     markMoved();
     if (World::exists()) World::current().propagateActivation(&owner_);
 }

@@ -93,6 +93,9 @@ public:
     // Bumps whenever this transform or an ancestor moves; the physics layer uses it to tell
     // when a body was teleported through its transform.
     uint64_t version() const { return version_; }
+    // Bumps whenever this transform or an ancestor gets a new parent: what looks up the
+    // hierarchy (the rigid body a collider belongs to) asks again only then.
+    uint64_t lineage() const { return lineage_; }
 
     // One watcher at a time: list null stops watching. The note is the watcher's own, for
     // finding what belongs to the transform when it comes off the list.
@@ -113,6 +116,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     uint64_t version_ = 1;
+    uint64_t lineage_ = 1;
     MoveList* moveList_ = nullptr;
     void* moveNote_ = nullptr;
     uint32_t listedAt_ = kNotListed; // its slot in moveList_ while listed

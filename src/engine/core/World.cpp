@@ -42,6 +42,7 @@ World::~World() {
     routines_->clear();
     invoker_->clear();
     components_.clear();
+    for (auto& list : hooked_) list.clear();
     pendingStart_.clear();
     objects_.clear();
     hooks_.clear();
@@ -83,12 +84,26 @@ GameObject* World::createObject(std::string name, GameObject* parent, Scene* sce
 void World::registerComponent(Component* c) {
     c->worldIndex_ = components_.size();
     components_.push_back(c);
+    // A class without a reflection declaration of its own reads as its base's type: it may
+    // override any hook.
+    const TypeInfo& type = c->typeInfo();
+    const uint8_t hooks = type.cppType && *type.cppType == typeid(*c) ? type.frameHooks : TypeInfo::kAllFrameHooks;
+    for (int h = 0; h < 3; ++h) {
+        if (!(hooks & (1u << h))) continue;
+        c->hookIndex_[h] = static_cast<uint32_t>(hooked_[h].size());
+        hooked_[h].push_back(c);
+    }
 }
 
 void World::unregisterComponent(Component* c) {
     if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) {
         components_[c->worldIndex_] = nullptr;
         componentsDirty_ = true;
+    }
+    for (int h = 0; h < 3; ++h) {
+        auto& list = hooked_[h];
+        if (c->hookIndex_[h] < list.size() && list[c->hookIndex_[h]] == c) list[c->hookIndex_[h]] = nullptr;
+        c->hookIndex_[h] = ~0u;
     }
     size_t si = c->startIndex_;
     if (si < pendingStart_.size() && pendingStart_[si] == c) pendingStart_[si] = nullptr;
@@ -425,17 +440,25 @@ void World::runHooks(FramePhase phase) {
         }
 }
 
+// Components made during the call are not called until the next one, as a scene's new objects
+// start their updates on the next frame.
+template <class Fn>
+void World::callHooked(int hook, Fn&& call) {
+    const auto& list = hooked_[hook];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) call(*c);
+    }
+}
+
 void World::runFixedSteps() {
     if (clock_.timeScale <= 0.0f) return;
     const double step = clock_.fixedDeltaTime;
     while (clock_.fixedTime + step <= clock_.time + 1e-9) {
         clock_.fixedTime += step;
         clock_.inFixedStep = true;
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-        }
+        callHooked(2, [](Component& c) { c.fixedUpdate(); });
         runHooks(FramePhase::PhysicsStep);
         routines_->afterFixedStep(routines_->fixedSteps() + 1);
         clock_.inFixedStep = false;
@@ -452,6 +475,16 @@ void World::compact() {
         components_[out++] = c;
     }
     components_.resize(out);
+    for (int h = 0; h < 3; ++h) {
+        auto& list = hooked_[h];
+        size_t kept = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->hookIndex_[h] = static_cast<uint32_t>(kept);
+            list[kept++] = c;
+        }
+        list.resize(kept);
+    }
     componentsDirty_ = false;
 }
 
@@ -475,21 +508,13 @@ void World::step(float dt) {
     runStarts();
     runFixedSteps();
 
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* comp = components_[i];
-        if (comp && comp->started_ && comp->isActiveAndEnabled()) comp->update();
-    }
+    callHooked(0, [](Component& comp) { comp.update(); });
     routines_->afterUpdate();
     // Delayed calls follow scaled time: while time stands, none fires, not even one made with
     // no delay (its due time has been reached, but no time has passed since it was made).
     if (c.timeScale > 0.0f) invoker_->fireDue(c.time, c.frameCount);
     runHooks(FramePhase::Animation);
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* comp = components_[i];
-        if (comp && comp->started_ && comp->isActiveAndEnabled()) comp->lateUpdate();
-    }
+    callHooked(1, [](Component& comp) { comp.lateUpdate(); });
     runHooks(FramePhase::Draw);
     routines_->atEndOfFrame();
     runHooks(FramePhase::EndOfFrame);

@@ -133,12 +133,17 @@ private:
     void destroyComponentNow(Component* c);
     void compact();
     void runHooks(FramePhase phase);
+    template <class Fn>
+    void callHooked(int hook, Fn&& call);
 
     Clock clock_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // The components whose class has its own update, lateUpdate and fixedUpdate (see
+    // TypeInfo::frameHooks), each list in the order of components_.
+    std::vector<Component*> hooked_[3];
     bool componentsDirty_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<Component*>* startBatch_ = nullptr;

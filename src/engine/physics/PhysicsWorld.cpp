@@ -465,6 +465,7 @@ void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner)
 
 void PhysicsWorld::rehome(ColliderEntry& e) {
     e.needsHome = false;
+    e.lineage = e.transform->lineage();
     Collider& c = *e.collider;
     Rigidbody* rb = nullptr;
     // Runs whenever a collider's transform moved: it must not build lists.
@@ -493,7 +494,7 @@ void PhysicsWorld::rehome(ColliderEntry& e) {
 void PhysicsWorld::syncCollider(ColliderEntry& e) {
     uint64_t v = e.transform->version();
     if (v == e.syncedVersion && !e.needsHome) return;
-    if (v != e.syncedVersion) e.needsHome = true; // it may have a new parent
+    if (e.transform->lineage() != e.lineage) e.needsHome = true; // it has a new parent
     if (e.needsHome) rehome(e);
     e.syncedVersion = v;
     ColliderGeometry g = e.collider->geometry();
@@ -640,10 +641,13 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 
 void PhysicsWorld::sync() {
     refreshLayers();
+    // A transform the last step wrote back is already as Bullet has it: it is not listed again.
     moves_.take([this](Transform& t) {
         auto* w = static_cast<TransformWatch*>(t.moveNote());
-        for (ColliderEntry* c : w->colliders) markDirty(*c);
-        if (w->body) markDirty(*w->body);
+        const uint64_t v = t.version();
+        for (ColliderEntry* c : w->colliders)
+            if (c->syncedVersion != v || c->needsHome) markDirty(*c);
+        if (w->body && w->body->syncedVersion != v) markDirty(*w->body);
     });
     if (dirtyColliders_.empty() && dirtyBodies_.empty()) {
         ++idleSyncs_;

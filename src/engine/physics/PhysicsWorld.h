@@ -50,6 +50,7 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionObject> object;           // static or attached trigger
     ObjectTag tag;
     uint64_t syncedVersion = 0;
+    uint64_t lineage = 0; // its transform's when it was last homed
     bool badPoseLogged = false;
     size_t index = 0;
     size_t dirtyAt = kClean; // its slot in the world's dirty colliders

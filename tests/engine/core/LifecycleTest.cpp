@@ -119,6 +119,37 @@ TEST_F(LifecycleTest, OneFrameRunsItsPhasesInOrder) {
                                  "hook.endOfFrame", "P.onDisable", "P.onDestroy"}));
 }
 
+// A component with no frame hooks of its own, between two that have them.
+class TestQuietPart : public eng::Behaviour {
+    RS_COMPONENT(TestQuietPart, eng::Behaviour)
+public:
+    void awake() override { trace(gameObject().name() + ".quiet"); }
+};
+RS_REGISTER_COMPONENT(TestQuietPart)
+
+// Derived without a reflection declaration of its own: it reads as its base's type, which has no
+// update, but its own update must run.
+class TestUnlistedProbe : public TestQuietPart {
+public:
+    void update() override { trace(gameObject().name() + ".ownUpdate"); }
+};
+
+// The world calls each frame hook only on components whose class has it, in the order the
+// components came, whatever their types.
+TEST_F(LifecycleTest, EachFrameHookReachesEveryComponentThatHasItInTheOrderTheyCame) {
+    eng::GameObject* a = eng::GameObject::create("A");
+    a->addComponent<TestQuietPart>();
+    eng::GameObject* b = eng::GameObject::create("B");
+    b->addComponent<TestUnlistedProbe>();
+    probed("C");
+    eng::GameObject* d = eng::GameObject::create("D");
+    d->addComponent<TestQuietPart>();
+    w.step(0.0f);
+    traceLog().clear();
+    w.step(0.025f); // one fixed step
+    EXPECT_EQ(traced(), (Strings{"C.fixedUpdate", "B.ownUpdate", "C.update", "C.lateUpdate"}));
+}
+
 TEST_F(LifecycleTest, ALoadedSceneWakesAndEnablesEverythingBeforeAnyStart) {
     ASSERT_TRUE(eng::SceneManager::loadSceneFile(fixtureScene("TestLifeScene").string(), "TestLifeScene", -1));
     EXPECT_EQ(traced().size(), 8u) << "four objects woke and enabled inside the load";
