@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -48,6 +49,9 @@ constexpr float kTolerance = 1.0f;
 // Touch targets keep this far apart, in canvas units (about a millimetre on a phone): targets
 // that touch read as one and take each other's presses.
 constexpr float kTargetGap = 8.0f;
+// The height of the banner's strip at the top of the screen, in canvas units, as the menus
+// draw its placeholder.
+constexpr float kBannerStrip = 160.0f;
 
 std::string sizeName(const ScreenShape& s) {
     return std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
@@ -337,6 +341,21 @@ private:
     std::set<const eng::GameObject*> bannerPlaces_;
 };
 
+// The build index of the first scene that creates the banner's strip.
+int firstSceneWithStrip() {
+    static const int first = [] {
+        for (const std::string& scene : eng::Project::buildList()) {
+            eng::World world;
+            const int index = eng::Project::buildIndexOf(scene);
+            if (eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, index) &&
+                !eng::GameObject::findObjectsOfType<game::AdSafeAreaManager>(true).empty())
+                return index;
+        }
+        return std::numeric_limits<int>::max();
+    }();
+    return first;
+}
+
 std::vector<std::string> contentScenes() {
     eng::Project::load();
     std::vector<std::string> scenes = eng::Project::buildList();
@@ -363,11 +382,14 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
     const std::string& scene = GetParam();
     eng::World world;
     ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
-    // Screens with a banner are checked with the banner's strip kept clear (online) and
-    // without it (offline from the start).
+    // The banner's strip, once the menus have shown it, lives on into every scene a player
+    // goes to after them: those screens are checked with the strip kept clear (online) and
+    // without it (offline from the start). What comes before it (the first start's screens)
+    // and the developer scenes, opened alone, never have it.
     std::vector<game::SafeAreaProfile> profiles{game::SafeAreaProfile::None};
-    if (!eng::GameObject::findObjectsOfType<game::AdSafeAreaManager>(true).empty()) profiles.push_back(game::SafeAreaProfile::AdSpace_Top);
-    float strip = 0.0f;
+    const int index = eng::Project::buildIndexOf(scene);
+    if (index >= 0 && index >= firstSceneWithStrip()) profiles.push_back(game::SafeAreaProfile::AdSpace_Top);
+    float strip = kBannerStrip;
     for (const game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) strip = std::max(strip, s->adSpace);
 
     std::vector<eng::Canvas*> roots;

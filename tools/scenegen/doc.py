@@ -65,10 +65,30 @@ REFERENCE = (1920, 1080)
 SAFE_UNITS = (SAFE_MARGIN * REFERENCE[0], SAFE_MARGIN * REFERENCE[1])
 
 
+# The banner's strip at the top of the screen, in canvas units. The strip's placeholder lives
+# on from the menus into every scene, so every layer in the safe area keeps it clear while it
+# is shown.
+BANNER_STRIP = 160
+
+
 def safe_rect():
     """The rect of a full-screen layer that keeps to the safe area on every screen shape."""
     return {"type": "RectTransform", "anchorMin": [SAFE_MARGIN, SAFE_MARGIN], "anchorMax": [1 - SAFE_MARGIN, 1 - SAFE_MARGIN],
             "pivot": [0.5, 0.5], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}
+
+
+def safe_area(under_strip=True):
+    """The components of a full-screen layer in the safe area; `under_strip`: and under the
+    banner's strip while the strip is shown (a layer whose top lies below the strip anyway
+    stays put)."""
+    if not under_strip:
+        return [safe_rect()]
+    return [safe_rect(), {"type": "SafeAreaLayout", "adSpace": BANNER_STRIP, "margin": SAFE_MARGIN}]
+
+
+# Dialog cards sit this much below the screen's centre, so that a tall card is centred in what
+# the banner's strip leaves free and its title is never under the strip.
+CARD_DROP = (BANNER_STRIP - SAFE_UNITS[1]) / 2
 
 
 def _is_stretch(r):
@@ -103,22 +123,10 @@ def into_safe_area(children):
     return children
 
 
-def anchor_in_safe_area(o):
-    """Moves the anchor of an object placed from a screen edge onto the same edge of the safe
-    area, for objects whose parent fills the screen and cannot be made a safe layer."""
-    r = next((c for c in o.get("components", []) if c["type"] == "RectTransform"), None)
-    if r is None or "anchorMin" not in r or r["anchorMin"] != r.get("anchorMax"):
-        return o
-    into_safe_area([o])
-    anchor = [SAFE_MARGIN if a == 0 else 1 - SAFE_MARGIN if a == 1 else a for a in r["anchorMin"]]
-    r["anchorMin"], r["anchorMax"] = list(anchor), list(anchor)
-    return o
-
-
-def safe_layer(name, children, **kw):
+def safe_layer(name, children, under_strip=True, **kw):
     """A full-screen layer of a canvas (a HUD, a control panel) holding its children in the
-    safe area."""
-    return obj(name, components=[safe_rect()], children=into_safe_area(children), **kw)
+    safe area (and under the banner's strip, see `safe_area`)."""
+    return obj(name, components=safe_area(under_strip), children=into_safe_area(children), **kw)
 
 
 def image(colour, sprite="Rounded", raycast=True, **kw):
@@ -173,7 +181,7 @@ def card(name, title, size, children, active=False, dim=True, title_colour="#fff
         kids.append(obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.55], "")]))
     body = [label("Title", title, 72, True, (0.5, 1), (size[0] - 60, 110), (0, -70), colour=title_colour)]
     body += children
-    kids.append(obj("Card", components=[rect((0.5, 0.5), None, size, (0, 0)), image([0.11, 0.14, 0.2, 0.96])], children=body))
+    kids.append(obj("Card", components=[rect((0.5, 0.5), None, size, (0, -CARD_DROP)), image([0.11, 0.14, 0.2, 0.96])], children=body))
     return obj(name, components=[rect(stretch=True)], children=kids, active=active)
 
 

@@ -10,7 +10,7 @@ import math
 import random
 
 from . import props
-from .doc import (obj, safe_layer, anchor_in_safe_area, into_safe_area, safe_rect, mesh, shape, box, rect, image, text, label, call, show, button, card,
+from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card,
                   PRIMARY, SECONDARY, DANGER, GLASS)
 from . import enemies, settings
 from . import traffic
@@ -429,7 +429,7 @@ def minimap_camera():
     return obj("MinimapCamera", (M.START[0], GROUND_Y + 100, M.START[1] + 8), (90, 0, 0), components=[
         {"type": "Camera", "fieldOfView": 60, "depth": 1, "viewportRect": [round(x, 4), round(y, 4), round(w, 4), round(h, 4)],
          "clearFlags": "SolidColor", "backgroundColor": "#1c2a38", "nearClipPlane": 1, "farClipPlane": 250},
-        {"type": "Minimap", "target": "AllPlayers/PlayerRobot", "range": 60, "frame": "Canvas/HUD/MinimapFrame"},
+        {"type": "Minimap", "target": "AllPlayers/PlayerRobot", "range": 60, "frame": "Canvas/Map/MinimapFrame"},
     ])
 
 
@@ -547,7 +547,7 @@ def briefing(n, instruction, top=138, active=None):
                                              image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)], children=[
         label("Text", "LEVEL %d:  %s" % (n, instruction), 30, False, stretch=True, box_size=(-40, -12))])
     return obj("Briefing", active=active, components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 5}],
-               children=[anchor_in_safe_area(objective)])
+               children=[safe_layer("Safe", [objective])])
 
 
 def level_enemies(n, mark):
@@ -680,15 +680,20 @@ def hud():
     kids[-1]["components"][0]["pivot"] = [1, 1]
     # Esc and the gamepad's start press it (and the pause panel's resume) like a touch.
     kids[-1]["components"].append({"type": "ButtonShortcut", "input": "Pause"})
+    return safe_layer("HUD", kids)
+
+
+def minimap():
     frame = []
     mw, mh = MAP_SIZE
     for nm, size, pos in [("Top", (mw + 12, 6), (0, mh / 2 + 3)), ("Bottom", (mw + 12, 6), (0, -mh / 2 - 3)),
                           ("Left", (6, mh), (-mw / 2 - 3, 0)), ("Right", (6, mh), (mw / 2 + 3, 0))]:
         frame.append(obj(nm, components=[rect((0.5, 0.5), None, size, pos), image([1, 1, 1, 0.8], "", raycast=False)]))
     frame.append(obj("You", components=[rect((0.5, 0.5), None, (26, 26), (0, 0)), image("#40e0ff", "Circle", raycast=False)]))
-    kids.append(obj("MinimapFrame", components=[rect((1, 1), (0.5, 0.5), MAP_SIZE, (-MAP_POS[0] - mw / 2, -MAP_POS[1] - mh / 2))],
-                    children=frame))
-    return safe_layer("HUD", kids)
+    # The map hangs below the banner's strip already: it keeps its place when the strip shows,
+    # clear of the controls under it.
+    return safe_layer("Map", [obj("MinimapFrame", components=[rect((1, 1), (0.5, 0.5), MAP_SIZE, (-MAP_POS[0] - mw / 2, -MAP_POS[1] - mh / 2))],
+                                  children=frame)], under_strip=False)
 
 
 TRANSFORM_BUTTONS = [
@@ -705,8 +710,10 @@ TRANSFORM_BUTTONS = [
 def transform_bar():
     kids = []
     for i, (name, cap, method, colour, locked) in enumerate(TRANSFORM_BUTTONS):
-        badge = [obj("Video", components=[rect((1, 1), (0.5, 0.5), (44, 44), (-22, -22)), image("#d6343f", "Play", raycast=False)])] if locked else []
-        kids.append(button(name, cap, colour, (1, 1), (120, 120), (-58, -176 - i * 132), clicks=[call(H, "Handler", method)],
+        badge = [obj("Video", components=[rect((1, 1), (0.5, 0.5), (36, 36), (-16, -16)), image("#d6343f", "Play", raycast=False)])] if locked else []
+        # Small enough that the column still fits under the pause button when the banner's
+        # strip pushes both down.
+        kids.append(button(name, cap, colour, (1, 1), (110, 110), (-63, -176 - i * 120), clicks=[call(H, "Handler", method)],
                            font=28, sprite="Circle", children=badge))
     return safe_layer("TransformBar", kids)
 
@@ -957,7 +964,7 @@ def canvas():
     return obj("Canvas", components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 10}], children=[
         # The red flash of a hit, under everything else.
         obj("DamageFlash", active=False, components=[rect(stretch=True), image([0.85, 0.05, 0.05, 0.3], "", raycast=False)]),
-        hud(), controls(), transform_bar(), back_buttons(), toasts(),
+        hud(), minimap(), controls(), transform_bar(), back_buttons(), toasts(),
         # The fade of the bike change covers the HUD but not the panels.
         obj("BikeFade", active=False, components=[rect(stretch=True), image([0.02, 0.03, 0.05, 0.92], "")], children=[
             label("Text", "GET READY...", 60, True, (0.5, 0.5), (800, 120), (0, 0))]),

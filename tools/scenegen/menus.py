@@ -4,7 +4,7 @@ the coin store, the coin offer, the spin wheel and the loading screen).
 
 Both screens share the look of the main menu: the ad strip at the top, a safe area under it,
 the coin balance top left, centred cards for dialogs and short toasts for notices."""
-from .doc import obj, into_safe_area, shape, box, rect, image, text, label, call, show, button, card, PRIMARY, SECONDARY, DANGER, DISABLED
+from .doc import obj, safe_layer, BANNER_STRIP, shape, box, rect, image, text, label, call, show, button, card, PRIMARY, SECONDARY, DANGER, DISABLED
 from .robots import PALETTES, ROBOT_NAMES, robot_figure, body_colours
 
 SAFE = "Canvas/Safe/"
@@ -29,13 +29,13 @@ def ad_strip():
     """The banner's place at the top of the screen, as on the main menu."""
     return obj("AdSafeArea", components=[{"type": "AdSafeAreaManager", "adSpaceUI": "AdSafeArea/Strip"}], children=[
         obj("Strip", components=[{"type": "RectTransform"}, {"type": "Canvas", "sortOrder": 50}], children=[
-            obj("Bar", components=[rect((0.5, 1), (0.5, 1), (0, 160)) | {"anchorMin": [0, 1], "anchorMax": [1, 1]},
+            obj("Bar", components=[rect((0.5, 1), (0.5, 1), (0, BANNER_STRIP)) | {"anchorMin": [0, 1], "anchorMax": [1, 1]},
                                    image([0.05, 0.06, 0.09, 0.55], "", raycast=False)])])])
 
 
 def canvas(safe_children, overlays):
     """The screen's canvas: the safe area under the ad strip, then full-screen overlays on top."""
-    safe = obj("Safe", components=[rect(stretch=True), {"type": "SafeAreaLayout", "adSpace": 160}], children=into_safe_area(safe_children))
+    safe = safe_layer("Safe", safe_children)
     return obj("Canvas", components=[{"type": "RectTransform"}, {"type": "Canvas"}], children=[safe] + overlays)
 
 

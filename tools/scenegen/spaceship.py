@@ -55,9 +55,8 @@ def crosshair():
 
 
 def canvas():
+    # Space has no minimap and no bike: the HUD is the other scenes' without the map.
     hud = gameplay.hud()
-    # Space has no minimap and no bike: the frame and the offer go, the rest of the HUD is the other scenes'.
-    hud["children"] = [c for c in hud["children"] if c["name"] != "MinimapFrame"]
     return obj("Canvas", components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 10}], children=[
         obj("DamageFlash", active=False, components=[rect(stretch=True), image([0.85, 0.05, 0.05, 0.3], "", raycast=False)]),
         hud, crosshair(), controls(), gameplay.toasts(), gameplay.panels(bike=False),

@@ -4,7 +4,7 @@ conversation that opens it, a hint panel for each control (a card that says what
 pulsing ring with an arrow round the control it names), the target cars, the water enemy and
 the closing instruction that hands over to the robot's gameplay scene."""
 from . import enemies, gameplay
-from .doc import obj, box, safe_rect, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
+from .doc import obj, box, safe_area, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
 from .gameplay import RC, WALK, AIM, ROBOT, GROUND_Y, WATER_Y
 from .maps import training_ground as T
 from .robots import PALETTES
@@ -220,7 +220,7 @@ def canvas():
     hints = [hint_panel(name, title, what, find(kids, under(path)), scale) for name, title, what, path, scale in HINT_PANELS]
     # Over the controls, under the loading screen.
     # In the safe area, as the controls the hints point at are.
-    kids.insert(kids.index(panels), obj("Hints", components=[safe_rect()], children=hints))
+    kids.insert(kids.index(panels), obj("Hints", components=safe_area(), children=hints))
     kids.insert(kids.index(panels), conversation())
     kids.insert(kids.index(panels), instruction_panel())
     return c

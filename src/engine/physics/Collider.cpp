@@ -64,8 +64,9 @@ void Collider::onDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    // Known since the last sync unless something moved it since.
-    if (entry_ && entry_->placed && !entry_->needsHome && entry_->syncedVersion == transform().version())
+    // Known since the last sync unless it (or an ancestor) got a new parent since: bodies that
+    // come or go above it send it home again themselves.
+    if (entry_ && entry_->placed && !entry_->needsHome && entry_->lineage == transform().lineage())
         return entry_->owner ? entry_->owner->rb : nullptr;
     for (const GameObject* o = &gameObject(); o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
         for (Rigidbody* r : o->getComponents<Rigidbody>())
