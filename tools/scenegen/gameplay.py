@@ -894,6 +894,41 @@ LETTER_PAUSE = 0.03
 VOICES = ["voice_level%d" % n for n in range(1, 7)]
 
 
+# What the modes that start in another form fight in the war levels (their spawners' enemies),
+# by the mode's number (TransformMode): the level's line in that mode says so.
+MODE_FIGHTS = [
+    (4, "Drive into the enemy robots and run down %d of them"),          # car
+    (5, "Ride into the enemy robots and run down %d of them"),           # bike
+    (6, "Pursuers chase you through the sky: shoot down %d of them"),    # dolphin (starts flying)
+    (8, "Drone waves hang over the streets: shoot down %d enemy drones"),
+    (9, "Pursuers chase you over the roofs: shoot down %d of them"),     # fly
+    (11, "Enemy crocodiles prowl the shore: take down %d enemies"),
+    (12, "Pursuers chase you over the bay: shoot down %d of them"),      # shark (starts flying)
+]
+
+
+def mode_instructions():
+    """Each such mode's line for every level, from the level's title, kill target and clock."""
+    out = []
+    for mode, fight in MODE_FIGHTS:
+        lines = []
+        for (title, _text, _spawn, _mark, _bike, kills, timed) in M.LEVELS:
+            # A war level is won at twice its kill target.
+            line = "%s. %s" % (title, fight % (2 * kills))
+            lines.append(line + (" before the time runs out." if timed else "."))
+        out.append({"Mode": mode, "Instructions": lines})
+    return out
+
+
+def mode_fields():
+    """The mode lines of a map scene and the objective lines they go to; the spaceship scene,
+    one mode only, has none."""
+    if not hasattr(M, "ENEMY_WAVES"):
+        return {}
+    return {"ModeInstructions": mode_instructions(),
+            "ObjectiveTexts": ["Levels/Level%d/Briefing/Objective/Text" % (i + 1) for i in range(len(M.LEVELS))]}
+
+
 def instruction_panel():
     """The level's instruction, typed with its voice while the game stands still; OK sets the
     game going (and may be pressed before the typing is done)."""
@@ -902,7 +937,8 @@ def instruction_panel():
         rect(stretch=True),
         {"type": "AudioSource", "playOnAwake": False},
         {"type": "AutoType", "WarModeInstruction": [lv[1] for lv in M.LEVELS], "AudioVoices": VOICES, "letterSound": "blip",
-         "sound": P, "insTructionText": P + "/Card/Text", "okBtn": P + "/Card/Ok", "letterPause": LETTER_PAUSE},
+         "sound": P, "insTructionText": P + "/Card/Text", "okBtn": P + "/Card/Ok", "letterPause": LETTER_PAUSE,
+         **mode_fields()},
     ], children=[
         obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.45], "")]),
         obj("Card", components=[rect((0.5, 0.5), None, (1100, 480), (0, 40)), image([0.11, 0.14, 0.2, 0.96])], children=[

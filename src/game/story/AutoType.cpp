@@ -11,6 +11,7 @@ RS_REGISTER_COMPONENT(AutoType)
 
 void AutoType::reflect(eng::Reflector<AutoType>& r) {
     r.field("WarModeInstruction", &AutoType::WarModeInstruction).field("AudioVoices", &AutoType::AudioVoices);
+    r.field("ModeInstructions", &AutoType::ModeInstructions).field("ObjectiveTexts", &AutoType::ObjectiveTexts);
     r.field("letterSound", &AutoType::letterSound).field("sound", &AutoType::sound);
     r.field("insTructionText", &AutoType::insTructionText).field("okBtn", &AutoType::okBtn);
     r.field("letterPause", &AutoType::letterPause).field("message", &AutoType::message);
@@ -25,7 +26,11 @@ void AutoType::start() {
     const int level = GameManager::Instance().CurrentLevel;
     // A level the scene has no instruction for shows an empty panel rather than reading past
     // the list.
-    if (level >= 1 && static_cast<size_t>(level) <= WarModeInstruction.size()) {
+    if (const std::string* line = modeLine(level)) {
+        message = *line;
+        const size_t i = static_cast<size_t>(level - 1);
+        if (i < ObjectiveTexts.size() && ObjectiveTexts[i]) ObjectiveTexts[i]->setText("LEVEL " + std::to_string(level) + ":  " + message);
+    } else if (level >= 1 && static_cast<size_t>(level) <= WarModeInstruction.size()) {
         message = WarModeInstruction[static_cast<size_t>(level - 1)];
     } else {
         message.clear();
@@ -35,6 +40,14 @@ void AutoType::start() {
         letterSound = AudioVoices[static_cast<size_t>(level - 1)];
     startRoutine(typeInstruction(level));
     eng::Time::setTimeScale(0.0f);
+}
+
+const std::string* AutoType::modeLine(int level) const {
+    const ModeType mode = GameManager::Instance().TransformMode;
+    for (const ModeInstruction& m : ModeInstructions)
+        if (m.Mode == mode && level >= 1 && static_cast<size_t>(level) <= m.Instructions.size())
+            return &m.Instructions[static_cast<size_t>(level - 1)];
+    return nullptr;
 }
 
 eng::Routine AutoType::typeInstruction(int level) {

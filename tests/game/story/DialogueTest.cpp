@@ -163,6 +163,37 @@ TEST_F(Instruction, ALevelWithoutItsTextShowsAnEmptyPanelAndStaysSilent) {
     }
 }
 
+TEST_F(Instruction, AModeWithEnemiesOfItsOwnBriefsAndMarksItsOwnLineAndTheOthersTheWarLine) {
+    const struct {
+        ModeType mode;
+        int level;
+        const char* message;   // typed on the card
+        const char* objective; // the HUD's objective line afterwards
+    } cases[] = {
+        {ModeType::DroneMode, 2, "drones 2", "LEVEL 2:  drones 2"},
+        {ModeType::CrocodileMode, 1, "crocodiles 1", "LEVEL 1:  crocodiles 1"},
+        {ModeType::WarMode, 2, "L2 go", "war line"},        // no line of its own: the scene's line stays
+        {ModeType::SubmarineMode, 1, "L1 go", "war line"},  // fights robots on foot like the war mode
+        {ModeType::DroneMode, 3, "L3 go", "war line"},      // a level past the mode's list
+    };
+    for (const auto& c : cases) {
+        eng::SceneManager::loadSceneNow("Story");
+        GameManager::Instance().TransformMode = c.mode;
+        AutoType* a = build(c.level);
+        a->ModeInstructions = {{ModeType::DroneMode, {"drones 1", "drones 2"}}, {ModeType::CrocodileMode, {"crocodiles 1"}}};
+        for (int i = 1; i <= 3; ++i) {
+            eng::Text* line = label("Objective" + std::to_string(i));
+            line->text = "war line";
+            a->ObjectiveTexts.emplace_back(line);
+        }
+        frames(1);
+        EXPECT_EQ(a->message, c.message) << "mode " << static_cast<int>(c.mode) << ", level " << c.level;
+        EXPECT_EQ(a->ObjectiveTexts[static_cast<size_t>(c.level - 1)]->text, c.objective) << "mode " << static_cast<int>(c.mode);
+        a->ok();
+    }
+    GameManager::Instance().TransformMode = ModeType::WarMode;
+}
+
 TEST_F(Dialogue, AFixedInstructionTypesItselfAndCharactersStayWhole) {
     eng::Text* t = label("Text");
     t->text = "stale";
