@@ -926,7 +926,21 @@ def mode_fields():
     if not hasattr(M, "ENEMY_WAVES"):
         return {}
     return {"ModeInstructions": mode_instructions(),
-            "ObjectiveTexts": ["Levels/Level%d/Briefing/Objective/Text" % (i + 1) for i in range(len(M.LEVELS))]}
+            "ObjectiveTexts": ["Levels/Level%d/%s" % (i + 1, objective_text_path()) for i in range(len(M.LEVELS))]}
+
+
+def objective_text_path():
+    """Where the objective line sits in a level's briefing, read off the briefing itself."""
+    def find(o, path):
+        here = path + [o["name"]]
+        if o["name"] == "Text" and path and path[-1] == "Objective":
+            return here
+        for c in o.get("children", []):
+            found = find(c, here)
+            if found:
+                return found
+        return None
+    return "/".join(find(briefing(1, ""), []))
 
 
 def instruction_panel():
