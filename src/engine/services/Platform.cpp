@@ -66,10 +66,12 @@ void DeviceInfo::overrideSystemMemoryMB(int mb) { g_memoryOverrideMB.store(mb > 
 
 namespace {
 std::atomic<bool> g_forcedOffline{false};
+std::atomic<bool> g_forcedOnline{false};
 }
 
 NetworkReachability Reachability::current() {
     if (g_forcedOffline.load()) return NetworkReachability::NotReachable;
+    if (g_forcedOnline.load()) return NetworkReachability::ViaLocalArea;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool reachable = false;
@@ -86,6 +88,7 @@ NetworkReachability Reachability::current() {
 }
 
 void Reachability::setForcedOffline(bool offline) { g_forcedOffline.store(offline); }
+void Reachability::setForcedOnline(bool online) { g_forcedOnline.store(online); }
 bool Reachability::forcedOffline() { return g_forcedOffline.load(); }
 
 // --- UrlOpener -------------------------------------------------------------------------

@@ -25,6 +25,8 @@ public:
     // forced offline by `--offline` or a script action.
     static NetworkReachability current();
     static void setForcedOffline(bool offline);
+    // Tests of the online paths on a machine that has no network; forced offline still wins.
+    static void setForcedOnline(bool online);
     static bool forcedOffline();
 };
 
