@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
+# play.sh shares build/ and switches the tests and benchmarks off there: switch them on again, and
+# let an empty test run fail rather than pass.
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRS_WERROR=ON -DRS_LEAN_DEBUG_INFO=ON \
-  ${CMAKE_EXTRA_ARGS:-} >/dev/null
+  -DRS_BUILD_TESTS=ON -DRS_BUILD_BENCH=ON ${CMAKE_EXTRA_ARGS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j"$(nproc)" "$@"
