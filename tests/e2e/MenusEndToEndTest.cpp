@@ -152,13 +152,7 @@ TEST_F(MenusEndToEnd, TheBoughtScoutPlaysItsOwnScene) {
 }
 
 // The machine's own network, whatever a test forced before.
-bool machineOnline() {
-    const bool forced = eng::Reachability::forcedOffline();
-    eng::Reachability::setForcedOffline(false);
-    const bool online = eng::Reachability::current() != eng::NetworkReachability::NotReachable;
-    eng::Reachability::setForcedOffline(forced);
-    return online;
-}
+bool machineOnline() { return eng::Reachability::machine() != eng::NetworkReachability::NotReachable; }
 
 TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCoinsOfAnOffer) {
     if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";

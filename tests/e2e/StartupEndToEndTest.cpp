@@ -75,13 +75,7 @@ int countEvents(const std::vector<json>& events, const std::string& name) {
 }
 
 // The machine's own network, whatever a test forced before.
-bool machineOnline() {
-    const bool forced = eng::Reachability::forcedOffline();
-    eng::Reachability::setForcedOffline(false);
-    const bool online = eng::Reachability::current() != eng::NetworkReachability::NotReachable;
-    eng::Reachability::setForcedOffline(forced);
-    return online;
-}
+bool machineOnline() { return eng::Reachability::machine() != eng::NetworkReachability::NotReachable; }
 
 class StartupEndToEnd : public ::testing::Test {
 protected:

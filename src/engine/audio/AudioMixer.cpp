@@ -15,6 +15,9 @@ namespace {
     w.addPhaseHook(FramePhase::EndOfFrame, [] { AudioMixer::get().advance(Time::unscaledDeltaTime()); });
 });
 
+// A volume a caller or a settings file gave: anything not finite is silence, the rest 0..1.
+float unitVolume(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
+
 } // namespace
 
 AudioMixer& AudioMixer::get() { return World::current().extension<AudioMixer>(); }
@@ -97,16 +100,12 @@ size_t AudioMixer::activeVoicesOwnedBy(ObjectId owner) const {
 
 void AudioMixer::setMasterVolume(float volume) {
     std::lock_guard lock(mutex_);
-    master_ = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
+    master_ = unitVolume(volume);
 }
 float AudioMixer::masterVolume() const {
     std::lock_guard lock(mutex_);
     return master_;
 }
-namespace {
-float unitVolume(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
-} // namespace
-
 void AudioMixer::setMusicVolume(float volume) {
     std::lock_guard lock(mutex_);
     music_ = unitVolume(volume);

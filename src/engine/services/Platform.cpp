@@ -72,6 +72,10 @@ std::atomic<bool> g_forcedOnline{false};
 NetworkReachability Reachability::current() {
     if (g_forcedOffline.load()) return NetworkReachability::NotReachable;
     if (g_forcedOnline.load()) return NetworkReachability::ViaLocalArea;
+    return machine();
+}
+
+NetworkReachability Reachability::machine() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool reachable = false;

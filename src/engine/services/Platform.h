@@ -24,6 +24,9 @@ public:
     // The operating system's view (any non-loopback interface up with an address), unless
     // forced offline by `--offline` or a script action.
     static NetworkReachability current();
+    static bool online() { return current() != NetworkReachability::NotReachable; }
+    // The operating system's view, whatever was forced: for tests that need the real network.
+    static NetworkReachability machine();
     static void setForcedOffline(bool offline);
     // Tests of the online paths on a machine that has no network; forced offline still wins.
     static void setForcedOnline(bool online);

@@ -11,7 +11,6 @@ RS_REGISTER_COMPONENT(AdSafeAreaManager)
 
 namespace {
 eng::Ref<AdSafeAreaManager> g_instance;
-bool anyNetworkReachable() { return eng::Reachability::current() != eng::NetworkReachability::NotReachable; }
 } // namespace
 
 void AdSafeAreaManager::reflect(eng::Reflector<AdSafeAreaManager>& r) {
@@ -39,7 +38,7 @@ void AdSafeAreaManager::onDestroy() {
 }
 
 void AdSafeAreaManager::ShowBar(bool value) {
-    if (value && anyNetworkReachable()) {
+    if (value && eng::Reachability::online()) {
         SimIdx = 2;
         SafeAreaLayout::Sim = SafeAreaProfile::AdSpace_Top;
         if (adSpaceUI) adSpaceUI->setActive(true);

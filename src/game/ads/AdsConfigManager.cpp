@@ -23,8 +23,6 @@ bool flag(AD_Placeholders p) {
     return config && config->GetRemoteConfigBoolValue(p);
 }
 
-bool anyNetworkReachable() { return eng::Reachability::current() != eng::NetworkReachability::NotReachable; }
-
 } // namespace
 
 void AdsConfigManager::reflect(eng::Reflector<AdsConfigManager>& r) {
@@ -240,7 +238,7 @@ eng::Routine AdsConfigManager::ConnectionRoutine() {
     // Real time throughout: the loop itself holds the game at time scale 0.
     co_await eng::waitRealtime(0.2);
     while (true) {
-        if (anyNetworkReachable()) {
+        if (eng::Reachability::online()) {
             eng::Time::setTimeScale(1.0f);
             EnableDisableNoInternetPopup(false);
             co_await eng::waitRealtime(0.6);

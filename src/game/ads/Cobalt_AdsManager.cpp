@@ -20,8 +20,7 @@ bool offerGate() { return Cobalt_AdsManager::IsInternetAvailable() && config() &
 } // namespace
 
 bool Cobalt_AdsManager::IsInternetAvailable() {
-    const auto r = eng::Reachability::current();
-    return r == eng::NetworkReachability::ViaLocalArea || r == eng::NetworkReachability::ViaCarrier;
+    return eng::Reachability::online();
 }
 
 void Cobalt_AdsManager::ShowBanner() {

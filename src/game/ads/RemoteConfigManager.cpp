@@ -17,8 +17,6 @@ namespace {
 
 eng::Ref<RemoteConfigManager> g_instance;
 
-bool online() { return eng::Reachability::current() != eng::NetworkReachability::NotReachable; }
-
 std::string keyOf(const RemoteConfigVariable& v) { return std::string(placeholderKey(v.placeholderName)); }
 
 bool fitsInt(const eng::json& j) {
@@ -105,7 +103,7 @@ bool RemoteConfigManager::MakeClient() {
 void RemoteConfigManager::StartUp() {
     UpdateRemoteConfigVariableValues();
     if (!MakeClient()) return;
-    if (!online()) {
+    if (!eng::Reachability::online()) {
         // Nothing can arrive while offline; the ad start-up runs this again once the network
         // is back.
         eng::Log::info("Remote configuration: offline; the saved values stay in force");

@@ -183,7 +183,7 @@ void SimulatedAdNetwork::Update(double realtimeNow) {
         const float draw = eng::Random::value();
         const auto& pattern = config_.failedLoads[static_cast<size_t>(i)];
         std::string error;
-        if (eng::Reachability::current() == eng::NetworkReachability::NotReachable) error = "no network";
+        if (!eng::Reachability::online()) error = "no network";
         else if (std::find(pattern.begin(), pattern.end(), s.attempts) != pattern.end()) error = "no fill (failure pattern)";
         else if (!(config_.fillRate >= 1.0 || draw < config_.fillRate)) error = "no fill";
         if (error.empty()) {

@@ -59,8 +59,7 @@ void GDPRScript::update() {
 void GDPRScript::Initilize() { checkafterinternetcheck(); }
 
 bool GDPRScript::IsInternetAvailable() const {
-    const auto r = eng::Reachability::current();
-    return r == eng::NetworkReachability::ViaCarrier || r == eng::NetworkReachability::ViaLocalArea;
+    return eng::Reachability::online();
 }
 
 void GDPRScript::checkafterinternetcheck() {
