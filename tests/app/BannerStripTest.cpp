@@ -38,7 +38,6 @@ protected:
     }
     void TearDown() override {
         eng::Reachability::setForcedOffline(false);
-        eng::Reachability::setForcedOnline(false);
         game::SafeAreaLayout::Sim = game::SafeAreaProfile::None;
         SaveFolderTest::TearDown();
     }
@@ -60,7 +59,6 @@ eng::ScreenRect drawnAt(eng::GameObject& canvasObject, const eng::GameObject& ta
 TEST_P(BannerStripInALevel, ThePauseButtonKeepsBelowTheStripOnlyWhileItIsShown) {
     const Route& route = GetParam();
     eng::Reachability::setForcedOffline(route.offline);
-    eng::Reachability::setForcedOnline(!route.offline);
     eng::World world;
     ASSERT_TRUE(eng::SceneManager::loadSceneNow("LevelSelection"));
     world.step(kFrame);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/GameBinary.h"
+#include "engine/services/Platform.h"
 #include "engine/services/TempDir.h"
 
 namespace {
@@ -34,12 +35,15 @@ struct Replay {
     const char* name;
     const char* scene;
     const char* script;
+    bool needsNetwork = false; // the script lifts --offline and waits for the network to come back
 };
 
 class Determinism : public ::testing::TestWithParam<Replay> {};
 
 TEST_P(Determinism, TheSameSeedAndScriptGiveTheSameDumpTwice) {
     const Replay& c = GetParam();
+    if (c.needsNetwork && eng::Reachability::machine() == eng::NetworkReachability::NotReachable)
+        GTEST_SKIP() << "this machine has no network to come back to";
     const testutil::TempDir tmp;
     const fs::path& dir = tmp.path();
     std::string dumps[2];
@@ -66,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, Determinism,
     ::testing::Values(Replay{"a_fight_with_punches_and_kicks", "GamePlayDolphin", "war_fight_punch_and_kick.json"},
                       Replay{"a_level_won_by_fighting", "GamePlayDolphin", "war_level1_won_by_fighting.json"},
-                      Replay{"the_first_start_offline", "ConsentScreen", "startup_offline.json"}),
+                      Replay{"the_first_start_offline", "ConsentScreen", "startup_offline.json", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

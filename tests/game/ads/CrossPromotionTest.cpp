@@ -27,8 +27,6 @@ protected:
     }
     void TearDown() override {
         eng::UrlOpener::setLauncher({});
-        eng::Reachability::setForcedOffline(false);
-        eng::Reachability::setForcedOnline(false);
         SaveData::Instance.reset();
         SafeAreaLayout::Sim = SafeAreaProfile::None;
         AdsFolderTest::TearDown();
@@ -87,7 +85,6 @@ TEST_F(CrossPromotionTest, TheBannerStripIsReservedOnlyWhileOnline) {
     EXPECT_EQ(panel->getComponent<eng::RectTransform>()->sizeDelta.y, 0.0f);
 
     eng::Reachability::setForcedOffline(false);
-    eng::Reachability::setForcedOnline(true);
     manager->ShowBar(true);
     world.step(1.0f / 60);
     EXPECT_EQ(manager->SimIdx, 2);
