@@ -858,6 +858,16 @@ def panels(bike=True):
     return obj("Panels", components=[rect(stretch=True)], children=kids)
 
 
+def lock_note(mark, button_path=None):
+    """The mark (an image or a label) shows only while its button, the named one or else its
+    parent, cannot be touched."""
+    badge = {"type": "LockBadge"}
+    if button_path:
+        badge["button"] = button_path
+    mark["components"].append(badge)
+    return mark
+
+
 def bike_panel():
     """The offer of the level's bike, in the map's own words."""
     P = "Canvas/Panels/"
@@ -867,7 +877,13 @@ def bike_panel():
         label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -299), colour="#ffd34d"),
         label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -244), colour="#c8d0dc"),
         label("Balance", "0", 56, True, (0.5, 1), (300, 70), (170, -299)),
-        button("BuyWithCoins", "BUY", PRIMARY, (0.5, 0), (360, 130), (-200, 60), clicks=[call(H, "Handler", "GiveBikeByCoins")]),
+        # Short of the price, BUY cannot be touched: it shows a lock and the note says why, as
+        # the other shops say it.
+        lock_note(label("NotEnoughCoins", "NOT ENOUGH COINS", 34, True, (0.5, 1), (820, 50), (0, -372), colour="#ff6b6b"),
+                  P + "BikePanel/Card/BuyWithCoins"),
+        button("BuyWithCoins", "BUY", PRIMARY, (0.5, 0), (360, 130), (-200, 60), clicks=[call(H, "Handler", "GiveBikeByCoins")],
+               children=[lock_note(obj("Lock", components=[rect((0, 0.5), (0.5, 0.5), (54, 54), (48, 0)),
+                                                           image("#ffffff", "Lock", raycast=False)]))]),
         button("WatchVideo", "VIDEO", SECONDARY, (0.5, 0), (360, 130), (200, 60), clicks=[call(H, "Handler", "WatchVideoForBike")],
                children=[obj("Play", components=[rect((1, 0.5), (0.5, 0.5), (50, 50), (-40, 0)), image("#ffffff", "Play", raycast=False)])]),
         button("Close", "", DANGER, (1, 1), (120, 120), (-20, -20), clicks=[show(P + "BikePanel", False)], sprite="Circle",

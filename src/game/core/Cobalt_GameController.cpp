@@ -320,8 +320,8 @@ void Cobalt_GameController::playEffect(const std::string& clip) {
     if (auto* source = FX_AudioSource->getComponent<eng::AudioSource>()) source->playOneShot(clip);
 }
 
-// The ring coins collected since the last credit go to the saved balance; the handler keeps
-// showing the level's total. Paying the whole count at every check paid the same coins again
+// The ring coins collected since the last credit go to the saved balance; the handler's count
+// keeps the level's total. Paying the whole count at every check paid the same coins again
 // and again.
 void Cobalt_GameController::creditRingCoins() {
     if (!SaveData::Instance) return;
@@ -463,6 +463,7 @@ void Cobalt_GameController::RewardOnRewardedInterAd() {
     if (Handler* h = Handler::Instance.get(); h && SaveData::Instance) {
         SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 2LL * h->LevelEarnedCoins);
         Cobalt_SaveLoad::SaveProgress();
+        h->redrawCoins();
     }
     startRoutine(CompleteMethod());
 }
