@@ -247,6 +247,10 @@ TEST_F(HarbourCity, AGroupOfEnemiesBringsTheRobotDownAndTheLevelIsLostOnce) {
     EXPECT_EQ(p.save["WarModeLevel"], 1);
     EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_6_started", "careermode_gameplay_6_failed"}))
         << "bullets that keep coming after the end report no second loss";
+    const json* line = componentOf(p, "Canvas/Panels/LevelFailed/Card/Coins", "Text");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ((*line)["text"], "+" + std::to_string(p.save["Coins"].get<int>()) + " COINS")
+        << "the lost panel tells what the kills before the end paid";
     EXPECT_EQ(problems(p), Names{});
 }
 

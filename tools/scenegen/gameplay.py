@@ -824,11 +824,12 @@ def panels(bike=True):
     kids.append(settings.instance())
     kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 820), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
-        obj("Stars", components=[rect((0.5, 1), None, (420, 110), (0, -212))], children=[
-            obj("Star%d" % s, components=[rect((0.5, 0.5), None, (100, 100), ((s - 1) * 130, 0)), image("#ffd34d", "Star", raycast=False)])
+        obj("Stars", components=[rect((0.5, 1), None, (420, 90), (0, -205))], children=[
+            obj("Star%d" % s, components=[rect((0.5, 0.5), None, (90, 90), ((s - 1) * 130, 0)), image("#ffd34d", "Star", raycast=False)])
             for s in range(3)]),
-        button("Next", "NEXT LEVEL", PRIMARY, (0.5, 1), (560, 130), (0, -345), clicks=[call(GC, CTRL, "NextLevel")]),
-        button("DoubleCoins", "DOUBLE COINS", "#c8a040", (0.5, 1), (560, 110), (0, -485),
+        level_coins(-298, 44),
+        button("Next", "NEXT LEVEL", PRIMARY, (0.5, 1), (560, 120), (0, -362), clicks=[call(GC, CTRL, "NextLevel")]),
+        button("DoubleCoins", "DOUBLE COINS", "#c8a040", (0.5, 1), (560, 100), (0, -494),
                clicks=[call(GC, CTRL, "StartCountdownPanel")], font=42,
                children=[obj("Video", components=[rect((1, 0.5), (0.5, 0.5), (54, 54), (-44, 0)), image("#ffffff", "Play", raycast=False)])]),
         button("Retry", "RETRY", SECONDARY, (0.5, 0), (260, 110), (-150, 50), clicks=[call(GC, CTRL, "RetryLevel")], font=40),
@@ -836,13 +837,15 @@ def panels(bike=True):
     ], title_colour="#ffd34d"))
     kids.append(card("FinalComplete", M.FINAL_TITLE, (1000, 700), [
         label("Subtitle", M.FINAL_SUBTITLE, 36, False, (0.5, 1), (900, 60), (0, -150)),
-        obj("Trophy", components=[rect((0.5, 1), None, (150, 150), (0, -240)), image("#ffd34d", "Star", raycast=False)]),
+        obj("Trophy", components=[rect((0.5, 1), None, (120, 120), (0, -225)), image("#ffd34d", "Star", raycast=False)]),
+        level_coins(-350, 44),
         button("Menu", "MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
         button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, 110), (0, 30), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
     ], title_colour="#ffd34d"))
     kids.append(card("LevelFailed", "LEVEL FAILED", (900, 720), [
         label("Subtitle", "Your robot is down. Try again?", 36, False, (0.5, 1), (800, 60), (0, -150)),
         obj("Icon", components=[rect((0.5, 1), None, (120, 120), (0, -230)), image(DANGER, "Cross", raycast=False)]),
+        level_coins(-352, 38, 46),
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
     ], title_colour="#ff6b6b"))
@@ -856,6 +859,14 @@ def panels(bike=True):
     kids.append(instruction_panel())
     kids.append(loading_panel(M.LOADING_TIP))
     return obj("Panels", components=[rect(stretch=True)], children=kids)
+
+
+def level_coins(y, font, height=56):
+    """The result panel's line of what the level paid: "+110 COINS"; the kills' coins stay paid
+    when the level is lost."""
+    line = label("Coins", "+0 COINS", font, True, (0.5, 1), (600, height), (0, y), colour="#ffd34d")
+    line["components"].append({"type": "LevelCoinsText"})
+    return line
 
 
 def lock_note(mark, button_path=None):
@@ -1071,12 +1082,14 @@ def game_controller(levels=None, players=None):
         "Game_Elements": {
             "LevelComplete": "Canvas/Panels/LevelComplete", "FinalComplete": "Canvas/Panels/FinalComplete",
             "LevelFailed": "Canvas/Panels/LevelFailed", "PauseMenu": "Canvas/Panels/PauseMenu",
-            "LoadingScreen": "Canvas/Panels/Loading", "Timer": "Canvas/HUD/Timer", "Timer_txt": "Canvas/HUD/Timer/Text"},
+            "LoadingScreen": "Canvas/Panels/Loading", "Timer": "Canvas/HUD/Timer", "Timer_txt": "Canvas/HUD/Timer/Text",
+            "GameOverReason_txt": "Canvas/Panels/LevelFailed/Card/Subtitle"},
         "SFX_Elements": {"BGMusicLoops": ["Music"], "LevelCompleteSFX": "coin", "LevelFailedSFX": "explosion",
                          "CountDown": "CountDownSound"},
         "PlayableLevels": len(M.LEVELS),
         "Levels": level_table() if levels is None else levels,
-        "States": [{"Icon": "Cross", "Reason": "Your robot was destroyed"}, {"Icon": "Pause", "Reason": "The time ran out"}],
+        # What the failure panel says: destroyed (0), or out of time (1).
+        "States": [{"Icon": "Cross", "Reason": "Your robot is down. Try again?"}, {"Icon": "Pause", "Reason": "Time ran out. Try again?"}],
         "GameWinDelay": 1.0,
         "GameLooseDelay": 1.0,
         "CountdownForRewardedInterAd": "Canvas/Panels/DoubleCoinsCountdown",

@@ -147,6 +147,7 @@ void Handler::reflect(eng::Reflector<Handler>& r) {
         .field("LevelEarnedCoins", &Handler::LevelEarnedCoins)
         .field("Coins", &Handler::Coins)
         .field("CoinsText", &Handler::CoinsText)
+        .field("PaidCoins", &Handler::PaidCoins)
         .field("healthBar", &Handler::healthBar)
         .field("MaxHealth", &Handler::MaxHealth)
         .field("CurrentHealth", &Handler::CurrentHealth)
@@ -815,6 +816,7 @@ void Handler::levelCompleteCheck() {
     if (SaveData::Instance) {
         SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 20);
         Cobalt_SaveLoad::SaveProgress();
+        PaidCoins = Helper::SaturatingAdd(PaidCoins, 20);
     }
     LevelEarnedCoins = Helper::SaturatingAdd(LevelEarnedCoins, 50);
     redrawKills();
@@ -838,6 +840,7 @@ void Handler::Reward() {
     if (SaveData::Instance) {
         SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 15);
         Cobalt_SaveLoad::SaveProgress();
+        PaidCoins = Helper::SaturatingAdd(PaidCoins, 15);
     }
     LevelEarnedCoins = Helper::SaturatingAdd(LevelEarnedCoins, 50);
     redrawPoints();
@@ -868,6 +871,7 @@ eng::Routine Handler::CoinsCounter(int value, RingRewardType type) {
         co_await eng::waitRealtime(0.05);
         if (type == RingRewardType::Coins) {
             ++Coins;
+            PaidCoins = Helper::SaturatingAdd(PaidCoins, 1);
             redrawCoins();
         }
     }
@@ -880,6 +884,11 @@ int Handler::shownCoins() const {
 
 void Handler::redrawCoins() {
     if (CoinsText) CoinsText->setText(std::to_string(shownCoins()));
+}
+
+void Handler::CountPaidCoins(int coins) {
+    PaidCoins = Helper::SaturatingAdd(PaidCoins, coins);
+    redrawCoins();
 }
 
 int Handler::TakeUncreditedCoins() {

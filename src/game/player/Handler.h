@@ -77,6 +77,9 @@ public:
     int LevelEarnedCoins = 0; // what the double-coins offer doubles
     int Coins = 0;            // ring coins of this level; always the level's total
     eng::Ref<eng::Text> CoinsText; // the player's coins (see redrawCoins)
+    // The coins this level has paid into the player's balance: kills, ring coins and a doubled
+    // reward. The result panels show it.
+    int PaidCoins = 0;
     eng::Ref<eng::Image> healthBar; // the health itself is the fill amount, 1 full, 0 dead
     float MaxHealth = 100.0f;
     float CurrentHealth = 0.0f;
@@ -158,6 +161,8 @@ public:
     // of ring coins to the balance leaves it where it was.
     int shownCoins() const;
     void redrawCoins();
+    // A payment made at the end of the level (the doubled reward): counted and shown.
+    void CountPaidCoins(int coins);
 
     // --- bike ------------------------------------------------------------------------------
     void ActiveBikePanel();
