@@ -142,8 +142,8 @@ def player_selection():
         button("Buy", "UNLOCK", VIDEO, (1, 0), (380, 140), (-58, 40), font=56, active=False),
         button("UnlockVideo", "", VIDEO, (1, 0), (380, 120), (-58, 200), clicks=[call(C, S, "UnlockSecondPlayer")], active=False, children=[
             label("Caption", "WATCH VIDEO", 36, True, (0.5, 1), (360, 50), (0, -8)),
-            label("Count", "0", 36, True, (0.5, 0), (120, 50), (-40, 10)),
-            label("Of", "/ %d" % SECOND_ROBOT_VIDEOS, 36, True, (0.5, 0), (120, 50), (40, 10))]),
+            label("Count", "0", 36, True, (0.5, 0), (120, 50), (-72, 10), "MiddleRight"),
+            label("Of", "/ %d" % SECOND_ROBOT_VIDEOS, 36, True, (0.5, 0), (120, 50), (60, 10), "MiddleLeft")]),
     ]
     # The back button sits in the corner of the safe area with the margins of the others.
     safe[0]["components"][0]["anchoredPosition"] = [58, -20]
@@ -370,8 +370,9 @@ def coin_store():
             obj("Icon", components=[rect((0.5, 1), (0.5, 1), (90, 90), (0, -30)), image(GOLD, "Circle", raycast=False)]),
             label("Coins", "%d COINS" % price, 48, True, (0.5, 1), (380, 70), (0, -135)),
             label("Videos", "WATCH %d VIDEOS" % videos, 32, False, (0.5, 1), (380, 50), (0, -205)),
-            label("Count", "0", 40, True, (0.5, 1), (120, 60), (-50, -262)),
-            label("Of", "/ %d" % videos, 40, True, (0.5, 1), (120, 60), (50, -262)),
+            # "0 / 2": the count and its total read as one figure.
+            label("Count", "0", 40, True, (0.5, 1), (120, 60), (-72, -262), "MiddleRight"),
+            label("Of", "/ %d" % videos, 40, True, (0.5, 1), (120, 60), (60, -262), "MiddleLeft"),
             button("Watch", "WATCH", VIDEO, (0.5, 0), (320, 110), (0, 30), clicks=[call(S + "Card", "CoinsStoreManager", "AddRewardCoins", p)], font=46)]))
     body = obj("Card", components=[rect((0.5, 0.5), None, (1440, 820), (0, -40)), image(CARD_BG, "Rounded"),
                                    {"type": "CoinsStoreManager", "CoinsText": S + "Card/Balance/Amount",

@@ -316,5 +316,43 @@ TEST_F(LevelScene, TheSpaceshipModeKeepsEveryLevelObjectAndPlacesNoPlayer) {
     EXPECT_FALSE(active("LevelComplete"));
 }
 
+// The failure panel says why the level ended: the clock, or the player going down.
+struct LossCase {
+    const char* name;
+    bool onTheClock;
+    const char* says;
+};
+
+class FailureReason : public LevelScene, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(FailureReason, ThePanelSaysWhyTheLevelWasLost) {
+    const LossCase& c = GetParam();
+    build(1, 1, 0, c.onTheClock ? 2 : 0);
+    controller->States = {{"Cross", "Shot down"}, {"Pause", "Out of time"}};
+    eng::Text* reason = object("Reason")->addComponent<eng::Text>();
+    controller->Game_Elements.GameOverReason_txt = reason;
+    begin();
+    if (!c.onTheClock) GameManager::Instance().GameLoose(0);
+    seconds(4.0);
+    EXPECT_TRUE(active("LevelFailed"));
+    EXPECT_EQ(reason->text, c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, FailureReason,
+                         ::testing::Values(LossCase{"OnTheClock", true, "Out of time"}, LossCase{"ByADeath", false, "Shot down"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A doubled reward paid while the won panel is up is part of what the level paid.
+TEST_F(LevelScene, TheDoubledRewardIsCountedInTheLevelsPaidCoins) {
+    build(1, 1);
+    begin();
+    const int start = savedCoins();
+    handler->Reward(); // a kill: 15 paid, 50 to the level's double-coins figure
+    EXPECT_EQ(handler->PaidCoins, 15);
+    controller->RewardOnRewardedInterAd();
+    EXPECT_EQ(savedCoins(), start + 15 + 100);
+    EXPECT_EQ(handler->PaidCoins, 15 + 100);
+}
+
 } // namespace
 } // namespace game
