@@ -10,7 +10,7 @@ import math
 import random
 
 from . import props
-from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card,
+from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card, lock_note, lock_icon,
                   PRIMARY, SECONDARY, DANGER, GLASS)
 from . import enemies, settings
 from . import traffic
@@ -879,16 +879,6 @@ def level_coins(y, font, height=56):
     return line
 
 
-def lock_note(mark, button_path=None):
-    """The mark (an image or a label) shows only while its button, the named one or else its
-    parent, cannot be touched."""
-    badge = {"type": "LockBadge"}
-    if button_path:
-        badge["button"] = button_path
-    mark["components"].append(badge)
-    return mark
-
-
 def bike_panel():
     """The offer of the level's bike, in the map's own words."""
     P = "Canvas/Panels/"
@@ -903,10 +893,10 @@ def bike_panel():
         lock_note(label("NotEnoughCoins", "NOT ENOUGH COINS", 34, True, (0.5, 1), (820, 50), (0, -372), colour="#ff6b6b"),
                   P + "BikePanel/Card/BuyWithCoins"),
         button("BuyWithCoins", "BUY", PRIMARY, (0.5, 0), (360, 130), (-200, 60), clicks=[call(H, "Handler", "GiveBikeByCoins")],
-               children=[lock_note(obj("Lock", components=[rect((0, 0.5), (0.5, 0.5), (54, 54), (48, 0)),
-                                                           image("#ffffff", "Lock", raycast=False)]))]),
+               children=[lock_icon()]),
         button("WatchVideo", "VIDEO", SECONDARY, (0.5, 0), (360, 130), (200, 60), clicks=[call(H, "Handler", "WatchVideoForBike")],
-               children=[obj("Play", components=[rect((1, 0.5), (0.5, 0.5), (50, 50), (-40, 0)), image("#ffffff", "Play", raycast=False)])]),
+               children=[obj("Play", components=[rect((1, 0.5), (0.5, 0.5), (50, 50), (-40, 0)), image("#ffffff", "Play", raycast=False)]),
+                         lock_icon()]),
         button("Close", "", DANGER, (1, 1), (120, 120), (-20, -20), clicks=[show(P + "BikePanel", False)], sprite="Circle",
                children=[obj("Icon", components=[rect(stretch=True, size=(-50, -50)), image("#ffffff", "Cross", raycast=False)])]),
     ])

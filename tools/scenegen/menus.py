@@ -4,7 +4,7 @@ the coin store, the coin offer, the spin wheel and the loading screen).
 
 Both screens share the look of the main menu: the ad strip at the top, a safe area under it,
 the coin balance top left, centred cards for dialogs and short toasts for notices."""
-from .doc import obj, safe_layer, BANNER_STRIP, shape, box, rect, image, text, label, call, show, button, card, PRIMARY, SECONDARY, DANGER, DISABLED
+from .doc import obj, safe_layer, BANNER_STRIP, shape, box, rect, image, text, label, call, show, button, card, lock_icon, PRIMARY, SECONDARY, DANGER, DISABLED
 from .robots import PALETTES, ROBOT_NAMES, robot_figure, body_colours
 
 SAFE = "Canvas/Safe/"
@@ -343,8 +343,9 @@ def spin_wheel():
         button("Spin", "", PRIMARY, (1, 0.5), (560, 140), (-60, -10), clicks=[call(W + "Card", "SpinnerManager", "Spin")], children=[
             label("Label", "SPIN", 56, True, stretch=True),
             obj("Ready", components=[rect((1, 1), (0.5, 0.5), (48, 48), (-10, -10)), image(GOLD, "Star", raycast=False)])]),
+        # The lock shows while no video is to hand (and while the wheel turns).
         button("WatchVideo", "+1 SPIN (VIDEO)", VIDEO, (1, 0.5), (560, 130), (-60, -180), clicks=[call(W + "Card", "SpinnerManager", "WatchVideo")],
-               font=44),
+               font=44, children=[lock_icon(40)]),
         button("Close", "X", DANGER, (1, 1), (110, 110), (-20, -20), clicks=[show("Canvas/SpinWheel", False)], font=56),
     ])
     body["components"].append({"type": "SpinnerManager", "SpinButton": W + "Card/Spin", "WatchVideoBtn": W + "Card/WatchVideo",
