@@ -248,7 +248,10 @@ def mode_card(i, key, caption, mode, icon, colour):
                    obj("Icon", components=[rect((0.5, 0.5), None, (110, 110), (0, 35)), image([1, 1, 1, 0.9], icon, raycast=False)]),
                    label("Caption", caption, 38, True, (0.5, 0), (250, 70), (0, 40)),
                    obj("Badge", active=(mode != 0), components=[rect((1, 1), (1, 1), (110, 70), (-10, -10)), image(VIDEO, "Rounded", raycast=False)],
-                       children=[obj("Icon", components=[rect((0.5, 0.5), None, (44, 44), (0, 0)), image("#ffffff", "Play", raycast=False)])])])
+                       children=[obj("Icon", components=[rect((0.5, 0.5), None, (44, 44), (0, 0)), image("#ffffff", "Play", raycast=False)])]),
+                   # Before the tutorial is done only the career card leads anywhere; the others say so.
+                   obj("Lock", components=[rect((0, 1), (0, 1), (56, 56), (16, -16)), image("#ffffff", "Lock", raycast=False),
+                                           {"type": "LockBadge"}])])
 
 
 def level_button(n, x, y, size=150):
