@@ -91,6 +91,9 @@ ROBOTS = [
     ("Buy the heavy to unlock it.", 45, 60, 95, True, True, 6000),
 ]
 SECOND_ROBOT_VIDEOS = 3
+# A notice's place right of the colour dialog (which is 660 wide at the safe area's left edge),
+# clear of its buttons, of the arrows over the stage and (nearly) of the coins.
+BESIDE_COLOUR_DIALOG = (290, 190)
 PS = "Canvas/Safe/"
 
 
@@ -179,8 +182,9 @@ def player_selection():
         colour_buy, purchase, confetti,
         toast("NotEnoughCoins", "NOT ENOUGH COINS", DANGER),
         toast("Congrats", "ROBOT UNLOCKED!", PRIMARY),
-        toast("NotEnoughCoinsColor", "NOT ENOUGH COINS FOR THIS COLOUR", DANGER),
-        toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED),
+        # The colour dialog stays up under these two: they show beside it, over the stage.
+        toast("NotEnoughCoinsColor", "NOT ENOUGH COINS FOR THIS COLOUR", DANGER, BESIDE_COLOUR_DIALOG, 960),
+        toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED, BESIDE_COLOUR_DIALOG, 960),
         reward_panel(),
         loading_overlay([("Tip", "Tip: every robot can wear any colour you unlock.", True)]),
     ]
