@@ -830,9 +830,6 @@ def panels(bike=True):
         level_coins(-298, 44),
         button("Next", "NEXT LEVEL", PRIMARY, (0.5, 1), (560, 120), (0, -362), clicks=[call(GC, CTRL, "NextLevel")]),
         double_coins(),
-        # Without a video to hand the offer cannot be touched, and this says why.
-        lock_note(label("NoVideo", "No video right now", 30, False, (0.5, 1), (560, 44), (0, -600), colour="#c8d0dc"),
-                  "Canvas/Panels/LevelComplete/Card/DoubleCoins"),
         button("Retry", "RETRY", SECONDARY, (0.5, 0), (260, 110), (-150, 50), clicks=[call(GC, CTRL, "RetryLevel")], font=40),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (260, 110), (150, 50), clicks=[call(GC, CTRL, "MainMenu")], font=40),
     ], title_colour="#ffd34d"))
@@ -865,9 +862,13 @@ def panels(bike=True):
 def double_coins():
     """The won panel's offer to double the level's coins by a rewarded interstitial."""
     offer = button("DoubleCoins", "DOUBLE COINS", "#c8a040", (0.5, 1), (560, 100), (0, -494),
-                   clicks=[call(GC, CTRL, "StartCountdownPanel")], font=42,
-                   children=[obj("Video", components=[rect((1, 0.5), (0.5, 0.5), (54, 54), (-44, 0)), image("#ffffff", "Play", raycast=False)])])
-    offer["components"].append({"type": "RewardedInterstitialButton"})
+                   clicks=[call(GC, CTRL, "StartCountdownPanel")], font=42, children=[
+                       obj("Video", components=[rect((1, 0.5), (0.5, 0.5), (54, 54), (-44, 0)), image("#ffffff", "Play", raycast=False)]),
+                       # Without a video to hand the offer cannot be touched, and this says why.
+                       lock_note(label("NoVideo", "No video right now", 30, False, (0.5, 0), (560, 44), (0, -6), colour="#c8d0dc"))])
+    offer["components"].append({"type": "DoubleCoinsOffer"})
+    # The note hangs under the button.
+    offer["children"][-1]["components"][0]["pivot"] = [0.5, 1]
     return offer
 
 

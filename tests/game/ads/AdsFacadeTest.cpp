@@ -2,8 +2,8 @@
 #include "game/ads/Cobalt_AdsManager.h"
 #include "game/ads/MaxMediationManager.h"
 #include "game/ads/RemoteConfigManager.h"
-#include "game/ads/RewardedInterstitialButton.h"
 #include "game/ads/SimulatedAdNetwork.h"
+#include "game/core/DoubleCoinsOffer.h"
 
 #include "AdsTestSupport.h"
 #include "engine/core/Random.h"
@@ -241,7 +241,7 @@ TEST_F(AdsTest, AnOfferOfARewardedInterstitialCanBeTouchedOnlyWhileOneIsLoaded) 
     build();
     auto* offer = eng::GameObject::create("DoubleCoins");
     auto* button = offer->addComponent<eng::Button>();
-    offer->addComponent<RewardedInterstitialButton>();
+    offer->addComponent<DoubleCoinsOffer>();
     world.step(1.0f / 60);
     EXPECT_TRUE(button->interactable);
     eng::Reachability::setForcedOffline(true);

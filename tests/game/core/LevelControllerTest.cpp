@@ -13,6 +13,8 @@
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
+#include "engine/ui/Button.h"
+#include "game/core/DoubleCoinsOffer.h"
 #include "game/player/Handler.h"
 #include "SaveFolderFixture.h"
 
@@ -342,9 +344,13 @@ INSTANTIATE_TEST_SUITE_P(Losses, FailureReason,
                          ::testing::Values(LossCase{"OnTheClock", true, "Out of time"}, LossCase{"ByADeath", false, "Shot down"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A doubled reward paid while the won panel is up is part of what the level paid.
-TEST_F(LevelScene, TheDoubledRewardIsCountedInTheLevelsPaidCoins) {
+// A doubled reward paid while the won panel is up is part of what the level paid, and the
+// offer is made once.
+TEST_F(LevelScene, TheDoubledRewardIsCountedInTheLevelsPaidCoinsAndItsOfferGoes) {
     build(1, 1);
+    eng::GameObject* offer = object("DoubleCoins");
+    offer->addComponent<eng::Button>();
+    offer->addComponent<DoubleCoinsOffer>();
     begin();
     const int start = savedCoins();
     handler->Reward(); // a kill: 15 paid, 50 to the level's double-coins figure
@@ -352,6 +358,9 @@ TEST_F(LevelScene, TheDoubledRewardIsCountedInTheLevelsPaidCoins) {
     controller->RewardOnRewardedInterAd();
     EXPECT_EQ(savedCoins(), start + 15 + 100);
     EXPECT_EQ(handler->PaidCoins, 15 + 100);
+    EXPECT_TRUE(offer->activeSelf());
+    frames(1);
+    EXPECT_FALSE(offer->activeSelf()) << "the level's coins are doubled once";
 }
 
 } // namespace
