@@ -1,5 +1,8 @@
 // A physics step of 500 dynamic bodies dropped on 1,000 static colliders, through our layer
 // and with the same world built in Bullet directly, measured in one run so the two compare.
+// Both run the same simulation: the counters each reports (bodies awake, touching manifolds,
+// contact points, the sum of the bodies' heights, the broadphase tree's depth) come out equal,
+// so any difference in time is what our layer adds.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,6 +28,28 @@ bool isBall(int i) { return i % 2 == 0; }
 // Steps first so bodies are mid-fall and landing while measured: the busy part of a level.
 constexpr int kWarmSteps = 20;
 
+void reportWork(benchmark::State& state, btDiscreteDynamicsWorld& world) {
+    int awake = 0, manifolds = 0, points = 0;
+    double heights = 0.0;
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+        const btCollisionObject* o = world.getCollisionObjectArray()[i];
+        if (o->isStaticOrKinematicObject()) continue;
+        awake += o->isActive() ? 1 : 0;
+        heights += o->getWorldTransform().getOrigin().y();
+    }
+    btDispatcher& d = *world.getDispatcher();
+    for (int m = 0; m < d.getNumManifolds(); ++m) {
+        int n = d.getManifoldByIndexInternal(m)->getNumContacts();
+        manifolds += n > 0 ? 1 : 0;
+        points += n;
+    }
+    state.counters["awake"] = awake;
+    state.counters["manifolds"] = manifolds;
+    state.counters["points"] = points;
+    state.counters["heights"] = heights;
+    if (auto* bp = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())) state.counters["treeDepth"] = btDbvt::maxdepth(bp->m_sets[0].m_root);
+}
+
 void BM_PhysicsStepOurLayer(benchmark::State& state) {
     eng::World w;
     for (int i = 0; i < kStatics; ++i) {
@@ -37,11 +62,17 @@ void BM_PhysicsStepOurLayer(benchmark::State& state) {
         o->transform().setPosition(bodyPos(i));
         if (isBall(i)) o->addComponent<eng::SphereCollider>()->setRadius(0.5f);
         else o->addComponent<eng::BoxCollider>()->setSize({1, 1, 1});
-        o->addComponent<eng::Rigidbody>()->setAngularDrag(0.0f);
+        auto* rb = o->addComponent<eng::Rigidbody>();
+        // Raw Bullet has neither angular drag nor a cap on the spin: with the cap a spinning
+        // crate lands differently and the two would not simulate the same world.
+        rb->setAngularDrag(0.0f);
+        rb->setMaxAngularVelocity(1e6f);
     }
     auto& pw = eng::detail::PhysicsWorld::of();
+    pw.sync(); // the level's load: everything goes into Bullet
     for (int i = 0; i < kWarmSteps; ++i) pw.fixedStep(0.02f);
     for (auto _ : state) pw.fixedStep(0.02f);
+    reportWork(state, pw.dynamics());
 }
 BENCHMARK(BM_PhysicsStepOurLayer)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
@@ -78,6 +109,7 @@ void BM_PhysicsStepRawBullet(benchmark::State& state) {
     }
     for (int i = 0; i < kWarmSteps; ++i) world.stepSimulation(0.02f, 0);
     for (auto _ : state) world.stepSimulation(0.02f, 0);
+    reportWork(state, world);
     for (auto& b : bodies) world.removeRigidBody(b.get());
     for (auto& o : statics) world.removeCollisionObject(o.get());
 }

@@ -153,6 +153,12 @@ TEST_F(HarbourCity, TheBikeBoughtWithCoinsTurnsBackIntoTheRobotWhenItsTimeIsUp) 
     EXPECT_FALSE(timerOff) << "a bought ride has its count-down";
 }
 
+TEST_F(HarbourCity, TheBikeOfferShortOfCoinsShowsItsLockedBuyButtonAndATapOnItBuysNothing) {
+    Played p = play("war_bike_offer_short_of_coins");
+    EXPECT_EQ(p.save["Coins"], 0) << "nothing was spent";
+    EXPECT_EQ(problems(p), Names{}) << "the locked button does not even try to buy";
+}
+
 TEST_F(HarbourCity, ANoVideoTapDuringTheWaitAfterTheLastKillStillWinsTheLevel) {
     Played p = play("war_no_video_tap_keeps_the_won_level");
     EXPECT_EQ(p.save["WarModeLevel"], 2);
@@ -241,6 +247,10 @@ TEST_F(HarbourCity, AGroupOfEnemiesBringsTheRobotDownAndTheLevelIsLostOnce) {
     EXPECT_EQ(p.save["WarModeLevel"], 1);
     EXPECT_EQ(eventNames(p), (Names{"careermode_gameplay_6_started", "careermode_gameplay_6_failed"}))
         << "bullets that keep coming after the end report no second loss";
+    const json* line = componentOf(p, "Canvas/Panels/LevelFailed/Card/Coins", "Text");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ((*line)["text"], "+" + std::to_string(p.save["Coins"].get<int>()) + " COINS")
+        << "the lost panel tells what the kills before the end paid";
     EXPECT_EQ(problems(p), Names{});
 }
 

@@ -4,7 +4,8 @@
 // player has finished the tutorial, seen the spaceship's first cutscene and once watched the
 // card's video (the video itself is played by the menus' own end-to-end run); the test reads
 // what the run left: the scene, the save file (the mode's counter on level 2 where the mode
-// keeps one, the kills' coins paid), the analytics lines and the log.
+// keeps one, the kills' coins paid, shown on the HUD and on the won panel), the analytics lines
+// and the log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +67,16 @@ TEST_P(ModeFromTheLevelSelection, LevelOneIsWonInTheModesSceneAndTheSaveMovesOn)
     for (const char* counter : kCounters)
         EXPECT_EQ(save[counter], m.counter && std::string(m.counter) == counter ? 2 : 1) << counter;
     EXPECT_GT(save["Coins"].get<int>(), 0) << "the kills paid into the save";
+    const auto textAt = [&d](const std::string& path) {
+        for (const auto& o : d["objects"])
+            if (o["path"] == path)
+                for (const auto& c : o["components"])
+                    if (c["type"] == "Text") return c["text"].get<std::string>();
+        return std::string("(no text at ") + path + ")";
+    };
+    const std::string coins = std::to_string(save["Coins"].get<int>());
+    EXPECT_EQ(textAt("Canvas/HUD/Coins/Amount"), coins) << "the HUD shows the player's coins, the kills' pay included";
+    EXPECT_EQ(textAt("Canvas/Panels/LevelComplete/Card/Coins"), "+" + coins + " COINS") << "the panel tells what the level paid";
     Names events;
     std::ifstream lines(data / "analytics.jsonl");
     for (std::string line; std::getline(lines, line);)

@@ -174,6 +174,21 @@ def button(name, caption, colour, anchor=(0.5, 0.5), size=(480, 130), pos=(0, 0)
     return obj(name, components=[rect(anchor, None, size, pos), image(colour, sprite), b], children=kids, active=active)
 
 
+def lock_note(mark, button_path=None):
+    """The mark (an image or a label) shows only while its button, the named one or else its
+    parent, cannot be touched."""
+    badge = {"type": "LockBadge"}
+    if button_path:
+        badge["button"] = button_path
+    mark["components"].append(badge)
+    return mark
+
+
+def lock_icon(x=48):
+    """A lock at the left end of a button, shown while the button cannot be touched."""
+    return lock_note(obj("Lock", components=[rect((0, 0.5), (0.5, 0.5), (54, 54), (x, 0)), image("#ffffff", "Lock", raycast=False)]))
+
+
 def card(name, title, size, children, active=False, dim=True, title_colour="#ffffff"):
     """A centred card over a dimmed game: the panel style of every dialog."""
     kids = []

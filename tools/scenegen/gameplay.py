@@ -10,7 +10,7 @@ import math
 import random
 
 from . import props
-from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card,
+from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card, lock_note, lock_icon,
                   PRIMARY, SECONDARY, DANGER, GLASS)
 from . import enemies, settings
 from . import traffic
@@ -824,25 +824,26 @@ def panels(bike=True):
     kids.append(settings.instance())
     kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 820), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
-        obj("Stars", components=[rect((0.5, 1), None, (420, 110), (0, -212))], children=[
-            obj("Star%d" % s, components=[rect((0.5, 0.5), None, (100, 100), ((s - 1) * 130, 0)), image("#ffd34d", "Star", raycast=False)])
+        obj("Stars", components=[rect((0.5, 1), None, (420, 90), (0, -205))], children=[
+            obj("Star%d" % s, components=[rect((0.5, 0.5), None, (90, 90), ((s - 1) * 130, 0)), image("#ffd34d", "Star", raycast=False)])
             for s in range(3)]),
-        button("Next", "NEXT LEVEL", PRIMARY, (0.5, 1), (560, 130), (0, -345), clicks=[call(GC, CTRL, "NextLevel")]),
-        button("DoubleCoins", "DOUBLE COINS", "#c8a040", (0.5, 1), (560, 110), (0, -485),
-               clicks=[call(GC, CTRL, "StartCountdownPanel")], font=42,
-               children=[obj("Video", components=[rect((1, 0.5), (0.5, 0.5), (54, 54), (-44, 0)), image("#ffffff", "Play", raycast=False)])]),
+        level_coins(-298, 44),
+        button("Next", "NEXT LEVEL", PRIMARY, (0.5, 1), (560, 120), (0, -362), clicks=[call(GC, CTRL, "NextLevel")]),
+        double_coins(),
         button("Retry", "RETRY", SECONDARY, (0.5, 0), (260, 110), (-150, 50), clicks=[call(GC, CTRL, "RetryLevel")], font=40),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (260, 110), (150, 50), clicks=[call(GC, CTRL, "MainMenu")], font=40),
     ], title_colour="#ffd34d"))
     kids.append(card("FinalComplete", M.FINAL_TITLE, (1000, 700), [
         label("Subtitle", M.FINAL_SUBTITLE, 36, False, (0.5, 1), (900, 60), (0, -150)),
-        obj("Trophy", components=[rect((0.5, 1), None, (150, 150), (0, -240)), image("#ffd34d", "Star", raycast=False)]),
+        obj("Trophy", components=[rect((0.5, 1), None, (120, 120), (0, -225)), image("#ffd34d", "Star", raycast=False)]),
+        level_coins(-350, 44),
         button("Menu", "MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
         button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, 110), (0, 30), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
     ], title_colour="#ffd34d"))
     kids.append(card("LevelFailed", "LEVEL FAILED", (900, 720), [
         label("Subtitle", "Your robot is down. Try again?", 36, False, (0.5, 1), (800, 60), (0, -150)),
         obj("Icon", components=[rect((0.5, 1), None, (120, 120), (0, -230)), image(DANGER, "Cross", raycast=False)]),
+        level_coins(-352, 38, 46),
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
     ], title_colour="#ff6b6b"))
@@ -858,6 +859,27 @@ def panels(bike=True):
     return obj("Panels", components=[rect(stretch=True)], children=kids)
 
 
+def double_coins():
+    """The won panel's offer to double the level's coins by a rewarded interstitial."""
+    offer = button("DoubleCoins", "DOUBLE COINS", "#c8a040", (0.5, 1), (560, 100), (0, -494),
+                   clicks=[call(GC, CTRL, "StartCountdownPanel")], font=42, children=[
+                       obj("Video", components=[rect((1, 0.5), (0.5, 0.5), (54, 54), (-44, 0)), image("#ffffff", "Play", raycast=False)]),
+                       # Without a video to hand the offer cannot be touched, and this says why.
+                       lock_note(label("NoVideo", "No video right now", 30, False, (0.5, 0), (560, 44), (0, -6), colour="#c8d0dc"))])
+    offer["components"].append({"type": "DoubleCoinsOffer"})
+    # The note hangs under the button.
+    offer["children"][-1]["components"][0]["pivot"] = [0.5, 1]
+    return offer
+
+
+def level_coins(y, font, height=56):
+    """The result panel's line of what the level paid: "+110 COINS"; the kills' coins stay paid
+    when the level is lost."""
+    line = label("Coins", "+0 COINS", font, True, (0.5, 1), (600, height), (0, y), colour="#ffd34d")
+    line["components"].append({"type": "LevelCoinsText"})
+    return line
+
+
 def bike_panel():
     """The offer of the level's bike, in the map's own words."""
     P = "Canvas/Panels/"
@@ -867,9 +889,15 @@ def bike_panel():
         label("Price", "100", 56, True, (0.5, 1), (300, 70), (-170, -299), colour="#ffd34d"),
         label("BalanceCaption", "YOUR COINS", 30, True, (0.5, 1), (300, 50), (170, -244), colour="#c8d0dc"),
         label("Balance", "0", 56, True, (0.5, 1), (300, 70), (170, -299)),
-        button("BuyWithCoins", "BUY", PRIMARY, (0.5, 0), (360, 130), (-200, 60), clicks=[call(H, "Handler", "GiveBikeByCoins")]),
+        # Short of the price, BUY cannot be touched: it shows a lock and the note says why, as
+        # the other shops say it.
+        lock_note(label("NotEnoughCoins", "NOT ENOUGH COINS", 34, True, (0.5, 1), (820, 50), (0, -372), colour="#ff6b6b"),
+                  P + "BikePanel/Card/BuyWithCoins"),
+        button("BuyWithCoins", "BUY", PRIMARY, (0.5, 0), (360, 130), (-200, 60), clicks=[call(H, "Handler", "GiveBikeByCoins")],
+               children=[lock_icon()]),
         button("WatchVideo", "VIDEO", SECONDARY, (0.5, 0), (360, 130), (200, 60), clicks=[call(H, "Handler", "WatchVideoForBike")],
-               children=[obj("Play", components=[rect((1, 0.5), (0.5, 0.5), (50, 50), (-40, 0)), image("#ffffff", "Play", raycast=False)])]),
+               children=[obj("Play", components=[rect((1, 0.5), (0.5, 0.5), (50, 50), (-40, 0)), image("#ffffff", "Play", raycast=False)]),
+                         lock_icon()]),
         button("Close", "", DANGER, (1, 1), (120, 120), (-20, -20), clicks=[show(P + "BikePanel", False)], sprite="Circle",
                children=[obj("Icon", components=[rect(stretch=True, size=(-50, -50)), image("#ffffff", "Cross", raycast=False)])]),
     ])
@@ -1055,12 +1083,14 @@ def game_controller(levels=None, players=None):
         "Game_Elements": {
             "LevelComplete": "Canvas/Panels/LevelComplete", "FinalComplete": "Canvas/Panels/FinalComplete",
             "LevelFailed": "Canvas/Panels/LevelFailed", "PauseMenu": "Canvas/Panels/PauseMenu",
-            "LoadingScreen": "Canvas/Panels/Loading", "Timer": "Canvas/HUD/Timer", "Timer_txt": "Canvas/HUD/Timer/Text"},
+            "LoadingScreen": "Canvas/Panels/Loading", "Timer": "Canvas/HUD/Timer", "Timer_txt": "Canvas/HUD/Timer/Text",
+            "GameOverReason_txt": "Canvas/Panels/LevelFailed/Card/Subtitle"},
         "SFX_Elements": {"BGMusicLoops": ["Music"], "LevelCompleteSFX": "coin", "LevelFailedSFX": "explosion",
                          "CountDown": "CountDownSound"},
         "PlayableLevels": len(M.LEVELS),
         "Levels": level_table() if levels is None else levels,
-        "States": [{"Icon": "Cross", "Reason": "Your robot was destroyed"}, {"Icon": "Pause", "Reason": "The time ran out"}],
+        # What the failure panel says: destroyed (0), or out of time (1).
+        "States": [{"Icon": "Cross", "Reason": "Your robot is down. Try again?"}, {"Icon": "Pause", "Reason": "Time ran out. Try again?"}],
         "GameWinDelay": 1.0,
         "GameLooseDelay": 1.0,
         "CountdownForRewardedInterAd": "Canvas/Panels/DoubleCoinsCountdown",

@@ -4,7 +4,7 @@ the coin store, the coin offer, the spin wheel and the loading screen).
 
 Both screens share the look of the main menu: the ad strip at the top, a safe area under it,
 the coin balance top left, centred cards for dialogs and short toasts for notices."""
-from .doc import obj, safe_layer, BANNER_STRIP, shape, box, rect, image, text, label, call, show, button, card, PRIMARY, SECONDARY, DANGER, DISABLED
+from .doc import obj, safe_layer, BANNER_STRIP, shape, box, rect, image, text, label, call, show, button, card, lock_icon, PRIMARY, SECONDARY, DANGER, DISABLED
 from .robots import PALETTES, ROBOT_NAMES, robot_figure, body_colours
 
 SAFE = "Canvas/Safe/"
@@ -91,6 +91,9 @@ ROBOTS = [
     ("Buy the heavy to unlock it.", 45, 60, 95, True, True, 6000),
 ]
 SECOND_ROBOT_VIDEOS = 3
+# A notice's place right of the colour dialog (which is 660 wide at the safe area's left edge),
+# clear of its buttons, of the arrows over the stage and (nearly) of the coins.
+BESIDE_COLOUR_DIALOG = (290, 190)
 PS = "Canvas/Safe/"
 
 
@@ -142,8 +145,8 @@ def player_selection():
         button("Buy", "UNLOCK", VIDEO, (1, 0), (380, 140), (-58, 40), font=56, active=False),
         button("UnlockVideo", "", VIDEO, (1, 0), (380, 120), (-58, 200), clicks=[call(C, S, "UnlockSecondPlayer")], active=False, children=[
             label("Caption", "WATCH VIDEO", 36, True, (0.5, 1), (360, 50), (0, -8)),
-            label("Count", "0", 36, True, (0.5, 0), (120, 50), (-40, 10)),
-            label("Of", "/ %d" % SECOND_ROBOT_VIDEOS, 36, True, (0.5, 0), (120, 50), (40, 10))]),
+            label("Count", "0", 36, True, (0.5, 0), (120, 50), (-72, 10), "MiddleRight"),
+            label("Of", "/ %d" % SECOND_ROBOT_VIDEOS, 36, True, (0.5, 0), (120, 50), (60, 10), "MiddleLeft")]),
     ]
     # The back button sits in the corner of the safe area with the margins of the others.
     safe[0]["components"][0]["anchoredPosition"] = [58, -20]
@@ -179,8 +182,9 @@ def player_selection():
         colour_buy, purchase, confetti,
         toast("NotEnoughCoins", "NOT ENOUGH COINS", DANGER),
         toast("Congrats", "ROBOT UNLOCKED!", PRIMARY),
-        toast("NotEnoughCoinsColor", "NOT ENOUGH COINS FOR THIS COLOUR", DANGER),
-        toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED),
+        # The colour dialog stays up under these two: they show beside it, over the stage.
+        toast("NotEnoughCoinsColor", "NOT ENOUGH COINS FOR THIS COLOUR", DANGER, BESIDE_COLOUR_DIALOG, 960),
+        toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED, BESIDE_COLOUR_DIALOG, 960),
         reward_panel(),
         loading_overlay([("Tip", "Tip: every robot can wear any colour you unlock.", True)]),
     ]
@@ -248,7 +252,10 @@ def mode_card(i, key, caption, mode, icon, colour):
                    obj("Icon", components=[rect((0.5, 0.5), None, (110, 110), (0, 35)), image([1, 1, 1, 0.9], icon, raycast=False)]),
                    label("Caption", caption, 38, True, (0.5, 0), (250, 70), (0, 40)),
                    obj("Badge", active=(mode != 0), components=[rect((1, 1), (1, 1), (110, 70), (-10, -10)), image(VIDEO, "Rounded", raycast=False)],
-                       children=[obj("Icon", components=[rect((0.5, 0.5), None, (44, 44), (0, 0)), image("#ffffff", "Play", raycast=False)])])])
+                       children=[obj("Icon", components=[rect((0.5, 0.5), None, (44, 44), (0, 0)), image("#ffffff", "Play", raycast=False)])]),
+                   # Before the tutorial is done only the career card leads anywhere; the others say so.
+                   obj("Lock", components=[rect((0, 1), (0, 1), (56, 56), (16, -16)), image("#ffffff", "Lock", raycast=False),
+                                           {"type": "LockBadge"}])])
 
 
 def level_button(n, x, y, size=150):
@@ -343,8 +350,9 @@ def spin_wheel():
         button("Spin", "", PRIMARY, (1, 0.5), (560, 140), (-60, -10), clicks=[call(W + "Card", "SpinnerManager", "Spin")], children=[
             label("Label", "SPIN", 56, True, stretch=True),
             obj("Ready", components=[rect((1, 1), (0.5, 0.5), (48, 48), (-10, -10)), image(GOLD, "Star", raycast=False)])]),
+        # The lock shows while no video is to hand (and while the wheel turns).
         button("WatchVideo", "+1 SPIN (VIDEO)", VIDEO, (1, 0.5), (560, 130), (-60, -180), clicks=[call(W + "Card", "SpinnerManager", "WatchVideo")],
-               font=44),
+               font=44, children=[lock_icon(40)]),
         button("Close", "X", DANGER, (1, 1), (110, 110), (-20, -20), clicks=[show("Canvas/SpinWheel", False)], font=56),
     ])
     body["components"].append({"type": "SpinnerManager", "SpinButton": W + "Card/Spin", "WatchVideoBtn": W + "Card/WatchVideo",
@@ -370,8 +378,9 @@ def coin_store():
             obj("Icon", components=[rect((0.5, 1), (0.5, 1), (90, 90), (0, -30)), image(GOLD, "Circle", raycast=False)]),
             label("Coins", "%d COINS" % price, 48, True, (0.5, 1), (380, 70), (0, -135)),
             label("Videos", "WATCH %d VIDEOS" % videos, 32, False, (0.5, 1), (380, 50), (0, -205)),
-            label("Count", "0", 40, True, (0.5, 1), (120, 60), (-50, -262)),
-            label("Of", "/ %d" % videos, 40, True, (0.5, 1), (120, 60), (50, -262)),
+            # "0 / 2": the count and its total read as one figure.
+            label("Count", "0", 40, True, (0.5, 1), (120, 60), (-72, -262), "MiddleRight"),
+            label("Of", "/ %d" % videos, 40, True, (0.5, 1), (120, 60), (60, -262), "MiddleLeft"),
             button("Watch", "WATCH", VIDEO, (0.5, 0), (320, 110), (0, 30), clicks=[call(S + "Card", "CoinsStoreManager", "AddRewardCoins", p)], font=46)]))
     body = obj("Card", components=[rect((0.5, 0.5), None, (1440, 820), (0, -40)), image(CARD_BG, "Rounded"),
                                    {"type": "CoinsStoreManager", "CoinsText": S + "Card/Balance/Amount",
@@ -412,15 +421,12 @@ def level_selection():
     levels = [level_button(n, -855 + 75 + ((n - 1) % 10) * 171, -150 - ((n - 1) // 10) * 175) for n in range(1, LEVELS + 1)]
     space_levels = [level_button(n, -430 + (n - 1) * 172, -260, 160) for n in range(1, SPACESHIP_LEVELS + 1)]
     modes = obj("Modes", components=[rect(stretch=True)], children=header("CHOOSE A MODE", [call(LSEL, "Cobalt_LevelSelection", "BackBtn")])
-                + [coins_pill("Coins", (1, 1), (-58, -20)),
-                   button("Store", "FREE COINS", VIDEO, (0, 0), (380, 120), (58, 40), clicks=[show("Canvas/CoinStore", True)], font=42),
+                + [button("Store", "FREE COINS", VIDEO, (0, 0), (380, 120), (58, 40), clicks=[show("Canvas/CoinStore", True)], font=42),
                    button("Spin", "SPIN WHEEL", "#7a5fd6", (0, 0), (380, 120), (458, 40), clicks=[show("Canvas/SpinWheel", True)], font=42),
                    obj("Native", active=False, components=[rect((0.5, 0), (0.5, 0), (640, 150), (180, 30))]),
                    offer_wall()]
                 + [mode_card(i, *c) for i, c in enumerate(MODE_CARDS)])
     for o in modes["children"]:
-        if o["name"] == "Coins":
-            o["components"][0]["pivot"] = [1, 1]
         if o["name"] in ("Store", "Spin"):
             o["components"][0]["pivot"] = [0, 0]
         if o["name"] == "Offer":
@@ -430,6 +436,9 @@ def level_selection():
                     + [obj("Levels", components=[rect(stretch=True)], children=levels), worlds()])
     spaceship = obj("Spaceship", active=False, components=[rect(stretch=True)], children=header("SPACESHIP LEVELS", back_to_modes)
                     + [obj("Levels", components=[rect(stretch=True)], children=space_levels)])
+    # One coin counter in the top corner over the mode list and both level lists.
+    wallet = coins_pill("Coins", (1, 1), (-58, -20))
+    wallet["components"][0]["pivot"] = [1, 1]
     overlays = [
         coin_store(), spin_wheel(),
         toast("CoinsAdded", "COINS ADDED!", PRIMARY, (0, 300)),
@@ -446,7 +455,7 @@ def level_selection():
     ]
     # The toasts that come and go by themselves should not catch touches meant for the cards.
     selection = {
-        "type": "Cobalt_LevelSelection", "PreviousScene": 3, "coins": LS + "Modes/Coins/Amount", "Locked": True, "PlayableLevels": 6,
+        "type": "Cobalt_LevelSelection", "PreviousScene": 3, "coins": LS + "Coins/Amount", "Locked": True, "PlayableLevels": 6,
         "LoadingScreen": "Canvas/LoadingScreen", "LevelsPanelCareerMode": LS + "Map/Levels", "SpaceShipLevelsPanel": LS + "Spaceship/Levels",
         "FillBar": "Canvas/LoadingScreen/Bar/Fill", "ButtonClick": LSEL,
         "LoadingWarModeTips": "Canvas/LoadingScreen/WarTips", "LoadingCareerModeTips": "Canvas/LoadingScreen/CareerTips",
@@ -460,7 +469,7 @@ def level_selection():
     objects = backdrop((0, 3.2, -9), (8, 0, 0), "#34405a") + [
         obj(LSEL, components=[selection, handler, {"type": "AudioSource", "clip": "blip", "playOnAwake": False}]),
         ad_strip(),
-        canvas([modes, level_map, spaceship], overlays + [native_ad()]),
+        canvas([modes, level_map, spaceship, wallet], overlays + [native_ad()]),
     ]
     return {"objects": objects}
 

@@ -82,7 +82,7 @@ def game_controller():
     # No players: the ship is placed with the scene.
     controller = gameplay.game_controller(level_table(), [])
     fields = controller["components"][0]
-    fields["States"] = [{"Icon": "Cross", "Reason": "Your ship was destroyed"}]
+    fields["States"] = [{"Icon": "Cross", "Reason": "Your ship was destroyed. Try again?"}]
     return controller
 
 

@@ -69,6 +69,7 @@ void Animator::onDisable() {
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
+    ++controllerChanges_;
     layers_.clear();
     values_.clear();
     if (!controller_) return;
@@ -186,9 +187,16 @@ int Animator::currentStateClipCount(int layer) const {
     return controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(L.state)].clipCount;
 }
 
+int Animator::currentStateIndex(int layer) const {
+    if (!controller_ || layer < 0 || layer >= layerCount()) return -1;
+    return layers_[static_cast<size_t>(layer)].state;
+}
+
 std::string Animator::currentStateName(int layer) const { return currentStateInfo(layer).name; }
 bool Animator::isInState(std::string_view state, int layer) const { return controller_ && currentStateName(layer) == state; }
-float Animator::normalizedTime(int layer) const { return currentStateInfo(layer).normalizedTime; }
+float Animator::normalizedTime(int layer) const {
+    return controller_ && layer >= 0 && layer < layerCount() ? layers_[static_cast<size_t>(layer)].time : 0.0f;
+}
 
 void Animator::enter(int layer, int state, float time) {
     LayerState& L = layers_[static_cast<size_t>(layer)];
@@ -298,9 +306,11 @@ void Animator::advance(float dt) {
             for (int p : st.rootScaleBy) scale *= values_[static_cast<size_t>(p)];
             rootVelocity_ = transform().rotation() * (st.rootVelocity * scale);
         }
-        AnimatorStateInfo info = currentStateInfo(l);
-        for (auto& b : L.behaviours[static_cast<size_t>(stateIndex)]) b->onStateUpdate(*this, info);
-        if (L.state != stateIndex) continue;
+        if (auto& behaviours = L.behaviours[static_cast<size_t>(stateIndex)]; !behaviours.empty()) {
+            const AnimatorStateInfo info = currentStateInfo(l);
+            for (auto& b : behaviours) b->onStateUpdate(*this, info);
+            if (L.state != stateIndex) continue;
+        }
         for (const auto& t : def.transitions) {
             if (t.from != stateIndex && !(t.from < 0 && t.to != stateIndex)) continue;
             if (t.exitTime) {
@@ -360,15 +370,26 @@ float Animator::getIKRotationWeight(AvatarIKGoal goal) const { return ik_[goalIn
 glm::vec3 Animator::getIKPosition(AvatarIKGoal goal) const { return ik_[goalIndex(goal)].position; }
 glm::quat Animator::getIKRotation(AvatarIKGoal goal) const { return ik_[goalIndex(goal)].rotation; }
 
+void Animator::refreshIKReceivers() {
+    const auto& all = gameObject().components();
+    const ObjectId last = all.empty() ? ObjectId{} : all.back()->id();
+    if (all.size() == ikSeenCount_ && last == ikSeenLast_) return;
+    ikSeenCount_ = all.size();
+    ikSeenLast_ = last;
+    ikReceivers_.clear();
+    for (const auto& c : all)
+        if (auto* r = dynamic_cast<AnimatorIKReceiver*>(c.get())) ikReceivers_.push_back({Ref<Component>(c.get()), r});
+}
+
 void Animator::runIK() {
     for (auto& g : ik_) g.positionWeight = g.rotationWeight = 0.0f;
-    std::vector<Ref<Component>> comps;
-    for (const auto& c : gameObject().components())
-        if (dynamic_cast<AnimatorIKReceiver*>(c.get())) comps.emplace_back(c.get());
+    refreshIKReceivers();
     const int layers = std::max(1, layerCount());
+    // The receivers of the pass's start: one a receiver adds joins at the next pass, and one
+    // destroyed on the way no longer resolves.
     for (int l = 0; l < layers; ++l)
-        for (auto& ref : comps)
-            if (Component* c = ref.get(); c && c->isActiveAndEnabled()) dynamic_cast<AnimatorIKReceiver*>(c)->onAnimatorIK(l);
+        for (const IKReceiverRef& r : ikReceivers_)
+            if (Component* c = r.component.get(); c && c->isActiveAndEnabled()) r.receiver->onAnimatorIK(l);
     poseHand(leftHand, ik_[goalIndex(AvatarIKGoal::LeftHand)], handRest_[0]);
     poseHand(rightHand, ik_[goalIndex(AvatarIKGoal::RightHand)], handRest_[1]);
 }

@@ -65,6 +65,11 @@ public:
     // animator has no controller or no such layer).
     int currentStateClipCount(int layer = 0) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
+    // The current state of a layer as its index in the controller's layer (-1 without one), for
+    // what matches states every frame without comparing their names.
+    int currentStateIndex(int layer = 0) const;
+    // Counts the controllers this animator was given: state indices stay valid while it holds.
+    uint32_t controllerChanges() const { return controllerChanges_; }
 
     // Root motion of the last update: world velocity and the position change it made.
     glm::vec3 rootVelocity() const { return rootVelocity_; }
@@ -122,6 +127,17 @@ private:
         bool pulled = false;
     };
     void poseHand(const Ref<GameObject>& bone, const IKGoalState& goal, HandRest& rest);
+    // The receivers among this object's components, found again only when its components
+    // changed: a component that leaves is no longer resolved, and one that comes is added at the
+    // end of the list, so the count and the last component's id tell when to look again.
+    struct IKReceiverRef {
+        Ref<Component> component;
+        AnimatorIKReceiver* receiver;
+    };
+    void refreshIKReceivers();
+    std::vector<IKReceiverRef> ikReceivers_;
+    size_t ikSeenCount_ = 0;
+    ObjectId ikSeenLast_;
     std::array<IKGoalState, 4> ik_{};
     std::array<HandRest, 2> handRest_{};
 
@@ -132,6 +148,7 @@ private:
     glm::vec3 deltaPosition_{0.0f};
     mutable std::set<std::string, std::less<>> reported_;
     bool registered_ = false;
+    uint32_t controllerChanges_ = 0;
 };
 
 } // namespace eng

@@ -30,6 +30,7 @@ void StatePoses::reflect(Reflector<StatePoses>& r) {
 void StatePoses::start() {
     if (!animator) animator = gameObject().getComponent<Animator>();
     parts_.clear();
+    mappedAnimator_ = nullptr;
     for (size_t i = 0; i < poses.size(); ++i) {
         const StatePose& p = poses[i];
         auto known = std::find_if(parts_.begin(), parts_.end(), [&](const Part& part) { return part.path == p.bone; });
@@ -47,24 +48,38 @@ void StatePoses::start() {
     started_ = true;
 }
 
+void StatePoses::mapStates(const Animator& a) const {
+    const AnimatorController* c = a.controller();
+    const size_t layers = static_cast<size_t>(a.layerCount());
+    if (&a == mappedAnimator_ && a.controllerChanges() == mappedController_ && stateIndex_.size() == poses.size() * layers) return;
+    mappedAnimator_ = &a;
+    mappedController_ = a.controllerChanges();
+    stateIndex_.assign(poses.size() * layers, -1);
+    for (size_t i = 0; i < poses.size() && c; ++i)
+        for (size_t l = 0; l < layers && l < c->layers.size(); ++l) stateIndex_[i * layers + l] = c->layers[l].stateIndex(poses[i].state);
+}
+
 void StatePoses::layersNow(std::vector<LayerNow>& now) const {
     const Animator* a = animator.get();
     const size_t layers = a && a->isActiveAndEnabled() ? static_cast<size_t>(a->layerCount()) : 0;
     now.resize(layers);
+    if (layers == 0) return;
+    mapStates(*a);
     for (size_t layer = 0; layer < layers; ++layer) {
-        const AnimatorStateInfo info = a->currentStateInfo(static_cast<int>(layer));
-        now[layer].state = info.name;
-        now[layer].time = info.normalizedTime;
+        now[layer].state = a->currentStateIndex(static_cast<int>(layer));
+        now[layer].time = a->normalizedTime(static_cast<int>(layer));
     }
 }
 
-glm::vec3 StatePoses::offsetOf(const StatePose& p, const std::vector<LayerNow>& now) const {
-    for (const LayerNow& layer : now) {
-        if (layer.state != p.state) continue;
+glm::vec3 StatePoses::offsetOf(size_t i, const std::vector<LayerNow>& now) const {
+    const StatePose& p = poses[i];
+    const int* states = stateIndex_.data() + i * now.size();
+    for (size_t l = 0; l < now.size(); ++l) {
+        if (states[l] < 0 || states[l] != now[l].state) continue;
         glm::vec3 offset = p.rotation;
         if (p.swing != glm::vec3(0.0f)) {
             const float scale = p.scaleBy.empty() ? 1.0f : animator->getFloat(p.scaleBy);
-            offset += p.swing * scale * std::sin(2.0f * glm::pi<float>() * (p.cycles * layer.time + p.phase));
+            offset += p.swing * scale * std::sin(2.0f * glm::pi<float>() * (p.cycles * now[l].time + p.phase));
         }
         return offset;
     }
@@ -75,8 +90,8 @@ glm::vec3 StatePoses::targetOffset(std::string_view bone) const {
     std::vector<LayerNow> now;
     layersNow(now);
     glm::vec3 sum(0.0f);
-    for (const StatePose& p : poses)
-        if (p.bone == bone) sum += offsetOf(p, now);
+    for (size_t i = 0; i < poses.size(); ++i)
+        if (poses[i].bone == bone) sum += offsetOf(i, now);
     return sum;
 }
 
@@ -90,7 +105,7 @@ void StatePoses::lateUpdate() {
         GameObject* o = part.object.get();
         if (!o) continue;
         glm::vec3 offset(0.0f);
-        for (size_t i : part.poses) offset += offsetOf(poses[i], now_);
+        for (size_t i : part.poses) offset += offsetOf(i, now_);
         const glm::quat target = part.rest * math::eulerToQuat(offset);
         Transform& t = o->transform();
         t.setLocalRotation(glm::slerp(t.localRotation(), target, k));

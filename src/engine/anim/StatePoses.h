@@ -4,6 +4,7 @@
 // a swing that follows the state's cycle (legs while walking) and scales with a float parameter
 // (the walk speed). Parts ease toward their pose, so a kick winds up and settles back instead of
 // snapping. Parts without an active entry return to the pose they had when the figure started.
+// An entry's state and part are taken when the component starts; its angles are read each frame.
 #include <string>
 #include <vector>
 
@@ -47,15 +48,22 @@ private:
         std::vector<size_t> poses; // the entries that turn this part
     };
     struct LayerNow {
-        std::string state;
+        int state = -1;    // index in the layer
         float time = 0.0f; // normalised
     };
     // Each layer's current state; none without a running animator.
     void layersNow(std::vector<LayerNow>& now) const;
-    // What one entry adds to its part's turn now (zero unless its state plays).
-    glm::vec3 offsetOf(const StatePose& p, const std::vector<LayerNow>& now) const;
+    // What entry i adds to its part's turn now (zero unless its state plays).
+    glm::vec3 offsetOf(size_t i, const std::vector<LayerNow>& now) const;
     std::vector<Part> parts_;
     std::vector<LayerNow> now_;
+    // Each entry's state as its index in every layer of the animator's controller (-1 where
+    // the layer has no such state), row by row: the states playing are matched by number, not
+    // by name, every frame. Made again when the animator gets another controller.
+    mutable std::vector<int> stateIndex_;
+    mutable const Animator* mappedAnimator_ = nullptr;
+    mutable uint32_t mappedController_ = 0;
+    void mapStates(const Animator& a) const;
     bool started_ = false;
 };
 

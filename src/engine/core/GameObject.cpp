@@ -59,7 +59,9 @@ void GameObject::refreshContactHooks() {
 void GameObject::attach(Component* c) {
     c->owner_ = this;
     components_.emplace_back(c);
+    const uint8_t had = contactHooks_;
     contactHooks_ |= contactHooksOf(*c);
+    if (contactHooks_ != had && contactHooksGained) contactHooksGained(*this);
     World::current().registerComponent(c);
     if (activeInHierarchy_) World::current().activateComponent(c);
 }

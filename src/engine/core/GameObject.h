@@ -97,6 +97,9 @@ public:
     // TypeInfo::kTriggerHooks / kCollisionHooks when some component here overrides such a hook:
     // the physics layer skips building contact events nobody on this object would hear.
     uint8_t contactHooks() const { return contactHooks_; }
+    // Called when a component gives this object a contact hook it did not have: the physics
+    // layer keeps on its own objects whether anyone listens, and learns of new listeners here.
+    static inline void (*contactHooksGained)(GameObject&) = nullptr;
 
     // Sends a message by name to every component of this object that handles it. An inactive
     // object receives nothing; no handler means nothing happens.

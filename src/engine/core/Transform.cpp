@@ -24,16 +24,35 @@ void Transform::watchMoves(MoveList* list, void* note) {
     listedAt_ = kNotListed;
     moveList_ = list;
     moveNote_ = list ? note : nullptr;
+    // Stopping leaves the flags above as they are (the next move clears them), so that a
+    // transform being destroyed never looks at its ancestors.
+    if (list) {
+        // Its version may have missed ancestors' moves while nobody watched.
+        ++version_;
+        markWatchedUp();
+    }
 }
 
-void Transform::markMoved() {
+void Transform::markWatchedUp() {
+    watchedInSubtree_ = true;
+    for (GameObject* p = parent_; p && !p->transform_.watchedInSubtree_; p = p->transform_.parent_) p->transform_.watchedInSubtree_ = true;
+}
+
+bool Transform::markMoved() {
     ++version_;
     worldDirty_ = true;
     if (moveList_ && listedAt_ == kNotListed) {
         listedAt_ = static_cast<uint32_t>(moveList_->moved_.size());
         moveList_->moved_.push_back(this);
     }
-    for (GameObject* c : children_) c->transform_.markMoved();
+    bool watched = moveList_ != nullptr;
+    for (GameObject* c : children_) {
+        Transform& t = c->transform_;
+        if (t.worldDirty_ && !t.watchedInSubtree_) continue; // already stale, and nobody listens below
+        watched = t.markMoved() || watched;
+    }
+    watchedInSubtree_ = watched;
+    return watched;
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {
@@ -130,6 +149,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     parent_ = np;
     if (np) {
         np->transform_.children_.push_back(&owner_);
+        if (watchedInSubtree_) markWatchedUp();
         if (np->scene_ != owner_.scene_) {
             // An object lives in its parent's scene.
             std::vector<GameObject*> stack{&owner_};

@@ -90,8 +90,10 @@ public:
     void setSiblingIndex(size_t index);
     void setAsLastSibling();
 
-    // Bumps whenever this transform or an ancestor moves; the physics layer uses it to tell
-    // when a body was teleported through its transform.
+    // Bumps whenever this transform or an ancestor moves while it is watched (and when watching
+    // starts); the physics layer uses it to tell when a body was teleported through its
+    // transform. What nobody watches is not told of its ancestors' moves, which keeps a move's
+    // cost to what listens below it.
     uint64_t version() const { return version_; }
     // Bumps whenever this transform or an ancestor gets a new parent: what looks up the
     // hierarchy (the rigid body a collider belongs to) asks again only then.
@@ -106,7 +108,12 @@ private:
     friend class GameObject;
     friend class World;
     friend class MoveList;
-    void markMoved();
+    // Marks this transform and what lies below it as moved; true when something in its
+    // subtree is watched.
+    bool markMoved();
+    // After this transform was watched or brought a watched subtree under a new parent: its
+    // ancestors have to walk down to it again when they move.
+    void markWatchedUp();
     static constexpr uint32_t kNotListed = ~0u;
 
     GameObject& owner_;
@@ -120,6 +127,13 @@ private:
     MoveList* moveList_ = nullptr;
     void* moveNote_ = nullptr;
     uint32_t listedAt_ = kNotListed; // its slot in moveList_ while listed
+    // Whether something in this subtree (itself included) may be watched. Never false while
+    // something below is watched; it may stay true after the watching stopped, until the next
+    // move walks the subtree and finds out. A transform's ancestors are flagged whenever it is.
+    bool watchedInSubtree_ = false;
+    // The world matrix needs computing again. A stale transform has a stale subtree: matrices
+    // are brought up to date from the root down, so a move need not walk below a stale child
+    // that nobody watches.
     mutable bool worldDirty_ = true;
     mutable glm::mat4 world_{1.0f};
 };

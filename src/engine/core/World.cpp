@@ -394,6 +394,7 @@ void World::adopt(GameObject* root, GameObject* parent) {
     if (parent) {
         root->transform_.parent_ = parent;
         parent->transform_.children_.push_back(root);
+        if (root->transform_.watchedInSubtree_) root->transform_.markWatchedUp();
     } else {
         scene->roots.push_back(root);
     }

@@ -105,6 +105,7 @@ PhysicsWorld::PhysicsWorld() {
     filter_ = std::make_unique<Filter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
+    GameObject::contactHooksGained = &PhysicsWorld::hooksGained;
     applySettings(Project::section("physics"));
 }
 
@@ -208,6 +209,7 @@ namespace {
 constexpr int kRuleTrigger = 1; // user number 2: flags
 constexpr int kRuleDynamic = 2; // a body's own object, not kinematic
 constexpr int kRuleNoShape = 4; // a body whose colliders are all triggers: its object touches nothing
+constexpr int kRuleHeard = 8;   // a component of the objects hearing about its contacts has a contact hook
 int layerRule(const btCollisionObject* o) { return o->getUserIndex(); }
 int flagRules(const btCollisionObject* o) { return o->getUserIndex2(); }
 int ownerRule(const btCollisionObject* o) { return o->getUserIndex3(); } // 0: static
@@ -218,6 +220,39 @@ void PhysicsWorld::setPairRules(btCollisionObject& o, const GameObject& layerSou
     o.setUserIndex2((trigger ? kRuleTrigger : 0) | (dynamic ? kRuleDynamic : 0));
     // Object indexes are unique among live objects; one more leaves 0 for "no owner".
     o.setUserIndex3(owner ? static_cast<int>(owner->id().index) + 1 : 0);
+}
+
+namespace {
+bool listens(const GameObject& o) { return o.contactHooks() != 0; }
+void setHeard(btCollisionObject& o, bool heard) {
+    int flags = flagRules(&o);
+    o.setUserIndex2(heard ? flags | kRuleHeard : flags & ~kRuleHeard);
+}
+} // namespace
+
+// A collider's contacts are heard on its own object and its rigid body's; a body's object
+// carries the contacts of all its solid colliders. A listener that leaves keeps the mark until
+// the object is placed again: that costs a gathered pair nobody hears, never a lost event.
+void PhysicsWorld::refreshHeard(const ColliderEntry& e) {
+    if (e.object) setHeard(*e.object, listens(e.collider->gameObject()) || (e.owner && listens(e.owner->rb->gameObject())));
+    else if (e.owner) refreshHeard(*e.owner);
+}
+
+void PhysicsWorld::refreshHeard(const BodyEntry& b) {
+    if (b.body) {
+        bool heard = listens(b.rb->gameObject());
+        for (const ColliderEntry* e : b.solids) heard = heard || listens(e->collider->gameObject());
+        setHeard(*b.body, heard);
+    }
+    for (const ColliderEntry* e : b.triggers) refreshHeard(*e);
+}
+
+void PhysicsWorld::hooksGained(GameObject& o) {
+    if (!find()) return;
+    for (const auto& c : o.components()) {
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->entry_) refreshHeard(*col->entry_);
+        else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->body_) refreshHeard(*rb->body_);
+    }
 }
 
 void PhysicsWorld::refreshLayers() {
@@ -460,6 +495,7 @@ void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner)
     int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object->setCollisionFlags(flags);
+    refreshHeard(e);
     if (owner) e.object->setActivationState(DISABLE_DEACTIVATION);
     if (finite(g.center) && finite(g.rotation)) e.object->setWorldTransform(poseOf(g.center, g.rotation));
     world_->addCollisionObject(e.object.get(), queryGroup(e), btBroadphaseProxy::AllFilter);
@@ -591,6 +627,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.body->setCollisionFlags(flags);
     setPairRules(*b.body, rb.gameObject(), &rb, false, !rb.isKinematic_);
     if (b.solids.empty()) b.body->setUserIndex2(b.body->getUserIndex2() | kRuleNoShape);
+    refreshHeard(b);
     b.body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->updateInertiaTensor();
     world_->addRigidBody(b.body.get(), queryGroup(b), btBroadphaseProxy::AllFilter);
@@ -725,6 +762,7 @@ void PhysicsWorld::sync() {
     for (BodyEntry* b : syncingBodies_) syncBody(*b);
     lastSyncEntries_ = syncingColliders_.size() + syncingBodies_.size();
 }
+
 
 // --- step ---------------------------------------------------------------------------------------
 
@@ -931,6 +969,10 @@ void PhysicsWorld::gatherTouches() {
         if (n == 0) continue;
         const btCollisionObject* o0 = man->getBody0();
         const btCollisionObject* o1 = man->getBody1();
+        // Most touches (bodies resting on the floor, crates in a pile) have nobody listening
+        // on either side: they are not gathered at all. A listener that comes while its
+        // object touches something hears an enter at the next step.
+        if (!((flagRules(o0) | flagRules(o1)) & kRuleHeard)) continue;
         if (!canPair(o0, o1)) continue; // the pair's rules changed since Bullet made the manifold
         // The points of a manifold nearly always join the same two colliders (a compound's
         // points may not): what is known about the last two is kept for the next point. Only

@@ -139,6 +139,8 @@ public:
     // that found nothing moved: a sync costs what moved, and nothing when nothing did.
     size_t lastSyncEntries() const { return lastSyncEntries_; }
     uint64_t idleSyncs() const { return idleSyncs_; }
+    // The touching pairs the last step kept: only those someone hears about.
+    size_t touchingPairs() const { return current_.pairs.size(); }
 
 private:
     void rehome(ColliderEntry& e);
@@ -155,6 +157,11 @@ private:
     void updateContacts();
     void purgePairs(ObjectId id);
     void setPairRules(btCollisionObject& o, const GameObject& layerSource, const Rigidbody* owner, bool trigger, bool dynamic);
+    // Whether a component of the objects that hear about an entry's contacts has a contact
+    // hook, kept on its Bullet object for the contact gathering (see gatherTouches).
+    static void refreshHeard(const ColliderEntry& e);
+    static void refreshHeard(const BodyEntry& b);
+    static void hooksGained(GameObject& o);
     void refreshLayers();
     static int queryGroup(const ColliderEntry& e);
     static int queryGroup(const BodyEntry& b);
@@ -190,6 +197,9 @@ private:
     size_t layerObjectTotal_ = 0;
     bool layerListsStale_ = true;
     size_t lastSyncEntries_ = 0;
+    size_t insertedThisSync_ = 0;
+    uint64_t treeRebuilds_ = 0; // objects the running sync put into the broadphase
+    void balanceAfterBulkInsert();
     uint64_t idleSyncs_ = 0;
     std::array<uint32_t, 32> ignore_{};
     uint64_t layerChanges_ = 0; // GameObject::layerChanges() when the pair rules last took the layers

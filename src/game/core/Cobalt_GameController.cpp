@@ -300,6 +300,7 @@ void Cobalt_GameController::GameTimer() {
         if (g.Objectives <= 0) setActive(SFX_Elements.CountDown, false);
     } else if (LevelTime == 0.0f && !lost && g.Objectives > 0) {
         setActive(SFX_Elements.CountDown, false);
+        lostOnTime_ = true;
         g.GameLoose(0);
     }
 }
@@ -307,8 +308,11 @@ void Cobalt_GameController::GameTimer() {
 void Cobalt_GameController::ShowInstruction() { ++FinishCount; }
 
 void Cobalt_GameController::SetGameOverReason(int reasonIndex) {
-    if (States.empty() || reasonIndex < 0 || reasonIndex >= static_cast<int>(States.size()))
+    if (States.empty() || reasonIndex < 0 || reasonIndex >= static_cast<int>(States.size())) {
         eng::Log::error("Game over reason for index " + std::to_string(reasonIndex) + " does not exist !");
+        return;
+    }
+    if (Game_Elements.GameOverReason_txt) Game_Elements.GameOverReason_txt->setText(States[static_cast<size_t>(reasonIndex)].Reason);
 }
 
 void Cobalt_GameController::DisableAudio() {
@@ -320,8 +324,8 @@ void Cobalt_GameController::playEffect(const std::string& clip) {
     if (auto* source = FX_AudioSource->getComponent<eng::AudioSource>()) source->playOneShot(clip);
 }
 
-// The ring coins collected since the last credit go to the saved balance; the handler keeps
-// showing the level's total. Paying the whole count at every check paid the same coins again
+// The ring coins collected since the last credit go to the saved balance; the handler's count
+// keeps the level's total. Paying the whole count at every check paid the same coins again
 // and again.
 void Cobalt_GameController::creditRingCoins() {
     if (!SaveData::Instance) return;
@@ -367,6 +371,8 @@ eng::Routine Cobalt_GameController::OnLevelStatus() {
     GameManager& g = GameManager::Instance();
     if (g.GameStatus == std::optional<std::string>(GameManager::LooseStatus)) {
         co_await eng::wait(GameLooseDelay);
+        // The panel says why: a level lost on the clock must not read as a robot shot down.
+        if (Game_Elements.GameOverReason_txt) SetGameOverReason(lostOnTime_ ? 1 : 0);
         setActive(Game_Elements.LevelFailed, true);
         if (levelEventsReported(g.CurrentMode)) LogEvents::LevelFailed(g.CurrentMode, g.CurrentLevel);
         co_await eng::waitRealtime(1.5);
@@ -461,8 +467,10 @@ void Cobalt_GameController::CalculateRewardAmount(int index) {
 void Cobalt_GameController::RewardOnRewardedInterAd() {
     rewardedInterShown = true;
     if (Handler* h = Handler::Instance.get(); h && SaveData::Instance) {
-        SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 2LL * h->LevelEarnedCoins);
+        const int doubled = Helper::SaturatingAdd(0, 2LL * h->LevelEarnedCoins);
+        SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, doubled);
         Cobalt_SaveLoad::SaveProgress();
+        h->CountPaidCoins(doubled);
     }
     startRoutine(CompleteMethod());
 }

@@ -106,6 +106,7 @@ private:
     void creditRingCoins();
     void playEffect(const std::string& clip);
     eng::RoutineHandle countdownRoutine_;
+    bool lostOnTime_ = false; // the clock ended the level, not a death
 };
 
 } // namespace game

@@ -93,6 +93,7 @@ struct Player_Attributes {
 struct Game_Dialogues {
     eng::Ref<eng::GameObject> LevelComplete, FinalComplete, LevelFailed, PauseMenu, LoadingScreen, Timer;
     eng::Ref<eng::Text> Timer_txt;
+    eng::Ref<eng::Text> GameOverReason_txt; // optional: the failure panel's line saying why
     static void reflect(eng::RecordReflector<Game_Dialogues>& r) {
         r.field("LevelComplete", &Game_Dialogues::LevelComplete)
             .field("FinalComplete", &Game_Dialogues::FinalComplete)
@@ -100,7 +101,8 @@ struct Game_Dialogues {
             .field("PauseMenu", &Game_Dialogues::PauseMenu)
             .field("LoadingScreen", &Game_Dialogues::LoadingScreen)
             .field("Timer", &Game_Dialogues::Timer)
-            .field("Timer_txt", &Game_Dialogues::Timer_txt);
+            .field("Timer_txt", &Game_Dialogues::Timer_txt)
+            .field("GameOverReason_txt", &Game_Dialogues::GameOverReason_txt);
     }
 };
 

@@ -147,6 +147,7 @@ void Handler::reflect(eng::Reflector<Handler>& r) {
         .field("LevelEarnedCoins", &Handler::LevelEarnedCoins)
         .field("Coins", &Handler::Coins)
         .field("CoinsText", &Handler::CoinsText)
+        .field("PaidCoins", &Handler::PaidCoins)
         .field("healthBar", &Handler::healthBar)
         .field("MaxHealth", &Handler::MaxHealth)
         .field("CurrentHealth", &Handler::CurrentHealth)
@@ -242,6 +243,7 @@ void Handler::start() {
     if (!GameManager::Instance().Sound) eng::AudioListener::setPause(true);
     redrawKills();
     redrawPoints();
+    redrawCoins();
     startRoutine(CoinsCounter(0, RingRewardType::Coins));
 }
 
@@ -262,25 +264,30 @@ void Handler::CheckMode() {
         break;
     case ModeType::CarMode:
         EnableKillTexts(false, true);
+        hideRobotControlsUntilTheForm();
         invoke("DirectChangeToCar", 0.1);
         break;
     case ModeType::BikeMode:
         EnableKillTexts(false, true);
         setActive(DroneEnemySpawner, false);
+        hideRobotControlsUntilTheForm();
         invoke("DirectToBike", 0.1);
         break;
     case ModeType::DolphinMode:
     case ModeType::FlyMode:
     case ModeType::Shark:
         EnableKillTexts(false, true);
+        hideRobotControlsUntilTheForm();
         invoke("DirectToFLying", 0.1);
         break;
     case ModeType::DroneMode:
         EnableKillTexts(false, true);
+        hideRobotControlsUntilTheForm();
         invoke("DirectToDrone", 0.1);
         break;
     case ModeType::CrocodileMode:
         EnableKillTexts(false, true);
+        hideRobotControlsUntilTheForm();
         invoke("DirectToCrocodile", 0.1);
         break;
     case ModeType::Endless:
@@ -298,6 +305,14 @@ bool Handler::has(const eng::Ref<eng::GameObject>& object, const char* field, co
 }
 
 void Handler::hideTransformButtons() { setActiveAll(TransformBtnsArray, false); }
+
+// A mode that starts in another form takes it a moment after the first frame, and a level's
+// briefing holds the game before that moment; the robot's controls must not show meanwhile,
+// since the player would read them as the controls of the level.
+void Handler::hideRobotControlsUntilTheForm() {
+    setActive(PlayerRobotControls, false);
+    setActive(TransformBtnsParent, false);
+}
 
 void Handler::showRobotButtons() {
     setActive(Transform_RobotToDroneButton, true);
@@ -801,10 +816,12 @@ void Handler::levelCompleteCheck() {
     if (SaveData::Instance) {
         SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 20);
         Cobalt_SaveLoad::SaveProgress();
+        PaidCoins = Helper::SaturatingAdd(PaidCoins, 20);
     }
     LevelEarnedCoins = Helper::SaturatingAdd(LevelEarnedCoins, 50);
     redrawKills();
     redrawPoints();
+    redrawCoins();
     setActive(KillIcon, true);
     if (KillAmountText) {
         KillAmountText->setText(GameManager::Instance().CurrentMode == ModeType::WarMode ? "+50" : "+1");
@@ -823,9 +840,11 @@ void Handler::Reward() {
     if (SaveData::Instance) {
         SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 15);
         Cobalt_SaveLoad::SaveProgress();
+        PaidCoins = Helper::SaturatingAdd(PaidCoins, 15);
     }
     LevelEarnedCoins = Helper::SaturatingAdd(LevelEarnedCoins, 50);
     redrawPoints();
+    redrawCoins();
     if (KillAmountText) KillAmountText->gameObject().setActive(true);
     invoke("False", 1.0);
     int target = 0;
@@ -852,9 +871,24 @@ eng::Routine Handler::CoinsCounter(int value, RingRewardType type) {
         co_await eng::waitRealtime(0.05);
         if (type == RingRewardType::Coins) {
             ++Coins;
-            if (CoinsText) CoinsText->setText(std::to_string(Coins));
+            PaidCoins = Helper::SaturatingAdd(PaidCoins, 1);
+            redrawCoins();
         }
     }
+}
+
+int Handler::shownCoins() const {
+    const int balance = SaveData::Instance ? SaveData::Instance->Coins : 0;
+    return Helper::SaturatingAdd(balance, Coins - creditedCoins_);
+}
+
+void Handler::redrawCoins() {
+    if (CoinsText) CoinsText->setText(std::to_string(shownCoins()));
+}
+
+void Handler::CountPaidCoins(int coins) {
+    PaidCoins = Helper::SaturatingAdd(PaidCoins, coins);
+    redrawCoins();
 }
 
 int Handler::TakeUncreditedCoins() {
@@ -896,6 +930,10 @@ void Handler::PlayersDelay() { setActive(AllPlayers, false); }
 
 void Handler::ActiveBikePanel() {
     if (SaveData::Instance) {
+        // The ring coins of the level are the player's as much as the balance is (the HUD shows
+        // both as one), so the offer counts them: they are credited before the price is checked.
+        SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, TakeUncreditedCoins());
+        Cobalt_SaveLoad::SaveProgress();
         if (requiredCoins) requiredCoins->setText(std::to_string(coinsRequired));
         if (totalCoins) totalCoins->setText(std::to_string(SaveData::Instance->Coins));
         if (coinsBtn) coinsBtn->interactable = SaveData::Instance->Coins >= coinsRequired;
@@ -917,6 +955,7 @@ void Handler::GiveBikeByCoins() {
         SaveData::Instance->Coins -= coinsRequired;
         Cobalt_SaveLoad::SaveProgress();
     }
+    redrawCoins();
     bikeTime = totalBikeTime;
     RobotToBike();
 }

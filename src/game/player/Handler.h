@@ -76,7 +76,10 @@ public:
     eng::Ref<eng::Text> KillAmountText;
     int LevelEarnedCoins = 0; // what the double-coins offer doubles
     int Coins = 0;            // ring coins of this level; always the level's total
-    eng::Ref<eng::Text> CoinsText;
+    eng::Ref<eng::Text> CoinsText; // the player's coins (see redrawCoins)
+    // The coins this level has paid into the player's balance: kills, ring coins and a doubled
+    // reward. The result panels show it.
+    int PaidCoins = 0;
     eng::Ref<eng::Image> healthBar; // the health itself is the fill amount, 1 full, 0 dead
     float MaxHealth = 100.0f;
     float CurrentHealth = 0.0f;
@@ -153,6 +156,13 @@ public:
     // each coin reaches the balance exactly once; Coins keeps showing the level's total.
     int TakeUncreditedCoins();
     int creditedCoins() const { return creditedCoins_; }
+    // The HUD's counter shows the player's coins: the saved balance and the ring coins not yet
+    // credited to it, so that it moves with every paid kill and every ring coin, and a credit
+    // of ring coins to the balance leaves it where it was.
+    int shownCoins() const;
+    void redrawCoins();
+    // A payment made at the end of the level (the doubled reward): counted and shown.
+    void CountPaidCoins(int coins);
 
     // --- bike ------------------------------------------------------------------------------
     void ActiveBikePanel();
@@ -200,6 +210,7 @@ private:
     void setTarget(const eng::Ref<eng::GameObject>& form, eng::GameObject* target = nullptr);
     bool has(const eng::Ref<eng::GameObject>& object, const char* field, const char* operation) const;
     void hideTransformButtons();
+    void hideRobotControlsUntilTheForm();
     void rewardedUnlock(void (Handler::*reward)());
     void scheduleAfterReward(const char* operation);
 

@@ -124,6 +124,34 @@ TEST(AnimatorIK, GoalsLastOnlyWhileTheyAreSetAndEveryLayerIsAsked) {
     EXPECT_TRUE(rig.puller->layers.empty());
 }
 
+// The receivers are the components of the moment: one added after passes ran is asked from the
+// next pass on, one destroyed is asked no more, and one added in place of a destroyed one (the
+// same number of components as before) is asked too.
+TEST(AnimatorIK, ReceiversThatComeAndGoAreAskedWhileTheyAreThere) {
+    IKRig rig;
+    rig.frame();
+    HandPuller* second = rig.body->addComponent<HandPuller>();
+    rig.puller->layers.clear();
+    rig.frame();
+    EXPECT_EQ(rig.puller->layers, (std::vector<int>{0, 1}));
+    EXPECT_EQ(second->layers, (std::vector<int>{0, 1})) << "added after passes ran";
+
+    rig.w.destroy(rig.puller);
+    rig.frame();
+    second->layers.clear();
+    rig.frame();
+    EXPECT_EQ(second->layers, (std::vector<int>{0, 1})) << "the other one was destroyed";
+
+    rig.w.destroy(second);
+    rig.frame();
+    HandPuller* third = rig.body->addComponent<HandPuller>();
+    third->positionWeight = 1.0f;
+    third->goal = {10.0f, 3.0f, 2.0f};
+    rig.frame();
+    EXPECT_EQ(third->layers, (std::vector<int>{0, 1})) << "in place of a destroyed one";
+    expectNear(rig.hand->transform().position(), {10.0f, 3.0f, 2.0f});
+}
+
 TEST(AnimatorIK, BadGoalValuesAreRefused) {
     IKRig rig;
     rig.anim->setIKPosition(AvatarIKGoal::LeftHand, {1.0f, 2.0f, 3.0f});

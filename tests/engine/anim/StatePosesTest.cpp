@@ -99,4 +99,41 @@ TEST(StatePoses, AMissingPartIsOneErrorAndTheOthersStillMove) {
     EXPECT_LT(f.legPitch(), -70.0f);
 }
 
+// Entries name states of any layer: each is matched in every layer, the first layer playing
+// it gives the time, and a state of one layer with the name of another's is told apart by its
+// layer (Hold plays in the upper layer only; the base layer's Kick is not the upper's).
+TEST(StatePoses, EntriesFollowTheStatesOfEveryLayerAndAnotherController) {
+    const char* upper = R"({
+      "parameters": [],
+      "layers": [{"name": "Base", "defaultState": "Walk", "states": [{"name": "Walk", "length": 1.0}, {"name": "Kick", "length": 1.0}]},
+                 {"name": "Upper", "defaultState": "Hold", "states": [{"name": "Rest", "length": 1.0}, {"name": "Hold", "length": 1.0}]}]})";
+    Figure f;
+    f.anim->setController(AnimatorController::fromJson(nlohmann::json::parse(upper), "Upper"));
+    StatePose hold;
+    hold.state = "Hold";
+    hold.bone = "LegR";
+    hold.rotation = {0, 0, 25};
+    f.poses->poses.push_back(hold);
+    f.run(0.1f);
+    struct Case {
+        const char* base;
+        const char* upperState;
+        glm::vec3 offset; // of the leg
+    };
+    // Walk swings by Forward, which this controller lacks: 0.
+    const Case cases[] = {{"Walk", "Hold", {0, 0, 25}}, {"Kick", "Hold", {-80, 0, 25}}, {"Kick", "Rest", {-80, 0, 0}}, {"Walk", "Rest", {0, 0, 0}}};
+    for (const Case& c : cases) {
+        f.anim->play(c.base, 0);
+        f.anim->play(c.upperState, 1);
+        const glm::vec3 got = f.poses->targetOffset("LegR");
+        EXPECT_NEAR(glm::length(got - c.offset), 0.0f, 1e-4f) << c.base << " and " << c.upperState;
+    }
+    // Back to the one-layer controller, whose Kick is its second state too but which has no Hold.
+    f.anim->setController(AnimatorController::fromJson(nlohmann::json::parse(kController), "Test"));
+    f.anim->play("Kick", 0);
+    EXPECT_NEAR(glm::length(f.poses->targetOffset("LegR") - glm::vec3(-80, 0, 0)), 0.0f, 1e-4f);
+    f.anim->play("Walk", 0);
+    EXPECT_NEAR(glm::length(f.poses->targetOffset("LegR")), 0.0f, 1e-4f);
+}
+
 } // namespace

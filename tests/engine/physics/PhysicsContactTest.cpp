@@ -170,3 +170,44 @@ TEST(PhysicsCollision, LayerMatrixFromProjectSettings) {
     EXPECT_LT(player->transform().position().y, -1.0f) << "the player falls through water";
     EXPECT_NEAR(other->transform().position().y, 0.5f, 0.05f);
 }
+
+// Touches nobody listens to are not kept from step to step; a listener that arrives while its
+// object rests on something hears the touch begin, then stay, wherever it sits: on a body, on
+// the static floor, or on a body's root above the collider that touches.
+TEST(PhysicsCollision, OnlyHeardTouchesAreKeptAndALateListenerHearsTheTouchBegin) {
+    struct Case {
+        const char* listener;
+        std::vector<std::string> touching; // what the listener hears it touches
+    };
+    for (const Case& c : {Case{"Ball", {"Ground"}}, Case{"Ground", {"Ball", "Foot"}}, Case{"Robot", {"Ground"}}}) {
+        SCOPED_TRACE(std::string("a listener added to ") + c.listener);
+        World w;
+        box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+        ball("Ball", {0, 1.0f, 0});
+        GameObject* robot = GameObject::create("Robot");
+        robot->transform().setPosition({5, 1.5f, 0});
+        robot->addComponent<Rigidbody>();
+        GameObject* foot = GameObject::create("Foot", robot);
+        foot->transform().setLocalPosition({0, -0.5f, 0});
+        foot->addComponent<BoxCollider>()->setSize({1, 0.2f, 1});
+        steps(w, 60);
+        auto& pw = detail::PhysicsWorld::of();
+        EXPECT_EQ(pw.touchingPairs(), 0u) << "resting bodies nobody hears cost no pairs";
+
+        auto* log = GameObject::find(c.listener)->addComponent<ContactLog>();
+        steps(w, 1);
+        EXPECT_EQ(pw.touchingPairs(), c.touching.size());
+        std::vector<std::string> heard;
+        for (const auto& e : log->entries) {
+            EXPECT_EQ(e.what, "collisionEnter");
+            heard.push_back(e.other);
+        }
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(heard, c.touching);
+        const int n = static_cast<int>(c.touching.size());
+        steps(w, 5);
+        EXPECT_EQ(log->count("collisionEnter"), n);
+        EXPECT_EQ(log->count("collisionStay"), 5 * n);
+        EXPECT_EQ(log->count("collisionExit"), 0);
+    }
+}

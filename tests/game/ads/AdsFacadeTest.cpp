@@ -3,10 +3,12 @@
 #include "game/ads/MaxMediationManager.h"
 #include "game/ads/RemoteConfigManager.h"
 #include "game/ads/SimulatedAdNetwork.h"
+#include "game/core/DoubleCoinsOffer.h"
 
 #include "AdsTestSupport.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 
 namespace game::test {
 namespace {
@@ -233,6 +235,22 @@ TEST_F(AdsTest, OfflineShowsNothingAndAnswersFalseButHidesStillWork) {
 }
 
 // --- rewarded interstitial -------------------------------------------------------------------
+
+// The won panel's double-coins button can be touched only while there is an ad to give.
+TEST_F(AdsTest, AnOfferOfARewardedInterstitialCanBeTouchedOnlyWhileOneIsLoaded) {
+    build();
+    auto* offer = eng::GameObject::create("DoubleCoins");
+    auto* button = offer->addComponent<eng::Button>();
+    offer->addComponent<DoubleCoinsOffer>();
+    world.step(1.0f / 60);
+    EXPECT_TRUE(button->interactable);
+    eng::Reachability::setForcedOffline(true);
+    world.step(1.0f / 60);
+    EXPECT_FALSE(button->interactable) << "offline";
+    eng::Reachability::setForcedOffline(false);
+    world.step(1.0f / 60);
+    EXPECT_TRUE(button->interactable);
+}
 
 TEST_F(AdsTest, TheCountDownReadsFiveThreeTwoOneZeroAndTheAdIsDueASecondLater) {
     build();

@@ -13,6 +13,8 @@
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
+#include "engine/ui/Button.h"
+#include "game/core/DoubleCoinsOffer.h"
 #include "game/player/Handler.h"
 #include "SaveFolderFixture.h"
 
@@ -314,6 +316,51 @@ TEST_F(LevelScene, TheSpaceshipModeKeepsEveryLevelObjectAndPlacesNoPlayer) {
     seconds(3.0);
     EXPECT_TRUE(active("LevelFailed"));
     EXPECT_FALSE(active("LevelComplete"));
+}
+
+// The failure panel says why the level ended: the clock, or the player going down.
+struct LossCase {
+    const char* name;
+    bool onTheClock;
+    const char* says;
+};
+
+class FailureReason : public LevelScene, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(FailureReason, ThePanelSaysWhyTheLevelWasLost) {
+    const LossCase& c = GetParam();
+    build(1, 1, 0, c.onTheClock ? 2 : 0);
+    controller->States = {{"Cross", "Shot down"}, {"Pause", "Out of time"}};
+    eng::Text* reason = object("Reason")->addComponent<eng::Text>();
+    controller->Game_Elements.GameOverReason_txt = reason;
+    begin();
+    if (!c.onTheClock) GameManager::Instance().GameLoose(0);
+    seconds(4.0);
+    EXPECT_TRUE(active("LevelFailed"));
+    EXPECT_EQ(reason->text, c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, FailureReason,
+                         ::testing::Values(LossCase{"OnTheClock", true, "Out of time"}, LossCase{"ByADeath", false, "Shot down"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A doubled reward paid while the won panel is up is part of what the level paid, and the
+// offer is made once.
+TEST_F(LevelScene, TheDoubledRewardIsCountedInTheLevelsPaidCoinsAndItsOfferGoes) {
+    build(1, 1);
+    eng::GameObject* offer = object("DoubleCoins");
+    offer->addComponent<eng::Button>();
+    offer->addComponent<DoubleCoinsOffer>();
+    begin();
+    const int start = savedCoins();
+    handler->Reward(); // a kill: 15 paid, 50 to the level's double-coins figure
+    EXPECT_EQ(handler->PaidCoins, 15);
+    controller->RewardOnRewardedInterAd();
+    EXPECT_EQ(savedCoins(), start + 15 + 100);
+    EXPECT_EQ(handler->PaidCoins, 15 + 100);
+    EXPECT_TRUE(offer->activeSelf());
+    frames(1);
+    EXPECT_FALSE(offer->activeSelf()) << "the level's coins are doubled once";
 }
 
 } // namespace

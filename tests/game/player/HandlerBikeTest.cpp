@@ -69,6 +69,23 @@ TEST_F(HandlerBike, TheOfferShowsThePriceAndTheBalanceAndEnablesWhatThePlayerCan
     }
 }
 
+// The HUD shows the level's ring coins as the player's; the offer must not call them missing.
+TEST_F(HandlerBike, TheOfferCountsTheLevelsRingCoinsOnceAndTheHudShowsWhatIsLeftAfterBuying) {
+    startWithCoins(60);
+    handler->Coins = 40; // collected in the level, not yet credited
+    handler->redrawCoins();
+    EXPECT_EQ(handler->CoinsText->text, "100");
+    handler->ActiveBikePanel();
+    EXPECT_EQ(handler->totalCoins->text, "100");
+    EXPECT_TRUE(handler->coinsBtn->interactable);
+    EXPECT_EQ(savedCoins(), 100);
+    handler->ActiveBikePanel();
+    EXPECT_EQ(handler->totalCoins->text, "100") << "a second visit credits nothing again";
+    handler->GiveBikeByCoins();
+    EXPECT_EQ(savedCoins(), 0);
+    EXPECT_EQ(handler->CoinsText->text, "0");
+}
+
 TEST_F(HandlerBike, TheBikeBoughtWithCoinsRidesItsCountDownAndReturnsToTheRobot) {
     startWithCoins(100);
     robot->transform().setPosition({5, 0, 7});

@@ -42,6 +42,7 @@ TEST_F(HandlerScore, TheTenthRobotKillOfWarLevelTwoSchedulesTheLevelEndAndTheLev
     EXPECT_EQ(handler->LevelEarnedCoins, 500);
     EXPECT_EQ(SaveData::Instance->Coins, 200);
     EXPECT_EQ(savedCoins(), 200);
+    EXPECT_EQ(handler->CoinsText->text, "200") << "the HUD shows the balance the kills paid into";
     EXPECT_TRUE(active(handler->KillIcon));
     EXPECT_EQ(handler->KillAmountText->text, "+50");
 
@@ -110,6 +111,7 @@ TEST_F(HandlerScore, VehicleAndCreatureKillsPayTheirOwnRewardAndClearTheTrafficA
     handler->Reward();
     EXPECT_FLOAT_EQ(handler->KillsCount, 1.0f);
     EXPECT_EQ(savedCoins(), 15);
+    EXPECT_EQ(handler->CoinsText->text, "15");
     EXPECT_EQ(handler->LevelEarnedCoins, 50);
     EXPECT_EQ(handler->PointsCountText->text, "50 / 300");
     EXPECT_EQ(handler->TotalKillsText->text, "unchanged") << "a vehicle kill redraws the points only";
@@ -126,6 +128,7 @@ TEST_F(HandlerScore, VehicleAndCreatureKillsPayTheirOwnRewardAndClearTheTrafficA
     EXPECT_FALSE(spare->activeSelf());
     EXPECT_TRUE(handler->isInvoking("GameEndDelay"));
     EXPECT_EQ(savedCoins(), 90);
+    EXPECT_EQ(handler->CoinsText->text, "90");
 }
 
 TEST_F(HandlerScore, KillsWithoutSavedProgressStillCountAndNothingIsWritten) {
@@ -239,6 +242,7 @@ TEST_F(HandlerScore, RingCoinsAreCreditedOnceAcrossPausesAndObjectives) {
     const int creditedMidway = savedCoins();
     EXPECT_GT(creditedMidway, 10);
     EXPECT_LT(creditedMidway, 15);
+    EXPECT_EQ(handler->CoinsText->text, std::to_string(handler->Coins)) << "a credit leaves the HUD's coins where they were";
     seconds(0.3);
     GameManager::Instance().TaskComplete(); // first objective: a level check
     EXPECT_EQ(savedCoins(), 15);
@@ -246,6 +250,7 @@ TEST_F(HandlerScore, RingCoinsAreCreditedOnceAcrossPausesAndObjectives) {
     EXPECT_TRUE(controller.won);
     EXPECT_EQ(savedCoins(), 15);
     EXPECT_EQ(handler->Coins, 15) << "the counter keeps the level's total";
+    EXPECT_EQ(handler->CoinsText->text, "15");
     EXPECT_EQ(handler->TakeUncreditedCoins(), 0);
 }
 
