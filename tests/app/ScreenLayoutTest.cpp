@@ -108,9 +108,24 @@ std::string collision(const eng::UiNode& p, const eng::UiNode& q, float gap) {
 }
 
 // One way the canvas can look: which objects are shown, and how to name it in a message.
+// `notices`: objects that play shows over the rest of the state for a moment; they must leave
+// every touch target below them uncovered.
 struct ShownState {
     std::string name;
     eng::UiSystem::ShownFn shown;
+    std::vector<const eng::GameObject*> notices = {};
+};
+
+// Hidden objects that play shows at once, over the screen as loaded: a dialog and the notice
+// that answers a touch on it while it stays up.
+struct ShownTogether {
+    const char* scene;
+    const char* panel;
+    const char* notice;
+};
+constexpr ShownTogether kShownTogether[] = {
+    {"PlayerSelection", "Canvas/ColorBuy", "Canvas/NotEnoughCoinsColor"}, // too few coins for the colour
+    {"PlayerSelection", "Canvas/ColorBuy", "Canvas/NoVideo"},             // no video for the colour
 };
 
 struct Checked {
@@ -136,6 +151,7 @@ public:
         std::vector<ShownState> list{loaded()};
         if (ShownState play = played(screen); !play.name.empty()) list.push_back(std::move(play));
         collectHidden(canvas_.gameObject(), list);
+        addShownTogether(list);
         return list;
     }
 
@@ -211,6 +227,15 @@ public:
             }
             if (text) checkText(*text, n, where(n.object));
         }
+        for (const eng::GameObject* notice : state.notices)
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                const eng::UiNode& n = nodes[i];
+                if (n.object != notice && !isAncestor(notice, n.object)) continue;
+                if (!isShown(n, shape)) continue;
+                for (const eng::UiNode* t : targets)
+                    if (t < &n && !isAncestor(notice, t->object) && !collision(n, *t, 0.0f).empty())
+                        fault(where(n.object) + " " + rectText(n.screen) + " covers " + t->object->path() + " " + rectText(t->screen));
+            }
         for (std::size_t a = 0; a < targets.size(); ++a)
             for (std::size_t b = a + 1; b < targets.size(); ++b)
                 if (std::string how = collision(*targets[a], *targets[b], kTargetGap); !how.empty())
@@ -331,6 +356,26 @@ private:
                                 }});
             }
             collectHidden(*child, list, insideHidden || hidden);
+        }
+    }
+
+    // The dialogs and notices of kShownTogether that lie on this canvas, each pair shown over
+    // the canvas as loaded.
+    void addShownTogether(std::vector<ShownState>& list) {
+        for (const ShownTogether& t : kShownTogether) {
+            if (scene_ != t.scene) continue;
+            const eng::GameObject* panel = eng::GameObject::findByPath(t.panel, true);
+            const eng::GameObject* notice = eng::GameObject::findByPath(t.notice, true);
+            if (!panel || !notice) {
+                fault(scene_ + ": " + t.panel + " or " + t.notice + ", shown together by play, is missing");
+                continue;
+            }
+            if (!isAncestor(&canvas_.gameObject(), panel) || !isAncestor(&canvas_.gameObject(), notice)) continue;
+            list.push_back({"with " + std::string(t.panel) + " and " + t.notice + " shown", [panel, notice](const eng::GameObject& o) {
+                                for (const eng::GameObject* root : {panel, notice})
+                                    if (&o == root || isAncestor(&o, root)) return true;
+                                return o.activeSelf();
+                            }, {notice}});
         }
     }
 

@@ -81,6 +81,14 @@ TEST_F(EndlessRoad, TheCrashThatUsesUpTheLastHitEndsTheRunAndKeepsItsCoins) {
     EXPECT_EQ((*car)["hit"], 0);
     EXPECT_GT(coins(r), 0);
     EXPECT_EQ(r.save["Coins"], coins(r)) << "the run's coins were saved at the failure";
+    // The panel tells what the run earned (it started on a fresh save) and how far it went.
+    const json* earned = component(r.dump, "Canvas/Panels/LevelFailed/Card/Coins", "Text");
+    const json* far = component(r.dump, "Canvas/Panels/LevelFailed/Card/Distance/Value", "Text");
+    const json* hud = component(r.dump, "Canvas/HUD/Distance/Value", "Text");
+    ASSERT_TRUE(earned && far && hud);
+    EXPECT_EQ((*earned)["text"], "+" + std::to_string(coins(r)) + " COINS");
+    EXPECT_EQ((*far)["text"], (*hud)["text"]);
+    EXPECT_NE((*far)["text"], "0 KMH");
 }
 
 TEST_F(EndlessRoad, LeavingForTheMainMenuKeepsTheRunsCoins) {

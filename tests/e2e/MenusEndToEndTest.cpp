@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,13 @@ protected:
     fs::path data() const { return dir_ / "data"; }
 
     // A player who has been here before: a save holding `coins`, the tutorial done, consent given.
-    void prepare(int coins) {
+    // `unlocked`: mode cards whose video has been watched.
+    void prepare(int coins, std::initializer_list<const char*> unlocked = {}) {
         const fs::path saved = eng::DataFolder::path();
         eng::DataFolder::setPath(data());
         eng::SettingsStore::load();
         for (const char* key : {"IsFirsttime", "IsFirsttime1", "ConsentFormAnswer", "Tutorial"}) eng::SettingsStore::setInt(key, 1);
+        for (const char* card : unlocked) eng::SettingsStore::setInt(card, 1);
         auto live = game::SaveData::Instance;
         game::SaveData::Instance = std::make_shared<game::SaveData>();
         game::SaveData::Instance->Coins = coins;
@@ -189,6 +192,12 @@ TEST_F(MenusEndToEnd, AFirstStartGoesFromConsentToTheCareerCardAndTheNewPlayersC
     int missing = 0;
     for (const auto& l : r.dump["log"]) missing += l["text"].get<std::string>().find("'CutSceneUpdate'") != std::string::npos;
     EXPECT_EQ(missing, 1) << "the missing scene is logged once";
+}
+
+TEST_F(MenusEndToEnd, TheModeListAndBothLevelListsShowThePlayersCoins) {
+    prepare(1234, {"SpaceshipMode"});
+    Road r = play("menus_every_level_list_shows_the_coins", "--offline --scene LevelSelection");
+    EXPECT_EQ(r.save["Coins"], 1234) << "looking spends nothing";
 }
 
 TEST_F(MenusEndToEnd, AWonLevelsMenuButtonComesBackToTheListWithTheNextLevelOpen) {

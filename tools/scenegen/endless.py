@@ -409,9 +409,14 @@ def panels():
              settings.open_button(PANELS + "Settings"),
              button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),
         settings.instance(),
-        card("LevelFailed", "RUN OVER", (900, 760), [
-            obj("StatusImg", components=[rect((0.5, 1), None, (130, 130), (0, -225)), image(DANGER, "Cross", raycast=False)]),
-            label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -365), colour="#ffd34d"),
+        card("LevelFailed", "RUN OVER", (900, 860), [
+            obj("StatusImg", components=[rect((0.5, 1), None, (130, 130), (0, -195)), image(DANGER, "Cross", raycast=False)]),
+            label("StatusText", "CRASHED!", 48, True, (0.5, 1), (800, 70), (0, -330), colour="#ffd34d"),
+            # What the run earned and how far it went, written by the controller as the panel opens.
+            label("Coins", "+0 COINS", 46, True, (0.5, 1), (600, 56), (0, -410), colour="#ffd34d"),
+            obj("Distance", components=[rect((0.5, 1), None, (600, 48), (0, -472))], children=[
+                label("Caption", "DISTANCE", 30, True, (0.5, 0.5), (280, 48), (-150, 0), align="MiddleRight", colour="#c8d0dc"),
+                label("Value", "0 KMH", 36, True, (0.5, 0.5), (280, 48), (150, 0), align="MiddleLeft", colour="#c8f0ff")]),
             button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
         ], title_colour="#ff6b6b"),
@@ -455,6 +460,7 @@ def controller():
          "checkpointPrefab": "Templates/CheckpointGate", "FlyingTotelTime": 3, "ChangePlayeractivateTime": 3,
          "FlyingCoinsSpawner": "FlyingCoins", "LevelFailed": PANELS + "LevelFailed",
          "StatusImg": PANELS + "LevelFailed/Card/StatusImg", "StatusText": PANELS + "LevelFailed/Card/StatusText",
+         "runCoinsText": PANELS + "LevelFailed/Card/Coins", "runDistanceText": PANELS + "LevelFailed/Card/Distance/Value",
          "PetrolEnd": "Triangle", "GlassCrackImg": "Canvas/GlassCrack", "LoadingScreen": PANELS + "Loading",
          "totalCoinsText": HUD + "Coins/Amount", "gameplayTimerText": HUD + "Timer/Value",
          "totalDistanceCoveredText": HUD + "Distance/Value", "playerSpeedText": HUD + "Speed/Value", "HitCount": HUD + "Hits/Value",

@@ -91,6 +91,9 @@ ROBOTS = [
     ("Buy the heavy to unlock it.", 45, 60, 95, True, True, 6000),
 ]
 SECOND_ROBOT_VIDEOS = 3
+# A notice's place right of the colour dialog (which is 660 wide at the safe area's left edge),
+# clear of its buttons, of the arrows over the stage and (nearly) of the coins.
+BESIDE_COLOUR_DIALOG = (290, 190)
 PS = "Canvas/Safe/"
 
 
@@ -179,8 +182,9 @@ def player_selection():
         colour_buy, purchase, confetti,
         toast("NotEnoughCoins", "NOT ENOUGH COINS", DANGER),
         toast("Congrats", "ROBOT UNLOCKED!", PRIMARY),
-        toast("NotEnoughCoinsColor", "NOT ENOUGH COINS FOR THIS COLOUR", DANGER),
-        toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED),
+        # The colour dialog stays up under these two: they show beside it, over the stage.
+        toast("NotEnoughCoinsColor", "NOT ENOUGH COINS FOR THIS COLOUR", DANGER, BESIDE_COLOUR_DIALOG, 960),
+        toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED, BESIDE_COLOUR_DIALOG, 960),
         reward_panel(),
         loading_overlay([("Tip", "Tip: every robot can wear any colour you unlock.", True)]),
     ]
@@ -417,15 +421,12 @@ def level_selection():
     levels = [level_button(n, -855 + 75 + ((n - 1) % 10) * 171, -150 - ((n - 1) // 10) * 175) for n in range(1, LEVELS + 1)]
     space_levels = [level_button(n, -430 + (n - 1) * 172, -260, 160) for n in range(1, SPACESHIP_LEVELS + 1)]
     modes = obj("Modes", components=[rect(stretch=True)], children=header("CHOOSE A MODE", [call(LSEL, "Cobalt_LevelSelection", "BackBtn")])
-                + [coins_pill("Coins", (1, 1), (-58, -20)),
-                   button("Store", "FREE COINS", VIDEO, (0, 0), (380, 120), (58, 40), clicks=[show("Canvas/CoinStore", True)], font=42),
+                + [button("Store", "FREE COINS", VIDEO, (0, 0), (380, 120), (58, 40), clicks=[show("Canvas/CoinStore", True)], font=42),
                    button("Spin", "SPIN WHEEL", "#7a5fd6", (0, 0), (380, 120), (458, 40), clicks=[show("Canvas/SpinWheel", True)], font=42),
                    obj("Native", active=False, components=[rect((0.5, 0), (0.5, 0), (640, 150), (180, 30))]),
                    offer_wall()]
                 + [mode_card(i, *c) for i, c in enumerate(MODE_CARDS)])
     for o in modes["children"]:
-        if o["name"] == "Coins":
-            o["components"][0]["pivot"] = [1, 1]
         if o["name"] in ("Store", "Spin"):
             o["components"][0]["pivot"] = [0, 0]
         if o["name"] == "Offer":
@@ -435,6 +436,9 @@ def level_selection():
                     + [obj("Levels", components=[rect(stretch=True)], children=levels), worlds()])
     spaceship = obj("Spaceship", active=False, components=[rect(stretch=True)], children=header("SPACESHIP LEVELS", back_to_modes)
                     + [obj("Levels", components=[rect(stretch=True)], children=space_levels)])
+    # One coin counter in the top corner over the mode list and both level lists.
+    wallet = coins_pill("Coins", (1, 1), (-58, -20))
+    wallet["components"][0]["pivot"] = [1, 1]
     overlays = [
         coin_store(), spin_wheel(),
         toast("CoinsAdded", "COINS ADDED!", PRIMARY, (0, 300)),
@@ -451,7 +455,7 @@ def level_selection():
     ]
     # The toasts that come and go by themselves should not catch touches meant for the cards.
     selection = {
-        "type": "Cobalt_LevelSelection", "PreviousScene": 3, "coins": LS + "Modes/Coins/Amount", "Locked": True, "PlayableLevels": 6,
+        "type": "Cobalt_LevelSelection", "PreviousScene": 3, "coins": LS + "Coins/Amount", "Locked": True, "PlayableLevels": 6,
         "LoadingScreen": "Canvas/LoadingScreen", "LevelsPanelCareerMode": LS + "Map/Levels", "SpaceShipLevelsPanel": LS + "Spaceship/Levels",
         "FillBar": "Canvas/LoadingScreen/Bar/Fill", "ButtonClick": LSEL,
         "LoadingWarModeTips": "Canvas/LoadingScreen/WarTips", "LoadingCareerModeTips": "Canvas/LoadingScreen/CareerTips",
@@ -465,7 +469,7 @@ def level_selection():
     objects = backdrop((0, 3.2, -9), (8, 0, 0), "#34405a") + [
         obj(LSEL, components=[selection, handler, {"type": "AudioSource", "clip": "blip", "playOnAwake": False}]),
         ad_strip(),
-        canvas([modes, level_map, spaceship], overlays + [native_ad()]),
+        canvas([modes, level_map, spaceship, wallet], overlays + [native_ad()]),
     ]
     return {"objects": objects}
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Project.h"
 
@@ -694,6 +697,51 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.syncedVersion = rb.transform().version();
 }
 
+// Kinematic bodies go where their transforms take them, most of them a little every frame: an
+// agent walks 6 cm a frame. Bullet keeps a box 5 cm wider than the body in its tree and, each
+// time the body leaves it, takes the body out, puts it back and searches the tree for its new
+// pairs; for a crowd of agents that is every agent every frame. The box of such a body reaches
+// ahead in the direction it moved (ten moves' worth, at most a metre) and a little round it for
+// the jostling of a crowd (four moves' worth, at most half a metre), so that it is put back only
+// every few frames. Bullet tests the shapes of what the boxes bring together, and so do the
+// queries: what is found and what touches stay the same. Pairs are found earlier, though, which
+// changes the order Bullet solves contacts in; colliders without a body keep Bullet's own box,
+// as a level's moving walls and obstacles have always had it.
+void PhysicsWorld::placeMoved(btRigidBody& o, const btTransform& pose) {
+    constexpr btScalar kMovesAhead = 10.0f, kMostAhead = 1.0f, kMovesAround = 4.0f, kMostAround = 0.5f;
+    const btVector3 moved = pose.getOrigin() - o.getWorldTransform().getOrigin();
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(pose, lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    // Bullet's own way for what has no proxy and for a box too big to be sane (Bullet takes such
+    // a body out of the simulation and says so).
+    if (!proxy || !proxy->leaf || !((hi - lo).length2() < btScalar(1e12))) {
+        world_->updateSingleAabb(&o);
+        return;
+    }
+    // Still inside its box in the tree: Bullet only notes the move.
+    if (proxy->stage != btDbvtBroadphase::STAGECOUNT && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+        broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
+        return;
+    }
+    const btScalar around = btMin(moved.length() * kMovesAround, kMostAround);
+    btVector3 aheadLo = lo - btVector3(around, around, around), aheadHi = hi + btVector3(around, around, around);
+    for (int i = 0; i < 3; ++i) {
+        const btScalar ahead = btMin(btFabs(moved[i]) * kMovesAhead, kMostAhead);
+        if (moved[i] < 0) aheadLo[i] -= ahead;
+        else aheadHi[i] += ahead;
+    }
+    broadphase_->setAabb(proxy, aheadLo, aheadHi, dispatcher_.get());
+    // The tree keeps the wide box; the proxy tells the body's own, as Bullet's step will.
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+}
+
 void PhysicsWorld::syncBody(BodyEntry& b) {
     Transform& t = b.rb->transform();
     if (t.version() == b.syncedVersion) return;
@@ -712,11 +760,15 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
     }
     b.badPoseLogged = false;
     // Moved through its transform: a teleport.
-    b.body->setWorldTransform(poseOf(p, q));
-    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    if (b.rb->isKinematic_) {
+        placeMoved(*b.body, poseOf(p, q));
+    } else {
+        b.body->setWorldTransform(poseOf(p, q));
+        b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+        world_->updateSingleAabb(b.body.get());
+        b.body->activate(true);
+    }
     b.writtenOrigin = b.body->getWorldTransform().getOrigin();
-    world_->updateSingleAabb(b.body.get());
-    if (!b.rb->isKinematic_) b.body->activate(true);
     b.syncedVersion = t.version();
 }
 

@@ -165,6 +165,7 @@ private:
     void refreshShape(ColliderEntry& e, const ColliderGeometry& g);
     void syncCollider(ColliderEntry& e);
     void syncBody(BodyEntry& b);
+    void placeMoved(btRigidBody& body, const btTransform& pose); // a kinematic one
     void applyPending(BodyEntry& b, float dt);
     void writeBack(BodyEntry& b);
     void moveParked(BodyEntry& b);

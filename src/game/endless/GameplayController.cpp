@@ -25,6 +25,7 @@
 #include "game/endless/Checkpointt.h"
 #include "game/endless/PlayerControl.h"
 #include "game/endless/PlayerFx.h"
+#include "game/player/LevelCoinsText.h"
 
 namespace game {
 
@@ -41,6 +42,7 @@ void GameplayController::reflect(eng::Reflector<GameplayController>& r) {
     r.field("totalCoinsText", &T::totalCoinsText).field("gameplayTimerText", &T::gameplayTimerText);
     r.field("totalDistanceCoveredText", &T::totalDistanceCoveredText).field("playerSpeedText", &T::playerSpeedText);
     r.field("HitCount", &T::HitCount).field("gameplayTimerFillbar", &T::gameplayTimerFillbar);
+    r.field("runCoinsText", &T::runCoinsText).field("runDistanceText", &T::runDistanceText);
     r.field("boosterLifeFillbar", &T::boosterLifeFillbar).field("magnetLifeFillbar", &T::magnetLifeFillbar);
     r.field("FlyingLifeFillbar", &T::FlyingLifeFillbar).field("FlyingFillbar", &T::FlyingFillbar);
     r.field("PetrolFiller", &T::PetrolFiller).field("PetrolGaugeRestScale", &T::PetrolGaugeRestScale);
@@ -118,7 +120,7 @@ void GameplayController::start() {
     eng::Time::setTimeScale(1.0f);
     eng::AudioListener::setPause(false);
     RunSceneStartupStep();
-    savedCoins_ = savedCoinBalance();
+    startCoins_ = savedCoins_ = savedCoinBalance();
     gameplayTimeInSeconds = totalGameplayTime = startGameplayTime;
 
     const int index = currentPlayerIndex();
@@ -166,7 +168,7 @@ void GameplayController::update() {
         if (player) {
             if (eng::GameObject* pose = spawnPose()) totalDistanceCovered = glm::length(player->transform().position() - pose->transform().position());
         }
-        if (totalDistanceCoveredText) totalDistanceCoveredText->setText(oneDecimal(totalDistanceCovered / 100.0 / 10.0) + " " + "KMH");
+        if (totalDistanceCoveredText) totalDistanceCoveredText->setText(DescribeDistance(totalDistanceCovered));
         fuelStep();
     }
     if (playerSpeedText && playerRb) playerSpeedText->setText(oneDecimal(playerRb->velocity().z * 4.0) + " KMPH");
@@ -352,6 +354,8 @@ eng::Routine GameplayController::FailureRoutine() {
     }
     co_await eng::waitRealtime(1.0);
     playClip(LevelFailFX);
+    if (runCoinsText) runCoinsText->setText(LevelCoinsText::describe(RunCoins()));
+    if (runDistanceText) runDistanceText->setText(DescribeDistance(totalDistanceCovered));
     setActive(LevelFailed, true);
     setActive(player, false);
     invoke("AudioListenerDelay", 2.0);
@@ -400,6 +404,10 @@ void GameplayController::MainMenu() {
     eng::SceneManager::loadScene("MainMenu");
     LogEvents::Event("endless_mode_", "endless_modeend", "ended");
 }
+
+int GameplayController::RunCoins() const { return std::max(0, savedCoinBalance() - startCoins_); }
+
+std::string GameplayController::DescribeDistance(float metres) { return oneDecimal(metres / 100.0 / 10.0) + " KMH"; }
 
 void GameplayController::SaveRunCoins() {
     if (!SaveData::Instance || SaveData::Instance->Coins == savedCoins_) return;

@@ -49,6 +49,9 @@ public:
     eng::Ref<eng::Text> totalDistanceCoveredText;
     eng::Ref<eng::Text> playerSpeedText;
     eng::Ref<eng::Text> HitCount;
+    // The failure panel's account of the run: the coins it picked up and how far it went.
+    eng::Ref<eng::Text> runCoinsText;
+    eng::Ref<eng::Text> runDistanceText;
     eng::Ref<eng::Slider> gameplayTimerFillbar;
     eng::Ref<eng::Image> boosterLifeFillbar;
     eng::Ref<eng::Image> magnetLifeFillbar;
@@ -108,6 +111,10 @@ public:
     // Writes SaveData.Coins when they changed since the run started or last saved; the run's
     // ways out (the end of the clock, a failure, retry, the main menu, leaving the app) call it.
     void SaveRunCoins();
+    // The coins picked up since the run started.
+    int RunCoins() const;
+    // A road distance in metres as the HUD and the failure panel show it: "1.2 KMH".
+    static std::string DescribeDistance(float metres);
 
     void awake() override;
     void onEnable() override;
@@ -132,6 +139,7 @@ private:
     eng::AudioSource* audio_ = nullptr;
     int checkpointSubscription_ = -1;
     int savedCoins_ = 0;
+    int startCoins_ = 0;
     bool failing_ = false;
     float warningPhase_ = 0.0f;
     eng::TweenHandle wingTween_;

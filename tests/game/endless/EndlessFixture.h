@@ -86,6 +86,8 @@ protected:
         gc->playerSpeedText = textAt("Speed");
         gc->HitCount = textAt("Hits");
         gc->StatusText = textAt("Status");
+        gc->runCoinsText = textAt("RunCoins");
+        gc->runDistanceText = textAt("RunDistance");
         gc->StatusImg = imageAt("StatusImg", canvas);
         gc->gameplayTimerFillbar = eng::GameObject::create("TimerBar", canvas)->addComponent<eng::Slider>();
         gc->boosterLifeFillbar = imageAt("Booster", canvas);

@@ -163,6 +163,32 @@ TEST_F(EndlessRun, ASecondFailureCracksTheGlassSilently) {
     EXPECT_EQ(eng::Vibration::count(), vibrations + 1) << "no second vibration";
 }
 
+TEST_F(EndlessRun, TheFailurePanelTellsTheCoinsOfThisRunAndHowFarItWent) {
+    startUp();
+    SaveData::Instance->Coins = 100; // coins from earlier play are not the run's
+    GameManager::Instance().Initialized = true;
+    build();
+    for (float value : {7.0f, 5.0f}) {
+        eng::GameObject* c = eng::GameObject::create("Coin");
+        c->addComponent<eng::SphereCollider>()->setIsTrigger(true);
+        c->addComponent<Pickups>()->pickupValue = value;
+        c->transform().setPosition(gc->player->transform().position());
+        frames(3);
+    }
+    ASSERT_EQ(SaveData::Instance->Coins, 112) << "both coins were picked up";
+    gc->player->transform().setPosition({0.0f, 0.6f, 1200.0f});
+    if (gc->playerRb) gc->playerRb->setPosition({0.0f, 0.6f, 1200.0f});
+    car()->setEnabled(false);
+    frames(1);
+    gc->Failed();
+    EXPECT_FALSE(failedPanel->activeSelf());
+    seconds(1.05);
+    ASSERT_TRUE(failedPanel->activeSelf());
+    EXPECT_EQ(gc->runCoinsText->text, "+12 COINS");
+    EXPECT_EQ(gc->runDistanceText->text, "1.2 KMH");
+    EXPECT_EQ(gc->runDistanceText->text, gc->totalDistanceCoveredText->text) << "the panel reads as the HUD did";
+}
+
 // The coins of a run reach the save file however the run ends.
 struct WayOut {
     const char* what;
