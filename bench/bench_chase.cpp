@@ -4,7 +4,9 @@
 // a capsule on a kinematic body; every enemy scans a 200 m sphere for the target once a frame,
 // and each within 20 m of it fires a physics bullet (radius 0.1 m, 40 m/s, no gravity, 2 s
 // life) every 1 to 3 s. One frame at 60 frames per second, for N = 30, 100, 300 and 1,000:
-// the engine alone (physics, queries, navigation), so that the cost per enemy shows.
+// the engine alone (physics, queries, navigation), so that the cost per enemy shows. Always the
+// same five seconds of the chase (from ten seconds in), whatever the machine's speed: the
+// enemies keep closing in, and a run of more frames would measure a denser crowd.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -124,6 +126,6 @@ void BM_Chase(benchmark::State& state) {
     state.counters["us_per_enemy"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Chase)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Chase)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace

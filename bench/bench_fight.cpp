@@ -3,17 +3,21 @@
 // 50 of the robot's bullets kept in flight over the arena. One frame at 60 frames per second,
 // headless: the game's logic, the enemies' brains and navigation, and physics together; and the
 // same fight with a drone wave of five pursuers over it; and the same set-up with 100, 300 and
-// 1,000 robots, which shows how the cost per robot grows.
+// 1,000 robots, which shows how the cost per robot grows; and the physics queries of one frame
+// of that fight alone.
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/kit/ObjectPool.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/BulletPool.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/BaseBehaviour.h"
 #include "game/enemies/EnemyHealthManager.h"
+#include "game/enemies/FieldOfView.h"
 #include "game/enemies/FlyingAIPathfinding.h"
 #include "game/player/Handler.h"
 
@@ -133,5 +137,46 @@ BENCHMARK(BM_Fight_DroneWave5Drones30Robots50Bullets)->Unit(benchmark::kMicrosec
 // The last stand's set-up with more robots on its two rings round the player.
 void BM_Fight_Robots(benchmark::State& state) { runFight(state, 0, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_Fight_Robots)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The physics queries of one frame of the fight, with nothing moved since the last sync, so
+// that what the queries cost shows without the sync that the frame's first query pays for what
+// moved: the player robot's ground check (a short sweep down, as its character controller casts
+// it), and every robot's scan for its target.
+void BM_Fight_GroundCheck(benchmark::State& state) {
+    eng::World world;
+    if (!setUpLastStand(state, world, 0, static_cast<int>(state.range(0)))) return;
+    eng::GameObject* robot = eng::GameObject::findByPath("AllPlayers/PlayerRobot", false);
+    auto* capsule = robot->getComponent<eng::CapsuleCollider>();
+    const float radius = capsule ? capsule->radius() : 0.5f;
+    const glm::vec3 origin = robot->transform().position() + glm::vec3(0.0f, radius + 0.1f, 0.0f);
+    constexpr int kGround = (1 << 0) | (1 << 10); // "Default" and "Ground", as the robot's scene sets
+    eng::Physics::syncTransforms();
+    long grounded = 0;
+    for (auto _ : state) {
+        eng::RaycastHit hit;
+        grounded += eng::Physics::sphereCast(origin, radius * 0.5f, {0.0f, -1.0f, 0.0f}, &hit, 0.5f, kGround);
+    }
+    state.counters["grounded"] = static_cast<double>(grounded) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Fight_GroundCheck)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_Fight_Scans(benchmark::State& state) {
+    eng::World world;
+    const int robots = static_cast<int>(state.range(0));
+    if (!setUpLastStand(state, world, 0, robots)) return;
+    std::vector<game::FieldOfView*> scanners = eng::GameObject::findObjectsOfType<game::FieldOfView>();
+    eng::Physics::syncTransforms();
+    long targets = 0;
+    for (auto _ : state)
+        for (game::FieldOfView* f : scanners) {
+            f->FindSingleTarget();
+            targets += f->Target.get() != nullptr;
+        }
+    state.counters["scans"] = static_cast<double>(scanners.size());
+    state.counters["scans_with_target"] = static_cast<double>(targets) / static_cast<double>(state.iterations());
+    state.counters["us_per_scan"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(scanners.size()) * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Fight_Scans)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

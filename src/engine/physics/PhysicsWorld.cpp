@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Project.h"
 
@@ -380,6 +383,10 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     if (rb.body_) return;
     auto b = std::make_unique<BodyEntry>();
     b->rb = &rb;
+    b->world = this;
+    b->drag = rb.drag_;
+    b->angularDrag = rb.angularDrag_;
+    b->maxAngularVelocity = rb.maxAngularVelocity_;
     b->index = bodies_.size();
     b->tag.body = b.get();
     rb.body_ = b.get();
@@ -401,9 +408,10 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
         rb.velocity_ = toGlm(b->body->getLinearVelocity());
         rb.angularVelocity_ = toGlm(b->body->getAngularVelocity());
         world_->removeRigidBody(b->body.get());
-        b->inWorld = false;
+        setInWorld(*b, false);
         layerListsStale_ = true;
     }
+    if (b->parkedMoveListed) std::replace(parkedMoves_.begin(), parkedMoves_.end(), b, static_cast<BodyEntry*>(nullptr));
     // Its colliders find a new home at the next sync (they may be in the middle of teardown
     // now, so nothing here touches their objects).
     std::vector<ColliderEntry*> members = b->solids;
@@ -421,12 +429,44 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 
 void PhysicsWorld::watch(Transform& t, ColliderEntry* c, BodyEntry* b) {
     TransformWatch& w = watches_[&t];
-    if (!w.transform) {
-        w.transform = &t;
-        t.watchMoves(&moves_, &w);
-    }
+    w.transform = &t;
     if (c) w.colliders.push_back(c);
-    if (b) w.body = b;
+    if (b) {
+        w.body = b;
+        b->watch = &w;
+    }
+    listen(w);
+}
+
+// A transform lists its moves for the sync while something there follows it in Bullet: a
+// collider, or a body in Bullet's world. A parked body (a robot's rag-doll limb while the
+// robot lives) reads its pose when it goes in, so the limbs an animation moves every frame
+// cost the sync nothing, and a move need not walk down to them.
+void PhysicsWorld::listen(TransformWatch& w) {
+    bool need = !w.colliders.empty() || (w.body && w.body->inWorld);
+    if (need == w.listening) return;
+    w.listening = need;
+    w.transform->watchMoves(need ? &moves_ : nullptr, need ? &w : nullptr);
+}
+
+void PhysicsWorld::setInWorld(BodyEntry& b, bool in) {
+    b.inWorld = in;
+    if (in && b.liveAt == kClean) {
+        b.liveAt = live_.size();
+        live_.push_back(&b);
+    } else if (!in && b.liveAt != kClean) {
+        live_[b.liveAt] = live_.back();
+        live_[b.liveAt]->liveAt = b.liveAt;
+        live_.pop_back();
+        b.liveAt = kClean;
+    }
+    if (b.watch) listen(*b.watch);
+}
+
+void PhysicsWorld::parkedMoveAsked(BodyEntry& b) {
+    if (b.parkedMoveListed || b.inWorld) return;
+    b.parkedMoveListed = true;
+    parkedMoves_.push_back(&b);
 }
 
 void PhysicsWorld::unwatch(Transform& t, ColliderEntry* c, BodyEntry* b) {
@@ -438,7 +478,9 @@ void PhysicsWorld::unwatch(Transform& t, ColliderEntry* c, BodyEntry* b) {
     if (w.colliders.empty() && !w.body) {
         t.watchMoves(nullptr, nullptr);
         watches_.erase(it);
+        return;
     }
+    listen(w);
 }
 
 void PhysicsWorld::markDirty(ColliderEntry& e) {
@@ -567,9 +609,10 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         velocity = toGlm(b.body->getLinearVelocity());
         angular = toGlm(b.body->getAngularVelocity());
         world_->removeRigidBody(b.body.get());
-        b.inWorld = false;
+        b.inWorld = false; // the world's lists follow below, when it is known where it goes
         layerListsStale_ = true;
     }
+    b.kinematic = rb.isKinematic_;
     glm::vec3 p = rb.transform().position();
     glm::quat q = rb.transform().rotation();
     if (!finite(p) || !finite(q)) {
@@ -583,6 +626,8 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     if (rb.isKinematic_ && b.solids.empty()) {
         rb.velocity_ = glm::vec3(0.0f);
         rb.angularVelocity_ = glm::vec3(0.0f);
+        setInWorld(b, false);
+        if (rb.movePosition_ || rb.moveRotation_) parkedMoveAsked(b);
         b.syncedVersion = rb.transform().version();
         return;
     }
@@ -629,7 +674,8 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.body->updateInertiaTensor();
     world_->addRigidBody(b.body.get(), queryGroup(b), btBroadphaseProxy::AllFilter);
     layerListsStale_ = true;
-    b.inWorld = true;
+    setInWorld(b, true);
+    b.writtenOrigin = b.body->getWorldTransform().getOrigin();
     b.body->setGravity(rb.useGravity_ && !rb.isKinematic_ ? toBt(gravity_) : btVector3(0, 0, 0));
     int c = rb.constraints_;
     b.body->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
@@ -651,6 +697,51 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.syncedVersion = rb.transform().version();
 }
 
+// Kinematic bodies go where their transforms take them, most of them a little every frame: an
+// agent walks 6 cm a frame. Bullet keeps a box 5 cm wider than the body in its tree and, each
+// time the body leaves it, takes the body out, puts it back and searches the tree for its new
+// pairs; for a crowd of agents that is every agent every frame. The box of such a body reaches
+// ahead in the direction it moved (ten moves' worth, at most a metre) and a little round it for
+// the jostling of a crowd (four moves' worth, at most half a metre), so that it is put back only
+// every few frames. Bullet tests the shapes of what the boxes bring together, and so do the
+// queries: what is found and what touches stay the same. Pairs are found earlier, though, which
+// changes the order Bullet solves contacts in; colliders without a body keep Bullet's own box,
+// as a level's moving walls and obstacles have always had it.
+void PhysicsWorld::placeMoved(btRigidBody& o, const btTransform& pose) {
+    constexpr btScalar kMovesAhead = 10.0f, kMostAhead = 1.0f, kMovesAround = 4.0f, kMostAround = 0.5f;
+    const btVector3 moved = pose.getOrigin() - o.getWorldTransform().getOrigin();
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(pose, lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    // Bullet's own way for what has no proxy and for a box too big to be sane (Bullet takes such
+    // a body out of the simulation and says so).
+    if (!proxy || !proxy->leaf || !((hi - lo).length2() < btScalar(1e12))) {
+        world_->updateSingleAabb(&o);
+        return;
+    }
+    // Still inside its box in the tree: Bullet only notes the move.
+    if (proxy->stage != btDbvtBroadphase::STAGECOUNT && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+        broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
+        return;
+    }
+    const btScalar around = btMin(moved.length() * kMovesAround, kMostAround);
+    btVector3 aheadLo = lo - btVector3(around, around, around), aheadHi = hi + btVector3(around, around, around);
+    for (int i = 0; i < 3; ++i) {
+        const btScalar ahead = btMin(btFabs(moved[i]) * kMovesAhead, kMostAhead);
+        if (moved[i] < 0) aheadLo[i] -= ahead;
+        else aheadHi[i] += ahead;
+    }
+    broadphase_->setAabb(proxy, aheadLo, aheadHi, dispatcher_.get());
+    // The tree keeps the wide box; the proxy tells the body's own, as Bullet's step will.
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+}
+
 void PhysicsWorld::syncBody(BodyEntry& b) {
     Transform& t = b.rb->transform();
     if (t.version() == b.syncedVersion) return;
@@ -669,10 +760,15 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
     }
     b.badPoseLogged = false;
     // Moved through its transform: a teleport.
-    b.body->setWorldTransform(poseOf(p, q));
-    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
-    world_->updateSingleAabb(b.body.get());
-    if (!b.rb->isKinematic_) b.body->activate(true);
+    if (b.rb->isKinematic_) {
+        placeMoved(*b.body, poseOf(p, q));
+    } else {
+        b.body->setWorldTransform(poseOf(p, q));
+        b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+        world_->updateSingleAabb(b.body.get());
+        b.body->activate(true);
+    }
+    b.writtenOrigin = b.body->getWorldTransform().getOrigin();
     b.syncedVersion = t.version();
 }
 
@@ -684,7 +780,7 @@ void PhysicsWorld::sync() {
         const uint64_t v = t.version();
         for (ColliderEntry* c : w->colliders)
             if (c->syncedVersion != v || c->needsHome) markDirty(*c);
-        if (w->body && w->body->syncedVersion != v) markDirty(*w->body);
+        if (w->body && w->body->inWorld && w->body->syncedVersion != v) markDirty(*w->body);
     });
     if (dirtyColliders_.empty() && dirtyBodies_.empty()) {
         ++idleSyncs_;
@@ -717,7 +813,7 @@ void PhysicsWorld::sync() {
 void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
-    if (rb.isKinematic_) {
+    if (b.kinematic) {
         if (rb.movePosition_ || rb.moveRotation_) {
             btTransform pose = body.getWorldTransform();
             if (rb.movePosition_) pose.setOrigin(toBt(*rb.movePosition_));
@@ -734,22 +830,29 @@ void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
     }
     btVector3 v = body.getLinearVelocity();
     btVector3 w = body.getAngularVelocity();
+    // A body at rest that nothing pushed (most of a level's crates, most steps): drag and the
+    // spin cap leave a zero velocity as it is.
+    if (!b.pushed && !body.isActive() && v.isZero() && w.isZero()) {
+        b.preStepVelocity = glm::vec3(0.0f);
+        return;
+    }
     b.preStepVelocity = toGlm(v);
     // Most bodies, most steps, have nothing pending and no drag: their velocities stay as
     // Bullet left them (the sums and products below would not change them).
-    bool pushed = rb.pendingDeltaV_ != glm::vec3(0.0f) || rb.pendingDeltaW_ != glm::vec3(0.0f) || rb.pendingTorqueImpulse_ != glm::vec3(0.0f);
-    bool changed = pushed || rb.drag_ != 0.0f || rb.angularDrag_ != 0.0f;
+    const bool pushed = b.pushed && (rb.pendingDeltaV_ != glm::vec3(0.0f) || rb.pendingDeltaW_ != glm::vec3(0.0f) || rb.pendingTorqueImpulse_ != glm::vec3(0.0f));
+    b.pushed = false;
+    bool changed = pushed || b.drag != 0.0f || b.angularDrag != 0.0f;
     if (pushed) {
         v += toBt(rb.pendingDeltaV_) * body.getLinearFactor();
         w += toBt(rb.pendingDeltaW_) * body.getAngularFactor();
         w += (body.getInvInertiaTensorWorld() * toBt(rb.pendingTorqueImpulse_)) * body.getAngularFactor();
         rb.pendingDeltaV_ = rb.pendingDeltaW_ = rb.pendingTorqueImpulse_ = glm::vec3(0.0f);
     }
-    if (rb.drag_ != 0.0f) v *= std::max(0.0f, 1.0f - rb.drag_ * dt);
-    if (rb.angularDrag_ != 0.0f) w *= std::max(0.0f, 1.0f - rb.angularDrag_ * dt);
+    if (b.drag != 0.0f) v *= std::max(0.0f, 1.0f - b.drag * dt);
+    if (b.angularDrag != 0.0f) w *= std::max(0.0f, 1.0f - b.angularDrag * dt);
     float wl = w.length();
-    if (wl > rb.maxAngularVelocity_ && wl > 0.0f) {
-        w *= rb.maxAngularVelocity_ / wl;
+    if (wl > b.maxAngularVelocity && wl > 0.0f) {
+        w *= b.maxAngularVelocity / wl;
         changed = true;
     }
     if (changed) {
@@ -777,6 +880,7 @@ void PhysicsWorld::writeBack(BodyEntry& b) {
     const btTransform& pose = b.body->getWorldTransform();
     Transform& t = b.rb->transform();
     t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
+    b.writtenOrigin = pose.getOrigin();
     b.syncedVersion = t.version();
     for (ColliderEntry* e : b.solids) e->syncedVersion = e->transform->version();
     for (ColliderEntry* e : b.triggers) {
@@ -791,18 +895,22 @@ void PhysicsWorld::writeBack(BodyEntry& b) {
 
 void PhysicsWorld::fixedStep(float dt) {
     sync();
-    for (auto& b : bodies_) {
-        if (b->inWorld) applyPending(*b, dt);
-        else if (b->rb->movePosition_ || b->rb->moveRotation_) moveParked(*b);
+    for (BodyEntry* b : live_) applyPending(*b, dt);
+    for (BodyEntry* b : parkedMoves_) {
+        if (!b) continue;
+        b->parkedMoveListed = false;
+        if (!b->inWorld && (b->rb->movePosition_ || b->rb->moveRotation_)) moveParked(*b);
     }
+    parkedMoves_.clear();
     world_->stepSimulation(dt, 0);
-    for (auto& b : bodies_) {
-        if (!b->inWorld) continue;
-        if (!b->rb->isKinematic_) {
+    for (BodyEntry* b : live_) {
+        if (!b->kinematic) {
             btVector3 w = b->body->getAngularVelocity();
             float wl = w.length();
-            if (wl > b->rb->maxAngularVelocity_ && wl > 0.0f) b->body->setAngularVelocity(w * (b->rb->maxAngularVelocity_ / wl));
-            if (b->body->isActive() || b->body->getWorldTransform().getOrigin() != toBt(b->rb->transform().position())) writeBack(*b);
+            if (wl > b->maxAngularVelocity && wl > 0.0f) b->body->setAngularVelocity(w * (b->maxAngularVelocity / wl));
+            // A sleeping body is where the transform was last told, unless this step put it
+            // to sleep after moving it.
+            if (b->body->isActive() || b->body->getWorldTransform().getOrigin() != b->writtenOrigin) writeBack(*b);
         } else if (b->movedByStep) {
             // Bullet moves a kinematic body only where movePosition sent it; any other pose
             // it has came from the transform at the sync.

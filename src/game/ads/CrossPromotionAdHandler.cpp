@@ -17,10 +17,12 @@ void CrossPromotionAdHandler::reflect(eng::Reflector<CrossPromotionAdHandler>& r
         .field("adIndexToShow", &CrossPromotionAdHandler::adIndexToShow)
         .field("iconHolder", &CrossPromotionAdHandler::iconHolder)
         .field("titleText", &CrossPromotionAdHandler::titleText)
-        .field("urlOpenerBtn", &CrossPromotionAdHandler::urlOpenerBtn);
+        .field("urlOpenerBtn", &CrossPromotionAdHandler::urlOpenerBtn)
+        .field("tileGroup", &CrossPromotionAdHandler::tileGroup);
 }
 
 void CrossPromotionAdHandler::start() {
+    SetTileShown(false);
     if (!SaveData::Instance) {
         SaveData::Instance = std::make_shared<SaveData>();
         Cobalt_SaveLoad::LoadProgress();
@@ -41,7 +43,16 @@ eng::Routine CrossPromotionAdHandler::Display() {
     }
 }
 
+void CrossPromotionAdHandler::SetTileShown(bool shown) {
+    eng::CanvasGroup* group = tileGroup.get();
+    if (!group) return;
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+}
+
 void CrossPromotionAdHandler::Show(const CrossPromotionAd& ad) {
+    SetTileShown(true);
     if (eng::Image* icon = iconHolder.get()) {
         icon->sprite = eng::Image::isKnownSprite(ad.icon) ? ad.icon : "Star";
         icon->color = ad.iconColor;

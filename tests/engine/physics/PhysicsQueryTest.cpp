@@ -310,3 +310,83 @@ TEST(PhysicsQuery, AScanOfAThinLayerInACrowdFindsWhatAWalkOverEverythingFinds) {
     EXPECT_TRUE(Physics::checkSphere({30, 0, 30}, 1.0f, 1 << 8));
     EXPECT_FALSE(Physics::checkSphere({20, 0, 20}, 1.0f, 1 << 8));
 }
+
+// Things walked by their transforms a little every frame (agents, robots without a body) are
+// found where they are after every step, whichever way they go, and nowhere else; and what they
+// walk into hears of it.
+TEST(PhysicsQuery, AWalkerIsFoundWhereItIsWhicheverWayItGoes) {
+    struct Walk {
+        const char* name;
+        std::vector<glm::vec3> moves; // one a frame, repeated in turn
+        int frames;
+    };
+    const Walk walks[] = {
+        {"straight on", {{0.06f, 0, 0}}, 60},
+        {"there and back", {{0.06f, 0, 0}, {0.06f, 0, 0}, {0.06f, 0, 0}, {-0.06f, 0, 0}, {-0.06f, 0, 0}, {-0.06f, 0, 0}}, 60},
+        {"turning back after a long way", {{0.06f, 0, 0}}, 30},
+        {"milling about", {{0.04f, 0, 0.03f}, {-0.05f, 0, 0.02f}, {0.01f, 0, -0.06f}, {0.03f, 0.01f, 0.04f}}, 60},
+        {"up and to the side", {{0, 0.05f, 0.05f}}, 40},
+        {"in leaps", {{1.5f, 0, 0}, {0, 0, -1.2f}}, 12},
+    };
+    for (bool withBody : {true, false}) {
+        for (const Walk& walk : walks) {
+            SCOPED_TRACE(std::string(walk.name) + (withBody ? ", a kinematic body" : ", a collider without a body"));
+            World w;
+            GameObject* walker = GameObject::create("Walker");
+            walker->setLayer(9);
+            walker->addComponent<CapsuleCollider>(); // radius 0.5, height 2, upright
+            if (withBody) walker->addComponent<Rigidbody>()->setIsKinematic(true);
+            steps(w, 3);
+            auto check = [&](int frame) {
+                const glm::vec3 p = walker->transform().position();
+                // Just inside each of its sides, and just outside.
+                for (glm::vec3 side : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1), glm::vec3(0, 2, 0), glm::vec3(0, -2, 0)}) {
+                    EXPECT_TRUE(Physics::checkSphere(p + side * 0.45f, 0.02f, 1 << 9)) << "frame " << frame << ": inside its side " << side.x << side.y << side.z;
+                    EXPECT_FALSE(Physics::checkSphere(p + side * 0.6f, 0.05f, 1 << 9)) << "frame " << frame << ": outside its side " << side.x << side.y << side.z;
+                }
+                // Rays and sweeps along its edges, from every side.
+                RaycastHit hit;
+                for (glm::vec3 from : {glm::vec3(5, 0, 0.45f), glm::vec3(-5, 0, -0.45f), glm::vec3(0.45f, 0, 5), glm::vec3(-0.45f, 0, -5)}) {
+                    EXPECT_TRUE(Physics::raycast(p + from, -from, &hit, 10.0f, 1 << 9)) << "frame " << frame << " from " << from.x << "," << from.z;
+                    EXPECT_TRUE(Physics::sphereCast(p + from, 0.02f, -from, nullptr, 10.0f, 1 << 9)) << "frame " << frame;
+                }
+                EXPECT_TRUE(Physics::sphereCast(p + glm::vec3(0.45f, 5, 0), 0.02f, {0, -1, 0}, nullptr, 10.0f, 1 << 9)) << "frame " << frame;
+                EXPECT_TRUE(Physics::raycast(p + glm::vec3(-0.45f, -5, 0), {0, 1, 0}, nullptr, 10.0f, 1 << 9)) << "frame " << frame;
+            };
+            for (int f = 0; f < walk.frames; ++f) {
+                walker->transform().setPosition(walker->transform().position() + walk.moves[static_cast<size_t>(f) % walk.moves.size()]);
+                check(f);
+                w.step(1.0f / 60.0f);
+                check(f);
+            }
+            if (std::string(walk.name) == "turning back after a long way")
+                for (int f = 0; f < 30; ++f) {
+                    walker->transform().setPosition(walker->transform().position() - glm::vec3(0.06f, 0, 0));
+                    w.step(1.0f / 60.0f);
+                    check(walk.frames + f);
+                }
+        }
+    }
+
+    // A ball resting in the way of a walking body, and one of a walking collider, is touched
+    // when the walker reaches it, not before.
+    for (bool withBody : {true, false}) {
+        SCOPED_TRACE(withBody ? "a kinematic body" : "a collider without a body");
+        World w;
+        GameObject* walker = GameObject::create("Walker");
+        walker->addComponent<CapsuleCollider>();
+        if (withBody) walker->addComponent<Rigidbody>()->setIsKinematic(true);
+        GameObject* target = ball("Ball", {3, 0, 0}, 0.5f, false);
+        auto* log = target->addComponent<ContactLog>();
+        steps(w, 150); // the ball falls asleep
+        int touchedAt = -1;
+        for (int f = 0; f < 60 && touchedAt < 0; ++f) {
+            walker->transform().setPosition(walker->transform().position() + glm::vec3(0.06f, 0, 0));
+            w.step(1.0f / 60.0f);
+            if (log->count("collisionEnter") > 0) touchedAt = f;
+        }
+        // The capsule's side reaches the ball's at x = 2, after 2 / 0.06 = 33 frames.
+        EXPECT_GE(touchedAt, 31);
+        EXPECT_LE(touchedAt, 35);
+    }
+}

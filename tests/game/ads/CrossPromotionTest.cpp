@@ -66,6 +66,28 @@ TEST_F(CrossPromotionTest, TheTileChangesEverySixSecondsAndItsButtonOpensTheProm
     EXPECT_GT(seen.size(), 1u) << "the promotion changes";
 }
 
+TEST_F(CrossPromotionTest, TheTileStaysOutOfSightAndReachUntilItsFirstPromotionIsShown) {
+    auto* tile = eng::GameObject::create("Tile");
+    auto* title = eng::GameObject::create("Title", tile)->addComponent<eng::Text>();
+    auto* button = tile->addComponent<eng::Button>();
+    auto* group = tile->addComponent<eng::CanvasGroup>();
+    auto* handler = tile->addComponent<CrossPromotionAdHandler>();
+    handler->ads = {{"Robo Racer", "Arrow", {1, 0, 0, 1}, "https://store.example.com/a"}};
+    handler->titleText = eng::Ref<eng::Text>(title);
+    handler->urlOpenerBtn = eng::Ref<eng::Button>(button);
+    handler->tileGroup = eng::Ref<eng::CanvasGroup>(group);
+    world.step(1.0f / 60);
+    stepFor(world, 0.8);
+    EXPECT_EQ(title->text, "");
+    EXPECT_EQ(group->alpha, 0.0f) << "a tile without a name is not shown";
+    EXPECT_FALSE(eng::CanvasGroup::allowsInteraction(*tile)) << "nor touched, having nothing to open";
+    stepFor(world, 0.3);
+    EXPECT_EQ(title->text, "Robo Racer");
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(eng::CanvasGroup::allowsInteraction(*tile));
+    EXPECT_TRUE(group->blocksRaycasts);
+}
+
 TEST_F(CrossPromotionTest, TheBannerStripIsReservedOnlyWhileOnline) {
     auto* panel = eng::GameObject::create("Panel");
     panel->addComponent<eng::RectTransform>();
