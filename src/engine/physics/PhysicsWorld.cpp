@@ -613,6 +613,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         layerListsStale_ = true;
     }
     b.kinematic = rb.isKinematic_;
+    b.solidsElsewhere = std::any_of(b.solids.begin(), b.solids.end(), [&](const ColliderEntry* e) { return e->transform != &rb.transform(); });
     glm::vec3 p = rb.transform().position();
     glm::quat q = rb.transform().rotation();
     if (!finite(p) || !finite(q)) {
@@ -778,6 +779,7 @@ void PhysicsWorld::sync() {
     moves_.take([this](Transform& t) {
         auto* w = static_cast<TransformWatch*>(t.moveNote());
         const uint64_t v = t.version();
+        if (w->writtenVersion == v) return;
         for (ColliderEntry* c : w->colliders)
             if (c->syncedVersion != v || c->needsHome) markDirty(*c);
         if (w->body && w->body->inWorld && w->body->syncedVersion != v) markDirty(*w->body);
@@ -882,7 +884,9 @@ void PhysicsWorld::writeBack(BodyEntry& b) {
     t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
     b.writtenOrigin = pose.getOrigin();
     b.syncedVersion = t.version();
-    for (ColliderEntry* e : b.solids) e->syncedVersion = e->transform->version();
+    if (b.watch) b.watch->writtenVersion = b.syncedVersion;
+    if (b.solidsElsewhere)
+        for (ColliderEntry* e : b.solids) e->syncedVersion = e->transform->version();
     for (ColliderEntry* e : b.triggers) {
         ColliderGeometry g = e->collider->geometry();
         if (e->object && finite(g.center) && finite(g.rotation)) {

@@ -28,6 +28,9 @@ struct TransformWatch {
     std::vector<ColliderEntry*> colliders;
     BodyEntry* body = nullptr;
     bool listening = false; // the transform lists its moves for the sync (see PhysicsWorld::listen)
+    // The version a step's write-back left the transform at: what follows it here is then as
+    // Bullet has it, and the sync need not look at the entries.
+    uint64_t writtenVersion = 0;
 };
 
 // The user pointer of every Bullet object we make.
@@ -80,6 +83,7 @@ struct BodyEntry {
     float drag = 0.0f, angularDrag = 0.0f, maxAngularVelocity = 0.0f; // the component's
     bool pushed = true;         // a force or torque may be waiting in the component
     bool parkedMoveListed = false;
+    bool solidsElsewhere = false; // a solid collider sits on another transform than the body's
     btVector3 writtenOrigin{0, 0, 0}; // where the transform was last told the body is
     size_t liveAt = kClean;     // its slot in the world's bodies in Bullet's world
     TransformWatch* watch = nullptr;

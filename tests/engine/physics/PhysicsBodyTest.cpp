@@ -191,6 +191,11 @@ TEST(PhysicsBody, ASleepingBodyKeepsItsTransformUntilPushed) {
     steps(w, 10);
     EXPECT_FALSE(rb->isSleeping());
     EXPECT_GT(crate->transform().position().z, rest.z + 0.3f);
+    // Moving, it is written back after every step, and that costs the next sync nothing.
+    auto& pw = detail::PhysicsWorld::of();
+    const uint64_t idle = pw.idleSyncs();
+    pw.sync();
+    EXPECT_EQ(pw.idleSyncs(), idle + 1);
 }
 
 TEST(PhysicsBody, ContinuousCollisionStopsFastBullets) {
