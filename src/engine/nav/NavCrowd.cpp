@@ -78,6 +78,19 @@ bool meetsTheGathering(dtCrowd& crowd, const dtCrowdAgent& ag, const NavMeshAgen
     return false;
 }
 
+// The agents and their objects lie scattered over memory, and a crowd step is mostly waiting for
+// them: the ones a few places ahead of agent i are fetched meanwhile (the agent first, its
+// object once the agent is there).
+void fetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
+    constexpr size_t kAhead = 4;
+    if (i + 2 * kAhead < agents.size()) __builtin_prefetch(agents[i + 2 * kAhead]);
+    if (i + kAhead < agents.size()) {
+        const auto* t = reinterpret_cast<const char*>(&agents[i + kAhead]->transform());
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 64);
+    }
+}
+
 } // namespace
 
 NavCrowd::NavCrowd() = default;
@@ -157,6 +170,7 @@ void NavCrowd::step(float dt) {
     std::vector<glm::vec3>& planned = planned_;
     planned.resize(agents_.size());
     for (size_t i = 0; i < agents_.size(); ++i) {
+        fetchAhead(agents_, i);
         NavMeshAgent& a = *agents_[i];
         const glm::vec3 at = a.transform().position();
         if (a.crowdSlot_ >= 0 && flatDistance2(at, a.placed_) + (at.y - a.placed_.y) * (at.y - a.placed_.y) > kStill * kStill) {
@@ -181,6 +195,7 @@ void NavCrowd::step(float dt) {
     crowd_->update(dt, nullptr);
 
     for (size_t i = 0; i < agents_.size(); ++i) {
+        fetchAhead(agents_, i);
         NavMeshAgent& a = *agents_[i];
         const glm::vec3 at = a.transform().position();
         const dtCrowdAgent* ag = a.crowdSlot_ >= 0 ? crowd_->getAgent(a.crowdSlot_) : nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/TurnTo.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 
@@ -88,7 +89,7 @@ void NavMeshAgent::walked(const glm::vec3& from, const glm::vec3& to, const glm:
         glm::vec3 went(to.x - from.x, 0.0f, to.z - from.z);
         glm::vec3 off(to.x - planned.x, 0.0f, to.z - planned.z);
         glm::vec3 face = glm::length(off) > 1e-3f && glm::length(went) > 1e-4f ? glm::normalize(went) : heading_;
-        if (glm::length(face) > 0.5f) transform().setRotation(math::lookRotation(face));
+        if (glm::length(face) > 0.5f) turnTo(transform(), math::lookRotation(face));
     }
     if (corners_.empty() || isStopped || !(speed > 0.0f)) return;
     if (next_ >= corners_.size() || remainingDistance() <= stoppingDistance) arrive();

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
+#include "engine/core/TurnTo.h"
 #include "engine/core/Time.h"
 #include "engine/kit/MinimapItem.h"
 #include "engine/nav/NavMesh.h"
@@ -343,7 +344,7 @@ void BaseBehaviour::AttackStep() {
     glm::vec3 toTarget = target->transform().position() - transform().position();
     const float distance = glm::length(toTarget);
     toTarget.y = 0.0f;
-    if (glm::length(toTarget) > 0.00001f) transform().setRotation(eng::math::lookRotation(toTarget));
+    if (glm::length(toTarget) > 0.00001f) eng::turnTo(transform(), eng::math::lookRotation(toTarget));
     if (distance > AttackRange) {
         UpdateState(State::Chase);
         if (View) View->setEnabled(true);

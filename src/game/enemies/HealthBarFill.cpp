@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/TurnTo.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/ui/Image.h"
 
@@ -30,13 +31,7 @@ void HealthBarFill::lateUpdate() {
     if (!bar || !cam) return;
     glm::vec3 toCamera = cam->transform().position() - bar->position();
     toCamera.y = 0.0f;
-    if (glm::length(toCamera) <= 0.001f) return;
-    // The bar's turn as setRotation makes it, left alone when it would not change (neither the
-    // enemy nor the camera turned), so that nothing below the bar is told of a move.
-    const glm::quat facing = eng::math::lookRotation(-toCamera);
-    const eng::Transform* holder = bar->parent();
-    const glm::quat local = holder ? glm::inverse(holder->rotation()) * facing : facing;
-    if (glm::normalize(local) != bar->localRotation()) bar->setLocalRotation(local);
+    if (glm::length(toCamera) > 0.001f) eng::turnTo(*bar, eng::math::lookRotation(-toCamera));
 }
 
 } // namespace game

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TurnTo.h"
 #include "engine/core/World.h"
 
 using namespace eng;
@@ -169,4 +170,38 @@ TEST(Transform, DestroyingWatchedObjectsLeavesTheirAncestorsSound) {
         c.root->transform().setPosition({5, 0, 0}); // listed when the world goes
     }
     EXPECT_EQ(taken(list), std::set<std::string>{}) << "the world's teardown took its transforms off the list";
+}
+
+// Turning to a world rotation stores what setRotation stores, and turning again to the same one
+// is no move: nothing watching hears of it.
+TEST(Transform, TurningToTheRotationItHasIsNoMove) {
+    World w;
+    struct Case {
+        const char* what;
+        glm::quat parent;
+        glm::quat to;
+    };
+    const Case cases[] = {
+        {"at the root of the scene", glm::quat(1, 0, 0, 0), yaw(30)},
+        {"under a turned parent", yaw(75), yaw(-40)},
+        {"under a tilted parent", glm::angleAxis(glm::radians(20.0f), glm::normalize(glm::vec3(1, 0, 1))), yaw(200)},
+    };
+    for (const Case& c : cases) {
+        GameObject* holder = GameObject::create("Holder");
+        holder->transform().setRotation(c.parent);
+        GameObject* turned = GameObject::create("Turned", holder);
+        GameObject* twin = GameObject::create("Twin", holder);
+        MoveList list;
+        turned->transform().watchMoves(&list, nullptr);
+        EXPECT_TRUE(turnTo(turned->transform(), c.to)) << c.what;
+        twin->transform().setRotation(c.to);
+        EXPECT_EQ(turned->transform().localRotation(), twin->transform().localRotation()) << c.what;
+        EXPECT_EQ(taken(list), std::set<std::string>{"Turned"}) << c.what;
+        const uint64_t version = turned->transform().version();
+        EXPECT_FALSE(turnTo(turned->transform(), c.to)) << c.what;
+        EXPECT_EQ(turned->transform().version(), version) << c.what;
+        EXPECT_EQ(taken(list), std::set<std::string>{}) << c.what;
+        EXPECT_TRUE(turnTo(turned->transform(), c.to * yaw(1))) << c.what;
+        turned->transform().watchMoves(nullptr, nullptr);
+    }
 }
