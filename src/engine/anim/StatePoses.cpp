@@ -101,14 +101,23 @@ void StatePoses::lateUpdate() {
     // into a list that keeps its room from frame to frame.
     layersNow(now_);
     const float k = 1.0f - std::exp(-blendSpeed * Time::deltaTime());
+    // The targets first, which need nothing of the parts themselves; meanwhile the parts (each
+    // an object of its own somewhere in memory) are fetched all at once rather than one by one
+    // when each is turned.
     for (Part& part : parts_) {
-        GameObject* o = part.object.get();
-        if (!o) continue;
+        part.live = part.object.get();
+        if (!part.live) continue;
+        const auto* at = reinterpret_cast<const char*>(&part.live->transform());
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
         glm::vec3 offset(0.0f);
         for (size_t i : part.poses) offset += offsetOf(i, now_);
-        const glm::quat target = part.rest * math::eulerToQuat(offset);
-        Transform& t = o->transform();
-        t.setLocalRotation(glm::slerp(t.localRotation(), target, k));
+        part.target = part.rest * math::eulerToQuat(offset);
+    }
+    for (const Part& part : parts_) {
+        if (!part.live) continue;
+        Transform& t = part.live->transform();
+        t.setLocalRotation(glm::slerp(t.localRotation(), part.target, k));
     }
 }
 

@@ -46,6 +46,8 @@ private:
         glm::quat rest{1, 0, 0, 0};
         std::string path;
         std::vector<size_t> poses; // the entries that turn this part
+        GameObject* live = nullptr; // this frame's object and turn, between the two passes
+        glm::quat target{1, 0, 0, 0};
     };
     struct LayerNow {
         int state = -1;    // index in the layer

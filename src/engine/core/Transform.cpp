@@ -35,7 +35,12 @@ void Transform::watchMoves(MoveList* list, void* note) {
 
 void Transform::markWatchedUp() {
     watchedInSubtree_ = true;
-    for (GameObject* p = parent_; p && !p->transform_.watchedInSubtree_; p = p->transform_.parent_) p->transform_.watchedInSubtree_ = true;
+    for (GameObject* p = parent_; p; p = p->transform_.parent_) {
+        Transform& t = p->transform_;
+        t.childrenQuiet_ = false;
+        if (t.watchedInSubtree_) break; // and so are its ancestors, whose children are not quiet
+        t.watchedInSubtree_ = true;
+    }
 }
 
 bool Transform::markMoved() {
@@ -45,14 +50,17 @@ bool Transform::markMoved() {
         listedAt_ = static_cast<uint32_t>(moveList_->moved_.size());
         moveList_->moved_.push_back(this);
     }
-    bool watched = moveList_ != nullptr;
-    for (GameObject* c : children_) {
-        Transform& t = c->transform_;
-        if (t.worldDirty_ && !t.watchedInSubtree_) continue; // already stale, and nobody listens below
-        watched = t.markMoved() || watched;
+    bool below = false;
+    if (!childrenQuiet_) {
+        for (GameObject* c : children_) {
+            Transform& t = c->transform_;
+            if (t.worldDirty_ && !t.watchedInSubtree_) continue; // already stale, and nobody listens below
+            below = t.markMoved() || below;
+        }
+        childrenQuiet_ = !below; // all stale now
     }
-    watchedInSubtree_ = watched;
-    return watched;
+    watchedInSubtree_ = below || moveList_;
+    return watchedInSubtree_;
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {
@@ -76,6 +84,7 @@ glm::mat4 Transform::localToWorldMatrix() const {
                           glm::scale(glm::mat4(1.0f), localScale_);
         world_ = parent_ ? parent_->transform_.localToWorldMatrix() * local : local;
         worldDirty_ = false;
+        if (parent_) parent_->transform_.childrenQuiet_ = false;
     }
     return world_;
 }

@@ -135,6 +135,10 @@ private:
     // are brought up to date from the root down, so a move need not walk below a stale child
     // that nobody watches.
     mutable bool worldDirty_ = true;
+    // Every child is stale and unwatched: a move need not even look at them (each is an object
+    // of its own in memory, and looking is most of what a move of a posed part costs). Cleared
+    // by a child whose matrix is computed or that comes to be watched.
+    mutable bool childrenQuiet_ = false;
     mutable glm::mat4 world_{1.0f};
 };
 

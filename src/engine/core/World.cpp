@@ -447,7 +447,16 @@ template <class Fn>
 void World::callHooked(int hook, Fn&& call) {
     const auto& list = hooked_[hook];
     const size_t n = list.size();
+    // Components and their objects lie scattered over memory, and telling whether one is to be
+    // called is mostly waiting for them: the ones a few places ahead are fetched meanwhile (the
+    // component first, its object once the component is there). A slot is emptied before its
+    // component goes, so what the list holds is alive.
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n)
+            if (const Component* next = list[i + 2 * kAhead]) __builtin_prefetch(next);
+        if (i + kAhead < n)
+            if (const Component* next = list[i + kAhead]; next && next->owner_) __builtin_prefetch(&next->owner_->activeInHierarchy_);
         Component* c = list[i];
         if (c && c->started_ && c->isActiveAndEnabled()) call(*c);
     }

@@ -383,6 +383,10 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     if (rb.body_) return;
     auto b = std::make_unique<BodyEntry>();
     b->rb = &rb;
+    b->world = this;
+    b->drag = rb.drag_;
+    b->angularDrag = rb.angularDrag_;
+    b->maxAngularVelocity = rb.maxAngularVelocity_;
     b->index = bodies_.size();
     b->tag.body = b.get();
     rb.body_ = b.get();
@@ -404,9 +408,10 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
         rb.velocity_ = toGlm(b->body->getLinearVelocity());
         rb.angularVelocity_ = toGlm(b->body->getAngularVelocity());
         world_->removeRigidBody(b->body.get());
-        b->inWorld = false;
+        setInWorld(*b, false);
         layerListsStale_ = true;
     }
+    if (b->parkedMoveListed) std::replace(parkedMoves_.begin(), parkedMoves_.end(), b, static_cast<BodyEntry*>(nullptr));
     // Its colliders find a new home at the next sync (they may be in the middle of teardown
     // now, so nothing here touches their objects).
     std::vector<ColliderEntry*> members = b->solids;
@@ -424,12 +429,44 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 
 void PhysicsWorld::watch(Transform& t, ColliderEntry* c, BodyEntry* b) {
     TransformWatch& w = watches_[&t];
-    if (!w.transform) {
-        w.transform = &t;
-        t.watchMoves(&moves_, &w);
-    }
+    w.transform = &t;
     if (c) w.colliders.push_back(c);
-    if (b) w.body = b;
+    if (b) {
+        w.body = b;
+        b->watch = &w;
+    }
+    listen(w);
+}
+
+// A transform lists its moves for the sync while something there follows it in Bullet: a
+// collider, or a body in Bullet's world. A parked body (a robot's rag-doll limb while the
+// robot lives) reads its pose when it goes in, so the limbs an animation moves every frame
+// cost the sync nothing, and a move need not walk down to them.
+void PhysicsWorld::listen(TransformWatch& w) {
+    bool need = !w.colliders.empty() || (w.body && w.body->inWorld);
+    if (need == w.listening) return;
+    w.listening = need;
+    w.transform->watchMoves(need ? &moves_ : nullptr, need ? &w : nullptr);
+}
+
+void PhysicsWorld::setInWorld(BodyEntry& b, bool in) {
+    b.inWorld = in;
+    if (in && b.liveAt == kClean) {
+        b.liveAt = live_.size();
+        live_.push_back(&b);
+    } else if (!in && b.liveAt != kClean) {
+        live_[b.liveAt] = live_.back();
+        live_[b.liveAt]->liveAt = b.liveAt;
+        live_.pop_back();
+        b.liveAt = kClean;
+    }
+    if (b.watch) listen(*b.watch);
+}
+
+void PhysicsWorld::parkedMoveAsked(BodyEntry& b) {
+    if (b.parkedMoveListed || b.inWorld) return;
+    b.parkedMoveListed = true;
+    parkedMoves_.push_back(&b);
 }
 
 void PhysicsWorld::unwatch(Transform& t, ColliderEntry* c, BodyEntry* b) {
@@ -441,7 +478,9 @@ void PhysicsWorld::unwatch(Transform& t, ColliderEntry* c, BodyEntry* b) {
     if (w.colliders.empty() && !w.body) {
         t.watchMoves(nullptr, nullptr);
         watches_.erase(it);
+        return;
     }
+    listen(w);
 }
 
 void PhysicsWorld::markDirty(ColliderEntry& e) {
@@ -570,9 +609,11 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         velocity = toGlm(b.body->getLinearVelocity());
         angular = toGlm(b.body->getAngularVelocity());
         world_->removeRigidBody(b.body.get());
-        b.inWorld = false;
+        b.inWorld = false; // the world's lists follow below, when it is known where it goes
         layerListsStale_ = true;
     }
+    b.kinematic = rb.isKinematic_;
+    b.solidsElsewhere = std::any_of(b.solids.begin(), b.solids.end(), [&](const ColliderEntry* e) { return e->transform != &rb.transform(); });
     glm::vec3 p = rb.transform().position();
     glm::quat q = rb.transform().rotation();
     if (!finite(p) || !finite(q)) {
@@ -586,6 +627,8 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     if (rb.isKinematic_ && b.solids.empty()) {
         rb.velocity_ = glm::vec3(0.0f);
         rb.angularVelocity_ = glm::vec3(0.0f);
+        setInWorld(b, false);
+        if (rb.movePosition_ || rb.moveRotation_) parkedMoveAsked(b);
         b.syncedVersion = rb.transform().version();
         return;
     }
@@ -632,7 +675,8 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.body->updateInertiaTensor();
     world_->addRigidBody(b.body.get(), queryGroup(b), btBroadphaseProxy::AllFilter);
     layerListsStale_ = true;
-    b.inWorld = true;
+    setInWorld(b, true);
+    b.writtenOrigin = b.body->getWorldTransform().getOrigin();
     b.body->setGravity(rb.useGravity_ && !rb.isKinematic_ ? toBt(gravity_) : btVector3(0, 0, 0));
     int c = rb.constraints_;
     b.body->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
@@ -725,6 +769,7 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
         world_->updateSingleAabb(b.body.get());
         b.body->activate(true);
     }
+    b.writtenOrigin = b.body->getWorldTransform().getOrigin();
     b.syncedVersion = t.version();
 }
 
@@ -734,9 +779,10 @@ void PhysicsWorld::sync() {
     moves_.take([this](Transform& t) {
         auto* w = static_cast<TransformWatch*>(t.moveNote());
         const uint64_t v = t.version();
+        if (w->writtenVersion == v) return;
         for (ColliderEntry* c : w->colliders)
             if (c->syncedVersion != v || c->needsHome) markDirty(*c);
-        if (w->body && w->body->syncedVersion != v) markDirty(*w->body);
+        if (w->body && w->body->inWorld && w->body->syncedVersion != v) markDirty(*w->body);
     });
     if (dirtyColliders_.empty() && dirtyBodies_.empty()) {
         ++idleSyncs_;
@@ -769,7 +815,7 @@ void PhysicsWorld::sync() {
 void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
-    if (rb.isKinematic_) {
+    if (b.kinematic) {
         if (rb.movePosition_ || rb.moveRotation_) {
             btTransform pose = body.getWorldTransform();
             if (rb.movePosition_) pose.setOrigin(toBt(*rb.movePosition_));
@@ -786,22 +832,29 @@ void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
     }
     btVector3 v = body.getLinearVelocity();
     btVector3 w = body.getAngularVelocity();
+    // A body at rest that nothing pushed (most of a level's crates, most steps): drag and the
+    // spin cap leave a zero velocity as it is.
+    if (!b.pushed && !body.isActive() && v.isZero() && w.isZero()) {
+        b.preStepVelocity = glm::vec3(0.0f);
+        return;
+    }
     b.preStepVelocity = toGlm(v);
     // Most bodies, most steps, have nothing pending and no drag: their velocities stay as
     // Bullet left them (the sums and products below would not change them).
-    bool pushed = rb.pendingDeltaV_ != glm::vec3(0.0f) || rb.pendingDeltaW_ != glm::vec3(0.0f) || rb.pendingTorqueImpulse_ != glm::vec3(0.0f);
-    bool changed = pushed || rb.drag_ != 0.0f || rb.angularDrag_ != 0.0f;
+    const bool pushed = b.pushed && (rb.pendingDeltaV_ != glm::vec3(0.0f) || rb.pendingDeltaW_ != glm::vec3(0.0f) || rb.pendingTorqueImpulse_ != glm::vec3(0.0f));
+    b.pushed = false;
+    bool changed = pushed || b.drag != 0.0f || b.angularDrag != 0.0f;
     if (pushed) {
         v += toBt(rb.pendingDeltaV_) * body.getLinearFactor();
         w += toBt(rb.pendingDeltaW_) * body.getAngularFactor();
         w += (body.getInvInertiaTensorWorld() * toBt(rb.pendingTorqueImpulse_)) * body.getAngularFactor();
         rb.pendingDeltaV_ = rb.pendingDeltaW_ = rb.pendingTorqueImpulse_ = glm::vec3(0.0f);
     }
-    if (rb.drag_ != 0.0f) v *= std::max(0.0f, 1.0f - rb.drag_ * dt);
-    if (rb.angularDrag_ != 0.0f) w *= std::max(0.0f, 1.0f - rb.angularDrag_ * dt);
+    if (b.drag != 0.0f) v *= std::max(0.0f, 1.0f - b.drag * dt);
+    if (b.angularDrag != 0.0f) w *= std::max(0.0f, 1.0f - b.angularDrag * dt);
     float wl = w.length();
-    if (wl > rb.maxAngularVelocity_ && wl > 0.0f) {
-        w *= rb.maxAngularVelocity_ / wl;
+    if (wl > b.maxAngularVelocity && wl > 0.0f) {
+        w *= b.maxAngularVelocity / wl;
         changed = true;
     }
     if (changed) {
@@ -829,8 +882,11 @@ void PhysicsWorld::writeBack(BodyEntry& b) {
     const btTransform& pose = b.body->getWorldTransform();
     Transform& t = b.rb->transform();
     t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
+    b.writtenOrigin = pose.getOrigin();
     b.syncedVersion = t.version();
-    for (ColliderEntry* e : b.solids) e->syncedVersion = e->transform->version();
+    if (b.watch) b.watch->writtenVersion = b.syncedVersion;
+    if (b.solidsElsewhere)
+        for (ColliderEntry* e : b.solids) e->syncedVersion = e->transform->version();
     for (ColliderEntry* e : b.triggers) {
         ColliderGeometry g = e->collider->geometry();
         if (e->object && finite(g.center) && finite(g.rotation)) {
@@ -843,18 +899,22 @@ void PhysicsWorld::writeBack(BodyEntry& b) {
 
 void PhysicsWorld::fixedStep(float dt) {
     sync();
-    for (auto& b : bodies_) {
-        if (b->inWorld) applyPending(*b, dt);
-        else if (b->rb->movePosition_ || b->rb->moveRotation_) moveParked(*b);
+    for (BodyEntry* b : live_) applyPending(*b, dt);
+    for (BodyEntry* b : parkedMoves_) {
+        if (!b) continue;
+        b->parkedMoveListed = false;
+        if (!b->inWorld && (b->rb->movePosition_ || b->rb->moveRotation_)) moveParked(*b);
     }
+    parkedMoves_.clear();
     world_->stepSimulation(dt, 0);
-    for (auto& b : bodies_) {
-        if (!b->inWorld) continue;
-        if (!b->rb->isKinematic_) {
+    for (BodyEntry* b : live_) {
+        if (!b->kinematic) {
             btVector3 w = b->body->getAngularVelocity();
             float wl = w.length();
-            if (wl > b->rb->maxAngularVelocity_ && wl > 0.0f) b->body->setAngularVelocity(w * (b->rb->maxAngularVelocity_ / wl));
-            if (b->body->isActive() || b->body->getWorldTransform().getOrigin() != toBt(b->rb->transform().position())) writeBack(*b);
+            if (wl > b->maxAngularVelocity && wl > 0.0f) b->body->setAngularVelocity(w * (b->maxAngularVelocity / wl));
+            // A sleeping body is where the transform was last told, unless this step put it
+            // to sleep after moving it.
+            if (b->body->isActive() || b->body->getWorldTransform().getOrigin() != b->writtenOrigin) writeBack(*b);
         } else if (b->movedByStep) {
             // Bullet moves a kinematic body only where movePosition sent it; any other pose
             // it has came from the transform at the sync.

@@ -18,6 +18,7 @@ namespace eng::detail {
 
 struct BodyEntry;
 struct ColliderEntry;
+class PhysicsWorld;
 
 constexpr size_t kClean = ~size_t{0};
 
@@ -26,6 +27,10 @@ struct TransformWatch {
     Transform* transform = nullptr;
     std::vector<ColliderEntry*> colliders;
     BodyEntry* body = nullptr;
+    bool listening = false; // the transform lists its moves for the sync (see PhysicsWorld::listen)
+    // The version a step's write-back left the transform at: what follows it here is then as
+    // Bullet has it, and the sync need not look at the entries.
+    uint64_t writtenVersion = 0;
 };
 
 // The user pointer of every Bullet object we make.
@@ -72,6 +77,17 @@ struct BodyEntry {
     size_t index = 0;
     size_t dirtyAt = kClean;  // its slot in the world's dirty bodies
     bool movedByStep = false; // a kinematic body moved by movePosition/moveRotation this step
+    // What every step reads of a body, kept here so that a step over bodies at rest reads
+    // the entries and Bullet's bodies, not the components and their transforms.
+    bool kinematic = false;     // as built
+    float drag = 0.0f, angularDrag = 0.0f, maxAngularVelocity = 0.0f; // the component's
+    bool pushed = true;         // a force or torque may be waiting in the component
+    bool parkedMoveListed = false;
+    bool solidsElsewhere = false; // a solid collider sits on another transform than the body's
+    btVector3 writtenOrigin{0, 0, 0}; // where the transform was last told the body is
+    size_t liveAt = kClean;     // its slot in the world's bodies in Bullet's world
+    TransformWatch* watch = nullptr;
+    PhysicsWorld* world = nullptr;
 };
 
 class PhysicsWorld {
@@ -90,6 +106,9 @@ public:
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
     void bodyChanged(Rigidbody& rb); // kinematic, mass, constraints, ...
+    // A kinematic body kept out of Bullet's world was sent somewhere by movePosition or
+    // moveRotation: the next step moves it.
+    void parkedMoveAsked(BodyEntry& b);
 
     void sync();
     void fixedStep(float dt);
@@ -175,6 +194,8 @@ private:
     }
     void watch(Transform& t, ColliderEntry* c, BodyEntry* b);
     void unwatch(Transform& t, ColliderEntry* c, BodyEntry* b);
+    void listen(TransformWatch& w);
+    void setInWorld(BodyEntry& b, bool in);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -185,6 +206,8 @@ private:
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::vector<BodyEntry*> live_;        // the bodies in Bullet's world, in no order
+    std::vector<BodyEntry*> parkedMoves_; // parked bodies sent somewhere, null where one left
     std::vector<Action*> actions_;
     MoveList moves_;
     std::unordered_map<const Transform*, TransformWatch> watches_;

@@ -71,13 +71,19 @@ void Rigidbody::setMass(float m) {
     pushSettings();
 }
 void Rigidbody::setDrag(float d) {
-    if (checkScalar(*this, d, true, "drag")) drag_ = d;
+    if (!checkScalar(*this, d, true, "drag")) return;
+    drag_ = d;
+    if (body_) body_->drag = d;
 }
 void Rigidbody::setAngularDrag(float d) {
-    if (checkScalar(*this, d, true, "angularDrag")) angularDrag_ = d;
+    if (!checkScalar(*this, d, true, "angularDrag")) return;
+    angularDrag_ = d;
+    if (body_) body_->angularDrag = d;
 }
 void Rigidbody::setMaxAngularVelocity(float w) {
-    if (checkScalar(*this, w, true, "maxAngularVelocity")) maxAngularVelocity_ = w;
+    if (!checkScalar(*this, w, true, "maxAngularVelocity")) return;
+    maxAngularVelocity_ = w;
+    if (body_) body_->maxAngularVelocity = w;
 }
 void Rigidbody::setUseGravity(bool on) {
     if (useGravity_ == on) return;
@@ -154,8 +160,12 @@ void Rigidbody::setRotation(const glm::quat& q) {
 
 void Rigidbody::movePosition(const glm::vec3& p) {
     if (refuseVector(p, "movePosition target")) return;
-    if (isKinematic_) movePosition_ = p;
-    else setPosition(p);
+    if (isKinematic_) {
+        movePosition_ = p;
+        if (body_) body_->world->parkedMoveAsked(*body_);
+    } else {
+        setPosition(p);
+    }
 }
 
 void Rigidbody::moveRotation(const glm::quat& q) {
@@ -163,8 +173,12 @@ void Rigidbody::moveRotation(const glm::quat& q) {
         Log::error(name() + ": Rigidbody moveRotation target is not finite; it is refused");
         return;
     }
-    if (isKinematic_) moveRotation_ = glm::normalize(q);
-    else setRotation(q);
+    if (isKinematic_) {
+        moveRotation_ = glm::normalize(q);
+        if (body_) body_->world->parkedMoveAsked(*body_);
+    } else {
+        setRotation(q);
+    }
 }
 
 void Rigidbody::addForce(const glm::vec3& f, ForceMode mode) {
@@ -176,6 +190,7 @@ void Rigidbody::addForce(const glm::vec3& f, ForceMode mode) {
     case ForceMode::Impulse: pendingDeltaV_ += f / mass_; break;
     case ForceMode::VelocityChange: pendingDeltaV_ += f; break;
     }
+    if (body_) body_->pushed = true;
 }
 
 void Rigidbody::addRelativeForce(const glm::vec3& f, ForceMode mode) { addForce(transform().rotation() * f, mode); }
@@ -189,6 +204,7 @@ void Rigidbody::addTorque(const glm::vec3& t, ForceMode mode) {
     case ForceMode::Impulse: pendingTorqueImpulse_ += t; break;
     case ForceMode::VelocityChange: pendingDeltaW_ += t; break;
     }
+    if (body_) body_->pushed = true;
 }
 
 void Rigidbody::addExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier, ForceMode mode) {

@@ -82,6 +82,13 @@ TEST(Transform, PosesReadAfterMovesAreCurrentWhateverWasReadBefore) {
          [&] { c.arm->transform().setLocalPosition({0, 9, 0}); }},
         {"the new branch moves", [&] { (void)c.arm->transform().position(); },
          [&] { c.other->transform().setLocalRotation(yaw(-30)); }},
+        {"the root moves twice, the hand is read, and the root moves again", [] {},
+         [&] {
+             c.root->transform().setPosition({1, 1, 0});
+             c.root->transform().setPosition({2, 1, 0}); // nothing below was read in between
+             (void)c.finger->transform().position();
+             c.root->transform().setPosition({3, 1, 0});
+         }},
         {"the finger goes to the root of the scene", [&] { (void)c.finger->transform().position(); },
          [&] { c.finger->transform().setParent(nullptr, true); }},
     };

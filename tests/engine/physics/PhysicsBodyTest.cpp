@@ -154,6 +154,14 @@ TEST(PhysicsBody, AKinematicBodyWithoutAColliderStaysOutOfTheWorldUntilLetGo) {
     rb->movePosition({2, 3, 0});
     steps(w, 1);
     EXPECT_NEAR(limb->transform().position().x, 2.0f, 1e-5f);
+    // Moved by its robot's animation every frame, it costs the sync nothing.
+    auto& pw = detail::PhysicsWorld::of();
+    const uint64_t idle = pw.idleSyncs();
+    for (int i = 0; i < 3; ++i) {
+        limb->transform().setPosition({4, 3.0f + 0.1f * static_cast<float>(i), 0});
+        steps(w, 1);
+    }
+    EXPECT_EQ(pw.idleSyncs(), idle + 3);
     limb->transform().setPosition({4, 3, 0});
     steps(w, 1);
     EXPECT_FALSE(Physics::raycast({4, 10, 0}, {0, -1, 0}, nullptr, 6.5f)) << "no collider, nothing to hit";
@@ -163,6 +171,31 @@ TEST(PhysicsBody, AKinematicBodyWithoutAColliderStaysOutOfTheWorldUntilLetGo) {
     EXPECT_EQ(bullet.getNumCollisionObjects(), ground + 1);
     EXPECT_NEAR(limb->transform().position().x, 4.0f, 1e-3f);
     EXPECT_NEAR(limb->transform().position().y, 0.2f, 0.05f) << "fell from where it was put onto the ground";
+}
+
+// A body that came to rest is left alone: its transform is not written again every step, and a
+// push wakes it and it moves on.
+TEST(PhysicsBody, ASleepingBodyKeepsItsTransformUntilPushed) {
+    World w;
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    auto* rb = crate->addComponent<Rigidbody>();
+    steps(w, 200);
+    ASSERT_TRUE(rb->isSleeping());
+    const uint64_t version = crate->transform().version();
+    const glm::vec3 rest = crate->transform().position();
+    steps(w, 20);
+    EXPECT_EQ(crate->transform().version(), version);
+    EXPECT_EQ(crate->transform().position(), rest);
+    rb->addForce({0, 0, 5}, ForceMode::VelocityChange);
+    steps(w, 10);
+    EXPECT_FALSE(rb->isSleeping());
+    EXPECT_GT(crate->transform().position().z, rest.z + 0.3f);
+    // Moving, it is written back after every step, and that costs the next sync nothing.
+    auto& pw = detail::PhysicsWorld::of();
+    const uint64_t idle = pw.idleSyncs();
+    pw.sync();
+    EXPECT_EQ(pw.idleSyncs(), idle + 1);
 }
 
 TEST(PhysicsBody, ContinuousCollisionStopsFastBullets) {
