@@ -21,6 +21,7 @@
 #include "game/enemies/FlyingAIPathfinding.h"
 #include "game/player/Handler.h"
 
+#include "AllocationCounter.h"
 #include "BenchLevel.h"
 
 #include <benchmark/benchmark.h>
@@ -152,11 +153,14 @@ void BM_Fight_GroundCheck(benchmark::State& state) {
     constexpr int kGround = (1 << 0) | (1 << 10); // "Default" and "Ground", as the robot's scene sets
     eng::Physics::syncTransforms();
     long grounded = 0;
+    const std::uint64_t allocations = bench::allocationCount();
     for (auto _ : state) {
         eng::RaycastHit hit;
         grounded += eng::Physics::sphereCast(origin, radius * 0.5f, {0.0f, -1.0f, 0.0f}, &hit, 0.5f, kGround);
     }
-    state.counters["grounded"] = static_cast<double>(grounded) / static_cast<double>(state.iterations());
+    const double checks = static_cast<double>(state.iterations());
+    state.counters["grounded"] = static_cast<double>(grounded) / checks;
+    state.counters["allocations_per_check"] = static_cast<double>(bench::allocationCount() - allocations) / checks;
 }
 BENCHMARK(BM_Fight_GroundCheck)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

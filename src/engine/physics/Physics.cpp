@@ -95,13 +95,13 @@ const detail::ColliderEntry* admit(const PhysicsWorld& w, const QueryRules& rule
 }
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
-    RayCollector(const PhysicsWorld& w, QueryRules r, btVector3 f, btVector3 t, bool nearest)
-        : world(w), rules(r), from(f), to(t), nearestOnly(nearest) {}
+    RayCollector(const PhysicsWorld& w, QueryRules r, btVector3 f, btVector3 t, bool nearest, std::vector<RaycastHit>& out)
+        : world(w), rules(r), from(f), to(t), nearestOnly(nearest), hits(out) {}
     const PhysicsWorld& world;
     QueryRules rules;
     btVector3 from, to;
     bool nearestOnly;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return objectMayPass(proxy, rules);
@@ -120,12 +120,13 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 };
 
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
-    SweepCollector(const PhysicsWorld& w, QueryRules r, float len, bool nearest) : world(w), rules(r), length(len), nearestOnly(nearest) {}
+    SweepCollector(const PhysicsWorld& w, QueryRules r, float len, bool nearest, std::vector<RaycastHit>& out)
+        : world(w), rules(r), length(len), nearestOnly(nearest), hits(out) {}
     const PhysicsWorld& world;
     QueryRules rules;
     float length;
     bool nearestOnly;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return objectMayPass(proxy, rules);
@@ -148,6 +149,9 @@ bool castInputOk(const glm::vec3& origin, const glm::vec3& direction, float maxD
 }
 
 void sortAndUnique(std::vector<RaycastHit>& hits) {
+    // One hit (a query for the nearest keeps no more) is in order already, and the sort would
+    // ask for a buffer.
+    if (hits.size() < 2) return;
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     // One hit per collider: the nearest, kept in place.
     size_t kept = 0;
@@ -159,24 +163,26 @@ void sortAndUnique(std::vector<RaycastHit>& hits) {
     hits.resize(kept);
 }
 
-std::vector<RaycastHit> rayQuery(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int mask,
-                                 QueryTriggerInteraction q, bool nearest) {
-    if (!castInputOk(origin, direction, maxDistance, 0.0f, "Physics.raycast")) return {};
+// The hits go into `hits` (emptied first), nearest first.
+void rayQuery(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int mask, QueryTriggerInteraction q, bool nearest,
+              std::vector<RaycastHit>& hits) {
+    hits.clear();
+    if (!castInputOk(origin, direction, maxDistance, 0.0f, "Physics.raycast")) return;
     PhysicsWorld& w = PhysicsWorld::of();
     w.sync();
     float len = std::min(maxDistance, kFar);
     glm::vec3 dir = glm::normalize(direction);
     btVector3 from = toBt(origin), to = toBt(origin + dir * len);
-    RayCollector cb(w, rulesFor(origin, mask, q, 0.0f), from, to, nearest);
+    RayCollector cb(w, rulesFor(origin, mask, q, 0.0f), from, to, nearest, hits);
     w.dynamics().rayTest(from, to, cb);
-    sortAndUnique(cb.hits);
-    return std::move(cb.hits);
+    sortAndUnique(hits);
 }
 
-std::vector<RaycastHit> sweepQuery(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, int mask,
-                                   QueryTriggerInteraction q, bool nearest) {
-    if (!castInputOk(origin, direction, maxDistance, radius, "Physics.sphereCast")) return {};
-    if (radius <= 0.0f) return rayQuery(origin, direction, maxDistance, mask, q, nearest);
+void sweepQuery(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, int mask, QueryTriggerInteraction q,
+                bool nearest, std::vector<RaycastHit>& hits) {
+    hits.clear();
+    if (!castInputOk(origin, direction, maxDistance, radius, "Physics.sphereCast")) return;
+    if (radius <= 0.0f) return rayQuery(origin, direction, maxDistance, mask, q, nearest, hits);
     PhysicsWorld& w = PhysicsWorld::of();
     w.sync();
     float len = std::min(maxDistance, kFar);
@@ -184,10 +190,17 @@ std::vector<RaycastHit> sweepQuery(const glm::vec3& origin, float radius, const 
     btSphereShape sphere(radius);
     btTransform from(btQuaternion::getIdentity(), toBt(origin));
     btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * len));
-    SweepCollector cb(w, rulesFor(origin, mask, q, radius), len, nearest);
+    SweepCollector cb(w, rulesFor(origin, mask, q, radius), len, nearest, hits);
     w.dynamics().convexSweepTest(&sphere, from, to, cb, 0.0f);
-    sortAndUnique(cb.hits);
-    return std::move(cb.hits);
+    sortAndUnique(hits);
+}
+
+// The list the casts for the nearest hit fill: it holds one hit at most and keeps its memory,
+// so a ground check or a line-of-sight ray a frame allocates nothing. Casts never run inside
+// each other (their callbacks call no game code).
+std::vector<RaycastHit>& nearestHits() {
+    thread_local std::vector<RaycastHit> hits;
+    return hits;
 }
 
 // The sphere's box walks the broadphase; each proxy whose layers the mask lets through gives
@@ -255,7 +268,8 @@ size_t overlapQuery(const glm::vec3& centre, float radius, std::vector<Collider*
 
 bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
-    auto hits = rayQuery(origin, direction, maxDistance, layerMask, triggers, true);
+    auto& hits = nearestHits();
+    rayQuery(origin, direction, maxDistance, layerMask, triggers, true, hits);
     if (hits.empty()) return false;
     if (hit) *hit = hits.front();
     return true;
@@ -263,12 +277,15 @@ bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
 
 std::vector<RaycastHit> Physics::raycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
-    return rayQuery(origin, direction, maxDistance, layerMask, triggers, false);
+    std::vector<RaycastHit> hits;
+    rayQuery(origin, direction, maxDistance, layerMask, triggers, false, hits);
+    return hits;
 }
 
 bool Physics::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
                          int layerMask, QueryTriggerInteraction triggers) {
-    auto hits = sweepQuery(origin, radius, direction, maxDistance, layerMask, triggers, true);
+    auto& hits = nearestHits();
+    sweepQuery(origin, radius, direction, maxDistance, layerMask, triggers, true, hits);
     if (hits.empty()) return false;
     if (hit) *hit = hits.front();
     return true;
@@ -276,7 +293,9 @@ bool Physics::sphereCast(const glm::vec3& origin, float radius, const glm::vec3&
 
 std::vector<RaycastHit> Physics::sphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
                                                int layerMask, QueryTriggerInteraction triggers) {
-    return sweepQuery(origin, radius, direction, maxDistance, layerMask, triggers, false);
+    std::vector<RaycastHit> hits;
+    sweepQuery(origin, radius, direction, maxDistance, layerMask, triggers, false, hits);
+    return hits;
 }
 
 std::vector<Collider*> Physics::overlapSphere(const glm::vec3& centre, float radius, int layerMask, QueryTriggerInteraction triggers) {
