@@ -1,8 +1,11 @@
 #include "game/endless/Checkpointt.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/endless/GameplayController.h"
 
@@ -10,25 +13,36 @@ namespace game {
 
 RS_REGISTER_COMPONENT(Checkpointt)
 
+namespace {
+struct CheckpointListeners {
+    std::vector<std::pair<int, std::function<void()>>> list;
+    int nextId = 0;
+};
+CheckpointListeners& listeners() { return eng::World::current().extension<CheckpointListeners>(); }
+} // namespace
+
 void Checkpointt::reflect(eng::Reflector<Checkpointt>& r) {
     r.field("clip", &Checkpointt::clip).field("timeToAddInSeconds", &Checkpointt::timeToAddInSeconds);
     r.field("destroyAfterSeconds", &Checkpointt::destroyAfterSeconds);
 }
 
 int Checkpointt::Subscribe(std::function<void()> listener) {
-    const int id = nextId_++;
-    listeners_.emplace_back(id, std::move(listener));
+    CheckpointListeners& l = listeners();
+    const int id = l.nextId++;
+    l.list.emplace_back(id, std::move(listener));
     return id;
 }
 
 void Checkpointt::Unsubscribe(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; }),
-                     listeners_.end());
+    if (!eng::World::exists()) return;
+    auto& list = listeners().list;
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& l) { return l.first == id; }), list.end());
 }
 
 void Checkpointt::OnCheckpointPicked() {
     // A listener may unsubscribe while it runs; call a copy.
-    const auto now = listeners_;
+    if (!eng::World::exists()) return;
+    const auto now = listeners().list;
     for (const auto& l : now) l.second();
 }
 

@@ -3,8 +3,6 @@
 // the listeners (the run controller places the next gate) and the gate goes a little later.
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 
@@ -19,7 +17,9 @@ public:
     float timeToAddInSeconds = 10.0f;
     float destroyAfterSeconds = 3.0f;
 
-    // The checkpoint event: raised with no arguments when any gate is passed.
+    // The checkpoint event: raised with no arguments when any gate is passed. The listeners
+    // belong to the current world, so a world torn down without disabling its objects takes
+    // its listeners with it and a later world never calls into freed components.
     static int Subscribe(std::function<void()> listener);
     static void Unsubscribe(int id);
     static void OnCheckpointPicked();
@@ -27,8 +27,6 @@ public:
     void onTriggerEnter(eng::Collider& other) override;
 
 private:
-    static inline std::vector<std::pair<int, std::function<void()>>> listeners_;
-    static inline int nextId_ = 0;
     bool passed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "EndlessFixture.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/services/Platform.h"
 #include "game/core/GameManager.h"
 #include "game/endless/Checkpointt.h"
@@ -222,6 +223,27 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, CoinsOfARun, ::testing::Values(
     WayOut{"TheRunFails", [](GameplayController& g) { g.OnLevelFailed(); }},
     WayOut{"ThePlayerLeavesForTheMainMenu", [](GameplayController& g) { g.MainMenu(); }}),
     [](const ::testing::TestParamInfo<WayOut>& i) { return std::string(i.param.what); });
+
+// A world torn down without disabling its objects (the app closing, a test's fixture) must not
+// leave its gate listeners behind: the next world's gate would call into freed components.
+TEST(CheckpointEvent, AWorldTornDownTakesItsListenersWithIt) {
+    int calls = 0;
+    {
+        eng::World first;
+        Checkpointt::Subscribe([&calls] { ++calls; });
+        Checkpointt::OnCheckpointPicked();
+        ASSERT_EQ(calls, 1);
+    }
+    eng::World next;
+    int nextCalls = 0;
+    const int id = Checkpointt::Subscribe([&nextCalls] { ++nextCalls; });
+    Checkpointt::OnCheckpointPicked();
+    EXPECT_EQ(calls, 1) << "the torn-down world's listener was called";
+    EXPECT_EQ(nextCalls, 1);
+    Checkpointt::Unsubscribe(id);
+    Checkpointt::OnCheckpointPicked();
+    EXPECT_EQ(nextCalls, 1) << "an unsubscribed listener was called";
+}
 
 } // namespace
 } // namespace game::test
