@@ -809,7 +809,6 @@ void PhysicsWorld::sync() {
     lastSyncEntries_ = syncingColliders_.size() + syncingBodies_.size();
 }
 
-
 // --- step ---------------------------------------------------------------------------------------
 
 void PhysicsWorld::applyPending(BodyEntry& b, float dt) {

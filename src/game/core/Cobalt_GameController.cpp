@@ -466,12 +466,7 @@ void Cobalt_GameController::CalculateRewardAmount(int index) {
 
 void Cobalt_GameController::RewardOnRewardedInterAd() {
     rewardedInterShown = true;
-    if (Handler* h = Handler::Instance.get(); h && SaveData::Instance) {
-        const int doubled = Helper::SaturatingAdd(0, 2LL * h->LevelEarnedCoins);
-        SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, doubled);
-        Cobalt_SaveLoad::SaveProgress();
-        h->CountPaidCoins(doubled);
-    }
+    if (Handler* h = Handler::Instance.get()) h->PayCoins(Helper::SaturatingAdd(0, 2LL * h->LevelEarnedCoins));
     startRoutine(CompleteMethod());
 }
 

@@ -813,15 +813,10 @@ void Handler::scheduleLevelEndIf(bool reached) {
 }
 
 void Handler::levelCompleteCheck() {
-    if (SaveData::Instance) {
-        SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 20);
-        Cobalt_SaveLoad::SaveProgress();
-        PaidCoins = Helper::SaturatingAdd(PaidCoins, 20);
-    }
+    PayCoins(20);
     LevelEarnedCoins = Helper::SaturatingAdd(LevelEarnedCoins, 50);
     redrawKills();
     redrawPoints();
-    redrawCoins();
     setActive(KillIcon, true);
     if (KillAmountText) {
         KillAmountText->setText(GameManager::Instance().CurrentMode == ModeType::WarMode ? "+50" : "+1");
@@ -837,14 +832,9 @@ void Handler::levelCompleteCheck() {
 
 void Handler::Reward() {
     KillsCount += 1.0f;
-    if (SaveData::Instance) {
-        SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, 15);
-        Cobalt_SaveLoad::SaveProgress();
-        PaidCoins = Helper::SaturatingAdd(PaidCoins, 15);
-    }
+    PayCoins(15);
     LevelEarnedCoins = Helper::SaturatingAdd(LevelEarnedCoins, 50);
     redrawPoints();
-    redrawCoins();
     if (KillAmountText) KillAmountText->gameObject().setActive(true);
     invoke("False", 1.0);
     int target = 0;
@@ -886,7 +876,10 @@ void Handler::redrawCoins() {
     if (CoinsText) CoinsText->setText(std::to_string(shownCoins()));
 }
 
-void Handler::CountPaidCoins(int coins) {
+void Handler::PayCoins(int coins) {
+    if (!SaveData::Instance) return;
+    SaveData::Instance->Coins = Helper::SaturatingAdd(SaveData::Instance->Coins, coins);
+    Cobalt_SaveLoad::SaveProgress();
     PaidCoins = Helper::SaturatingAdd(PaidCoins, coins);
     redrawCoins();
 }

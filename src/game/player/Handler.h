@@ -161,8 +161,9 @@ public:
     // of ring coins to the balance leaves it where it was.
     int shownCoins() const;
     void redrawCoins();
-    // A payment made at the end of the level (the doubled reward): counted and shown.
-    void CountPaidCoins(int coins);
+    // Pays coins into the player's balance at once (a kill's reward, the doubled level reward):
+    // saved, counted as paid by this level and shown. Without a save there is nobody to pay.
+    void PayCoins(int coins);
 
     // --- bike ------------------------------------------------------------------------------
     void ActiveBikePanel();
