@@ -35,6 +35,35 @@ TEST_F(EndlessRun, TheRunEndsWhenTheClockRunsOutUnlessACheckpointAddsTime) {
     EXPECT_FLOAT_EQ(gc->gameplayTimeInSeconds, left) << "the run's timers freeze";
 }
 
+TEST_F(EndlessRun, AfterTheClockTheCarBrakesToAStopAndOnlyThenThePanelSaysTheTimeRanOut) {
+    build(false);
+    gc->startGameplayTime = 1.0f;
+    gc->TimeOutEnd = "Pause";
+    frames(1);
+    gc->playerRb->setVelocity({0.0f, 0.0f, 40.0f}); // faster than the top speed, as after a booster
+    seconds(1.1);
+    ASSERT_EQ(state(), GameState::END);
+    EXPECT_FALSE(failedPanel->activeSelf()) << "not while the car rolls on";
+    const float rolling = gc->playerRb->velocity().z;
+    EXPECT_GT(rolling, 20.0f);
+    seconds(0.5);
+    EXPECT_LT(gc->playerRb->velocity().z, rolling) << "it brakes";
+    EXPECT_FALSE(failedPanel->activeSelf());
+    seconds(4.0); // 40 m/s at the default 40 km/h a second: 3.6 s
+    EXPECT_FLOAT_EQ(gc->playerRb->velocity().z, 0.0f) << "to a stop, and never backwards";
+    ASSERT_TRUE(failedPanel->activeSelf());
+    EXPECT_EQ(gc->StatusText->text, "TIME RAN OUT");
+    EXPECT_EQ(gc->StatusImg->sprite, "Pause");
+    EXPECT_EQ(gc->playerSpeedText->text, "0 KMPH");
+    EXPECT_EQ(gc->runDistanceText->text, gc->totalDistanceCoveredText->text);
+    EXPECT_FALSE(glass->activeSelf()) << "nothing crashed";
+    EXPECT_TRUE(gc->player->activeSelf()) << "the car stays where it stopped";
+    gc->OnLevelFailed(); // a car that runs into the stopped one
+    seconds(1.1);
+    EXPECT_FALSE(glass->activeSelf());
+    EXPECT_EQ(gc->StatusText->text, "TIME RAN OUT");
+}
+
 TEST_F(EndlessRun, CheckpointsLieEveryThousandMetresAndEachAddsItsSeconds) {
     build(false);
     eng::GameObject* gate = eng::GameObject::create("Gate");
