@@ -56,15 +56,6 @@ void madd(float* dest, const float* a, const float* b, float s) {
 
 bool standing(const NavMeshAgent& a) { return !a.hasPath() || a.isStopped || !(a.speed > 0.0f); }
 
-int cellOf(float v, float inverseCell) {
-    const float c = std::floor(v * inverseCell);
-    return static_cast<int>(std::clamp(c, -1e9f, 1e9f));
-}
-
-uint32_t bucketOf(int cx, int cz, uint32_t mask) {
-    return (static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u) & mask;
-}
-
 // The agents and their objects lie scattered over memory, and a crowd step is mostly waiting for
 // them: the ones a few places ahead of agent i are fetched meanwhile (the agent first, its
 // object once the agent is there).
@@ -99,7 +90,6 @@ struct NavCrowd::Slot {
 
 struct NavCrowd::GridEntry {
     float x, y, z, height;
-    int cx, cz;
     int slot;
 };
 
@@ -191,64 +181,97 @@ void NavCrowd::moveAlone(NavMeshAgent& a, const glm::vec3& from, float dt) {
 }
 
 void NavCrowd::buildGrid() {
-    // Cells as wide as the widest neighbour range: an agent's neighbours lie in the three by
-    // three cells round its own.
-    float widest = 0.05f;
-    for (int i : active_) widest = std::max(widest, slots_[static_cast<size_t>(i)].range);
-    cellSize_ = widest;
-    const float inverse = 1.0f / cellSize_;
-    uint32_t buckets = 16;
-    while (buckets < 2 * active_.size()) buckets *= 2;
-    const uint32_t mask = buckets - 1;
+    // Cells at least as wide as the widest neighbour range, so that an agent's neighbours lie in
+    // the three by three cells round its own; wider where the agents are spread so thin that so
+    // many cells would stand mostly empty.
     grid_.resize(active_.size());
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, widest = 0.05f;
     for (size_t k = 0; k < active_.size(); ++k) {
         const Slot& s = slots_[static_cast<size_t>(active_[k])];
-        const int cx = cellOf(s.pos[0], inverse), cz = cellOf(s.pos[2], inverse);
-        grid_[k] = GridEntry{s.pos[0], s.pos[1], s.pos[2], s.height, cx, cz, active_[k]};
+        widest = std::max(widest, s.range);
+        minX = k ? std::min(minX, s.pos[0]) : s.pos[0], maxX = k ? std::max(maxX, s.pos[0]) : s.pos[0];
+        minZ = k ? std::min(minZ, s.pos[2]) : s.pos[2], maxZ = k ? std::max(maxZ, s.pos[2]) : s.pos[2];
     }
-    // One counting sort by bucket.
-    bucketStart_.assign(buckets + 1, 0);
-    for (const GridEntry& e : grid_) ++bucketStart_[bucketOf(e.cx, e.cz, mask) + 1];
-    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    bucketFill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    sorted_.resize(grid_.size());
-    for (const GridEntry& e : grid_) sorted_[bucketFill_[bucketOf(e.cx, e.cz, mask)]++] = e;
-    grid_.swap(sorted_);
+    // (An agent somewhere without end shares the one cell of everyone: slow, never wrong.)
+    const float spanX = std::isfinite(maxX - minX) ? maxX - minX : 0.0f;
+    const float spanZ = std::isfinite(maxZ - minZ) ? maxZ - minZ : 0.0f;
+    const float most = 4.0f * static_cast<float>(active_.size()) + 64.0f;
+    cellSize_ = widest;
+    while ((spanX / cellSize_ + 1.0f) * (spanZ / cellSize_ + 1.0f) > most) cellSize_ *= 1.5f;
+    gridOrigin_ = {std::isfinite(minX) ? minX : 0.0f, std::isfinite(minZ) ? minZ : 0.0f};
+    gridWidth_ = static_cast<int>(spanX / cellSize_) + 1;
+    gridHeight_ = static_cast<int>(spanZ / cellSize_) + 1;
+    // One counting sort by cell, each cell's agents in slot order.
+    cellStart_.assign(static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_) + 1, 0);
+    cellOfEntry_.resize(active_.size());
+    for (size_t k = 0; k < active_.size(); ++k) {
+        const Slot& s = slots_[static_cast<size_t>(active_[k])];
+        const uint32_t cell = static_cast<uint32_t>(cellRow(s.pos[2]) * gridWidth_ + cellColumn(s.pos[0]));
+        cellOfEntry_[k] = cell;
+        ++cellStart_[cell + 1];
+    }
+    for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (size_t k = 0; k < active_.size(); ++k) {
+        const Slot& s = slots_[static_cast<size_t>(active_[k])];
+        grid_[cellFill_[cellOfEntry_[k]]++] = GridEntry{s.pos[0], s.pos[1], s.pos[2], s.height, active_[k]};
+    }
 }
 
-// Keeps the nearest kNeighbours, nearest first; of two as near, the one found first.
+namespace {
+int cellIn(float offset, float cell, int cells) {
+    const float c = std::floor(offset / cell);
+    return c > 0.0f ? static_cast<int>(std::min(c, static_cast<float>(cells - 1))) : 0;
+}
+} // namespace
+
+int NavCrowd::cellColumn(float x) const { return cellIn(x - gridOrigin_.x, cellSize_, gridWidth_); }
+int NavCrowd::cellRow(float z) const { return cellIn(z - gridOrigin_.y, cellSize_, gridHeight_); }
+
+// Keeps the nearest kNeighbours, nearest first; of two as near, the one found first. Those in
+// range are gathered without a branch, a row of cells at a time, and only they are ranked.
 void NavCrowd::findNeighbours(int slot) {
     Slot& s = slots_[static_cast<size_t>(slot)];
     s.neighbourCount = 0;
-    const float inverse = 1.0f / cellSize_;
-    const uint32_t mask = static_cast<uint32_t>(bucketStart_.size() - 2);
-    const int x0 = cellOf(s.pos[0] - s.range, inverse), x1 = cellOf(s.pos[0] + s.range, inverse);
-    const int z0 = cellOf(s.pos[2] - s.range, inverse), z1 = cellOf(s.pos[2] + s.range, inverse);
-    const float range2 = sqr(s.range);
-    for (int cz = z0; cz <= z1; ++cz)
-        for (int cx = x0; cx <= x1; ++cx) {
-            const uint32_t b = bucketOf(cx, cz, mask);
-            for (uint32_t k = bucketStart_[b], end = bucketStart_[b + 1]; k < end; ++k) {
-                const GridEntry& e = grid_[k];
-                if (e.cx != cx || e.cz != cz || e.slot == slot) continue;
-                const float dx = s.pos[0] - e.x, dy = s.pos[1] - e.y, dz = s.pos[2] - e.z;
-                if (std::fabs(dy) >= (s.height + e.height) / 2.0f) continue;
-                const float d2 = dx * dx + dz * dz;
-                if (d2 > range2) continue;
-                int n = s.neighbourCount;
-                if (n == kNeighbours && d2 >= s.neighbourDist2[n - 1]) continue;
-                int at = n;
-                while (at > 0 && d2 < s.neighbourDist2[at - 1]) --at;
-                if (n == kNeighbours) --n;
-                for (int m = n; m > at; --m) {
-                    s.neighbour[m] = s.neighbour[m - 1];
-                    s.neighbourDist2[m] = s.neighbourDist2[m - 1];
-                }
-                s.neighbour[at] = e.slot;
-                s.neighbourDist2[at] = d2;
-                s.neighbourCount = std::min(s.neighbourCount + 1, kNeighbours);
+    constexpr int kBatch = 64;
+    float batchDist2[kBatch];
+    int batchSlot[kBatch];
+    int batched = 0;
+    auto rank = [&] {
+        for (int c = 0; c < batched; ++c) {
+            const float d2 = batchDist2[c];
+            int n = s.neighbourCount;
+            if (n == kNeighbours && d2 >= s.neighbourDist2[n - 1]) continue;
+            int at = n;
+            while (at > 0 && d2 < s.neighbourDist2[at - 1]) --at;
+            if (n == kNeighbours) --n;
+            for (int m = n; m > at; --m) {
+                s.neighbour[m] = s.neighbour[m - 1];
+                s.neighbourDist2[m] = s.neighbourDist2[m - 1];
             }
+            s.neighbour[at] = batchSlot[c];
+            s.neighbourDist2[at] = d2;
+            s.neighbourCount = std::min(s.neighbourCount + 1, kNeighbours);
         }
+        batched = 0;
+    };
+    const float x = s.pos[0], y = s.pos[1], z = s.pos[2], range2 = sqr(s.range), height = s.height;
+    const int x0 = cellColumn(x - s.range), x1 = cellColumn(x + s.range);
+    const int z0 = cellRow(z - s.range), z1 = cellRow(z + s.range);
+    for (int row = z0; row <= z1; ++row) {
+        const size_t first = static_cast<size_t>(row * gridWidth_ + x0), last = static_cast<size_t>(row * gridWidth_ + x1);
+        for (uint32_t k = cellStart_[first], end = cellStart_[last + 1]; k < end; ++k) {
+            const GridEntry& e = grid_[k];
+            const float dx = x - e.x, dy = y - e.y, dz = z - e.z;
+            const float d2 = dx * dx + dz * dz;
+            const bool near = (e.slot != slot) & (std::fabs(dy) < (height + e.height) / 2.0f) & (d2 <= range2);
+            batchDist2[batched] = d2;
+            batchSlot[batched] = e.slot;
+            batched += near;
+            if (batched == kBatch) rank();
+        }
+    }
+    rank();
 }
 
 bool NavCrowd::meetsTheGathering(const Slot& s, const NavMeshAgent& a) const {

@@ -50,6 +50,8 @@ private:
     void move(float dt);
     void buildGrid();
     void findNeighbours(int slot);
+    int cellColumn(float x) const;
+    int cellRow(float z) const;
     bool meetsTheGathering(const Slot& s, const NavMeshAgent& a) const;
 
     dtNavMeshQuery* query_ = nullptr;
@@ -64,11 +66,13 @@ private:
     // and those of this step's in slot order.
     std::vector<Slot> slots_;
     std::vector<int> active_;
-    // This step's neighbour grid: the active agents sorted by the bucket their cell hashes to.
+    // This step's neighbour grid over the agents' bounding box: the active agents sorted by cell,
+    // row by row, so that a row of cells is one run of entries.
     std::vector<GridEntry> grid_;
-    std::vector<GridEntry> sorted_;
-    std::vector<uint32_t> bucketStart_, bucketFill_;
+    std::vector<uint32_t> cellStart_, cellFill_, cellOfEntry_;
+    glm::vec2 gridOrigin_{0.0f};
     float cellSize_ = 1.0f;
+    int gridWidth_ = 1, gridHeight_ = 1;
     uint64_t steppedFrame_ = ~uint64_t{0};
 };
 
