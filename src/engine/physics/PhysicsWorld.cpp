@@ -714,9 +714,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
     e.badPoseLogged = false;
     refreshShape(e, g);
     if (e.object) {
-        e.object->setWorldTransform(poseOf(g.center, g.rotation));
-        e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
-        world_->updateSingleAabb(e.object.get());
+        placeMoved(*e.object, poseOf(g.center, g.rotation));
     } else if (e.owner && !e.trigger) {
         glm::vec3 bp = e.owner->rb->transform().position();
         glm::quat bq = e.owner->rb->transform().rotation();
@@ -936,7 +934,7 @@ void PhysicsWorld::sync() {
         if (b->rebuild) rebuildBody(*b);
     for (BodyEntry* b : syncingBodies_) syncBody(*b);
     lastSyncEntries_ = syncingColliders_.size() + syncingBodies_.size();
-    insertedThisSync_ = 0;
+    balanceAfterBulkInsert();
 }
 
 // A level's load puts hundreds of objects into Bullet's tree one at a time, each where it fits

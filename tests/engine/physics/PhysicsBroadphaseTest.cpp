@@ -131,3 +131,41 @@ INSTANTIATE_TEST_SUITE_P(WhenBulletFindsThePairs, PhysicsSolveOrder,
                          });
 
 } // namespace
+
+// A robot's collider has no body: its navigation agent walks it 6 cm a frame, more than the
+// 5 cm Bullet's box gives, and Bullet would take it out of its tree and put it back on every
+// move. Its box reaches ahead now, so it is put back every few moves; the contact still comes
+// only when the shapes meet.
+TEST(PhysicsBroadphase, AColliderWalkedEveryFrameIsPutBackInTheTreeEveryFewMovesAndTouchesOnlyWhatItMeets) {
+    World w;
+    GameObject* walker = box("Walker", {0, 1, 0}, {0.6f, 1.8f, 0.6f});
+    auto* log = walker->addComponent<ContactLog>();
+    GameObject* crate = box("Crate", {5.9f, 1, 0}, {1, 1, 1}); // its near face at 5.4 m
+    crate->addComponent<Rigidbody>()->setUseGravity(false);
+    auto& pw = detail::PhysicsWorld::of();
+    pw.sync();
+    const btDbvtProxy* proxy = nullptr;
+    for (int i = 0; i < pw.dynamics().getNumCollisionObjects(); ++i) {
+        const btCollisionObject* o = pw.dynamics().getCollisionObjectArray()[i];
+        if (pw.resolve(o, -1) == walker->getComponent<BoxCollider>()) proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    }
+    ASSERT_NE(proxy, nullptr);
+    // Each time the walker is put back, its box in the tree changes.
+    int placed = 0;
+    int step = 0;
+    for (; step < 80; ++step) { // to 4.8 m: the walker's face stops 30 cm short of the crate
+        const btDbvtVolume was = proxy->leaf->volume;
+        walker->transform().setPosition({(step + 1) * 0.06f, 1, 0});
+        w.step(0.02f);
+        placed += was.Mins() != proxy->leaf->volume.Mins() || was.Maxs() != proxy->leaf->volume.Maxs();
+    }
+    EXPECT_LT(placed, 20) << "80 moves of 6 cm";
+    EXPECT_EQ(log->count("collisionEnter"), 0) << "its box reaches the crate, its shape does not";
+    EXPECT_TRUE(Physics::overlapSphere({5.2f, 1, 0}, 0.05f).empty()) << "nor does a query between them find the walker";
+    for (; step < 90; ++step) { // on to 5.4 m: 30 cm into where the crate stood
+        walker->transform().setPosition({(step + 1) * 0.06f, 1, 0});
+        w.step(0.02f);
+    }
+    EXPECT_EQ(log->count("collisionEnter"), 1);
+    EXPECT_GT(crate->transform().position().x, 5.95f) << "the walker shoved the crate";
+}
