@@ -263,8 +263,12 @@ void GameplayController::OnFly() {
         auto* pc = player->getComponent<PlayerControl>();
         if (pc && car >= 0 && static_cast<size_t>(car) < pc->CarWings.size() && pc->CarWings[static_cast<size_t>(car)]) {
             // The wings unfold from their folded width.
-            eng::Transform& wing = pc->CarWings[static_cast<size_t>(car)]->transform();
-            wingTween_ = eng::Tweens::scale(wing, glm::vec3(1.0f), 0.35f);
+            eng::GameObject& wings = *pc->CarWings[static_cast<size_t>(car)];
+            if (!unfoldedWing_) {
+                unfoldedWing_ = wings;
+                foldedWingScale_ = wings.transform().localScale();
+            }
+            wingTween_ = eng::Tweens::scale(wings.transform(), glm::vec3(1.0f), 0.35f);
         }
         if (auto* fx = player->getComponent<PlayerFx>())
             if (fx->FlyingParticle) fx->FlyingParticle->setActive(true);
@@ -282,6 +286,8 @@ void GameplayController::endFlying() {
         wingTween_->kill();
         wingTween_.reset();
     }
+    if (unfoldedWing_) unfoldedWing_->transform().setLocalScale(foldedWingScale_);
+    unfoldedWing_.reset();
     if (player) {
         if (auto* fx = player->getComponent<PlayerFx>())
             if (fx->FlyingParticle) fx->FlyingParticle->setActive(false);

@@ -152,6 +152,10 @@ private:
     bool runPanelShown_ = false;
     float warningPhase_ = 0.0f;
     eng::TweenHandle wingTween_;
+    // The wings a flying phase unfolded and their folded scale: a finished tween no longer
+    // rewinds, so the landing folds them back itself.
+    eng::Ref<eng::GameObject> unfoldedWing_;
+    glm::vec3 foldedWingScale_{1.0f};
 };
 
 } // namespace game

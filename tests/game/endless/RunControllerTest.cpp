@@ -166,11 +166,15 @@ TEST_F(EndlessRun, AFlyingPhaseClimbsToSevenMetresLandsAfterItsTimeAndArmsTheHel
     seconds(20.1);
     EXPECT_TRUE(gc->_isHelicopterActive) << "armed 20 s into the run";
     gc->_isHelicopterActive = false;
+    eng::Transform& wings = car()->CarWings[0]->transform();
+    wings.setLocalScale({0.05f, 1.0f, 1.0f}); // folded, as the scene's are
     gc->OnFly();
     seconds(1.5);
     EXPECT_NEAR(gc->player->transform().position().y, 7.0f, 0.2f);
+    EXPECT_FLOAT_EQ(wings.localScale().x, 1.0f) << "the wings unfolded";
     seconds(1.6);
     EXPECT_FALSE(gc->_isFly);
+    EXPECT_FLOAT_EQ(wings.localScale().x, 0.05f) << "and folded again on landing";
     seconds(0.4);
     EXPECT_NEAR(gc->player->transform().position().y, 0.6f, 0.05f) << "back at the lane height";
     seconds(19.0);
