@@ -3,8 +3,10 @@
 // 50 of the robot's bullets kept in flight over the arena. One frame at 60 frames per second,
 // headless: the game's logic, the enemies' brains and navigation, and physics together; and the
 // same fight with a drone wave of five pursuers over it; and the same set-up with 100, 300 and
-// 1,000 robots, which shows how the cost per robot grows; and the physics queries of one frame
-// of that fight alone.
+// 1,000 robots, which shows how the cost per robot grows (once packed onto the last stand's two
+// rings, so that they crowd closer with their number, and once spread on rings that widen with
+// their number, so that they stand as far apart at every count); and the physics queries of one
+// frame of that fight alone.
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -26,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -48,9 +51,51 @@ void topUpBullets(const glm::vec3& centre) {
     }
 }
 
+// Where the robots gather round the player's robot before the fight.
+enum class Placement {
+    // The last stand's two rings, 8 and 14 m out: the more robots, the closer they stand.
+    TwoRings,
+    // Rings 1.5 m apart from 8 m out, each filled with robots 1.5 m apart along it before the
+    // next one starts: robots stand as far apart at every count, and even the thousandth stands
+    // within 28 m, inside every robot's detection range and clear of the buildings round the
+    // last level's street.
+    Spread,
+};
+
+// Where robot `index` out of `robots` stands: its angle round the centre of the fight (radians,
+// from +z toward +x) and its offset from the centre.
+struct Spot {
+    float angle;
+    glm::vec3 offset;
+};
+
+Spot placeRobot(Placement placement, int index, int robots) {
+    constexpr float kTau = 2.0f * 3.14159265f;
+    const auto on = [](float a, float radius) { return Spot{a, glm::vec3(std::sin(a), 0, std::cos(a)) * radius}; };
+    if (placement == Placement::TwoRings)
+        return on(kTau * static_cast<float>(index) / static_cast<float>(robots), 8.0f + 6.0f * static_cast<float>(index % 2));
+    constexpr float kApart = 1.5f;
+    float radius = 8.0f;
+    int first = 0; // the index of the first robot on this ring
+    for (;;) {
+        const int room = static_cast<int>(kTau * radius / kApart);
+        if (index < first + room) {
+            // The last ring, only partly filled, shares its circle evenly among its robots.
+            const int onRing = std::min(room, robots - first);
+            return on(kTau * static_cast<float>(index - first) / static_cast<float>(onRing), radius);
+        }
+        first += room;
+        radius += kApart;
+    }
+}
+
+// The turn of a robot at `spot` that faces the centre of the fight.
+glm::quat facingCentre(const Spot& spot) { return glm::angleAxis(spot.angle + 3.14159265f, glm::vec3(0, 1, 0)); }
+
 // The last level with its robots gathered round the player's robot, two seconds into the fight;
 // the centre of the fight, or nothing (with the benchmark skipped) when the level is broken.
-std::optional<glm::vec3> setUpLastStand(benchmark::State& state, eng::World& world, int drones, int robots) {
+std::optional<glm::vec3> setUpLastStand(benchmark::State& state, eng::World& world, int drones, int robots,
+                                       Placement placement = Placement::TwoRings) {
     bench::prepareLevelRun("roboshift-bench-fight");
     game::GameManager::ResetForTests();
     game::GameManager& gm = game::GameManager::Instance();
@@ -76,16 +121,16 @@ std::optional<glm::vec3> setUpLastStand(benchmark::State& state, eng::World& wor
     int count = 0;
     for (auto* brain : eng::GameObject::findObjectsOfType<game::BaseBehaviour>()) {
         brain->Health = brain->MaxHealth = 1e9f;
-        // Gather the level's own robots round the player too.
-        const float a = 2.0f * 3.14159265f * static_cast<float>(count) / robots;
-        brain->transform().setPosition(centre + glm::vec3(std::sin(a), 0, std::cos(a)) * (8.0f + 6.0f * (count % 2)));
+        // Gather the level's own robots round the player too, facing it as the others do, or
+        // one that faces away patrols instead of joining the fight.
+        const Spot spot = placeRobot(placement, count, robots);
+        brain->transform().setPositionAndRotation(centre + spot.offset, facingCentre(spot));
         ++count;
     }
     for (; count < robots; ++count) {
-        const float a = 2.0f * 3.14159265f * static_cast<float>(count) / robots;
-        const glm::vec3 at = centre + glm::vec3(std::sin(a), 0, std::cos(a)) * (8.0f + 6.0f * (count % 2));
-        eng::GameObject* e = eng::instantiate(eng::Prefab(count % 2 ? "prefabs/EnemyRobotShooter" : "prefabs/EnemyRobotMelee"), at,
-                                              glm::angleAxis(a + 3.14159265f, glm::vec3(0, 1, 0)), enemies);
+        const Spot spot = placeRobot(placement, count, robots);
+        eng::GameObject* e = eng::instantiate(eng::Prefab(count % 2 ? "prefabs/EnemyRobotShooter" : "prefabs/EnemyRobotMelee"),
+                                              centre + spot.offset, facingCentre(spot), enemies);
         if (auto* brain = e ? e->getComponentInChildren<game::BaseBehaviour>() : nullptr) brain->Health = 1e9f;
     }
     // A drone wave over the fight, in range of the robot so that it hovers and fires.
@@ -103,9 +148,9 @@ std::optional<glm::vec3> setUpLastStand(benchmark::State& state, eng::World& wor
     return centre;
 }
 
-void runFight(benchmark::State& state, int drones, int robots = kLastStand) {
+void runFight(benchmark::State& state, int drones, int robots = kLastStand, Placement placement = Placement::TwoRings) {
     eng::World world;
-    const std::optional<glm::vec3> at = setUpLastStand(state, world, drones, robots);
+    const std::optional<glm::vec3> at = setUpLastStand(state, world, drones, robots, placement);
     if (!at) return;
     const glm::vec3 centre = *at;
     int chasingOrAttacking = 0;
@@ -138,6 +183,12 @@ BENCHMARK(BM_Fight_DroneWave5Drones30Robots50Bullets)->Unit(benchmark::kMicrosec
 // The last stand's set-up with more robots on its two rings round the player.
 void BM_Fight_Robots(benchmark::State& state) { runFight(state, 0, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_Fight_Robots)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same numbers of robots spread out, as far apart at every count: what the cost per robot
+// does here comes of their number, not of how closely they crowd. Always the same two seconds
+// of the fight, as the robots close in: a faster count must not measure a later, denser crowd.
+void BM_Fight_RobotsSpread(benchmark::State& state) { runFight(state, 0, static_cast<int>(state.range(0)), Placement::Spread); }
+BENCHMARK(BM_Fight_RobotsSpread)->Arg(100)->Arg(300)->Arg(1000)->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 // The physics queries of one frame of the fight, with nothing moved since the last sync, so
 // that what the queries cost shows without the sync that the frame's first query pays for what

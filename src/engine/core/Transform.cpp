@@ -109,8 +109,16 @@ void Transform::setRotation(const glm::quat& q) {
 glm::vec3 Transform::eulerAngles() const { return math::quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(math::eulerToQuat(degrees)); }
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    setPosition(p);
-    setRotation(q);
+    // One move, not two: what lies below is walked and the watcher told once.
+    if (parent_) {
+        const Transform& up = parent_->transform_;
+        localPosition_ = glm::vec3(up.worldToLocalMatrix() * glm::vec4(p, 1.0f));
+        localRotation_ = glm::normalize(glm::inverse(up.rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    markMoved();
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }

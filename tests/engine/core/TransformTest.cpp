@@ -4,6 +4,7 @@
 // watched transform still hears of every move above it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -203,5 +204,52 @@ TEST(Transform, TurningToTheRotationItHasIsNoMove) {
         EXPECT_EQ(taken(list), std::set<std::string>{}) << c.what;
         EXPECT_TRUE(turnTo(turned->transform(), c.to * yaw(1))) << c.what;
         turned->transform().watchMoves(nullptr, nullptr);
+    }
+}
+
+// Placing and turning at once stores what placing and then turning would, as one move: a
+// watched transform and a watched child each hear of it once.
+TEST(Transform, PlacingAndTurningAtOnceIsOneMove) {
+    World w;
+    struct Case {
+        const char* what;
+        bool underParent;
+        glm::quat parentTurn;
+        glm::vec3 parentScale;
+    };
+    const Case cases[] = {
+        {"at the root of the scene", false, glm::quat(1, 0, 0, 0), glm::vec3(1.0f)},
+        {"under a turned, scaled parent", true, glm::angleAxis(glm::radians(35.0f), glm::normalize(glm::vec3(1, 1, 0))), glm::vec3(2, 1, 0.5f)},
+    };
+    const glm::vec3 to(3, -1, 4);
+    const glm::quat turn = glm::angleAxis(glm::radians(120.0f), glm::normalize(glm::vec3(0, 1, 1)));
+    for (const Case& c : cases) {
+        GameObject* holder = GameObject::create("Holder");
+        holder->transform().setPosition({1, 2, 3});
+        holder->transform().setRotation(c.parentTurn);
+        holder->transform().setLocalScale(c.parentScale);
+        GameObject* const parent = c.underParent ? holder : nullptr;
+        GameObject* placed = GameObject::create("Placed", parent);
+        GameObject* tip = GameObject::create("Tip", placed);
+        tip->transform().setLocalPosition({0, 0, 1});
+        GameObject* twin = GameObject::create("Twin", parent);
+        MoveList list;
+        placed->transform().watchMoves(&list, nullptr);
+        tip->transform().watchMoves(&list, nullptr);
+        const uint64_t placedVersion = placed->transform().version();
+        const uint64_t tipVersion = tip->transform().version();
+
+        placed->transform().setPositionAndRotation(to, turn);
+        twin->transform().setPosition(to);
+        twin->transform().setRotation(turn);
+        EXPECT_NEAR(glm::length(placed->transform().localPosition() - twin->transform().localPosition()), 0.0f, 1e-5f) << c.what;
+        EXPECT_NEAR(glm::length(placed->transform().position() - to), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(std::abs(glm::dot(placed->transform().rotation(), turn)), 1.0f, 1e-5f) << c.what;
+        expectPose(tip->transform(), c.what);
+        EXPECT_EQ(placed->transform().version(), placedVersion + 1) << c.what;
+        EXPECT_EQ(tip->transform().version(), tipVersion + 1) << c.what;
+        EXPECT_EQ(taken(list), (std::set<std::string>{"Placed", "Tip"})) << c.what;
+        placed->transform().watchMoves(nullptr, nullptr);
+        tip->transform().watchMoves(nullptr, nullptr);
     }
 }
