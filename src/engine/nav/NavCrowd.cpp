@@ -284,13 +284,14 @@ bool NavCrowd::meetsTheGathering(const Slot& s, const NavMeshAgent& a) const {
     const glm::vec3 at(s.pos[0], s.pos[1], s.pos[2]);
     const glm::vec3 goal = a.destination();
     for (int j = 0; j < s.neighbourCount; ++j) {
+        // Where it stands first (the crowd has that at hand), the agent's state only then.
         const Slot& nei = slots_[static_cast<size_t>(s.neighbour[j])];
-        const NavMeshAgent* other = nei.owner;
-        if (!other || !standing(*other) || glm::length(other->destination() - goal) > kSameDestination) continue;
         const glm::vec3 there(nei.pos[0], nei.pos[1], nei.pos[2]);
         const float gap = std::sqrt(flatDistance2(at, there)) - s.radius - nei.radius;
         const glm::vec3 toOther(there.x - at.x, 0.0f, there.z - at.z), toGoal(goal.x - at.x, 0.0f, goal.z - at.z);
-        if (gap <= kTouching && glm::dot(toOther, toGoal) > 0.0f) return true;
+        if (!(gap <= kTouching && glm::dot(toOther, toGoal) > 0.0f)) continue;
+        const NavMeshAgent* other = nei.owner;
+        if (other && standing(*other) && !(glm::length(other->destination() - goal) > kSameDestination)) return true;
     }
     return false;
 }
