@@ -96,7 +96,7 @@ TEST_F(EndlessRoad, ARunOutOfTimeBrakesToAStopAndThenItsPanelSaysSoWithTheRunsCo
     const json* hud = component(r.dump, "Canvas/HUD/Distance/Value", "Text");
     ASSERT_TRUE(earned && far && hud);
     EXPECT_GT(coins(r), 0);
-    EXPECT_EQ((*earned)["text"], "+" + std::to_string(coins(r)) + " COINS");
+    EXPECT_EQ((*earned)["text"], '+' + std::to_string(coins(r)) + " COINS");
     EXPECT_EQ((*far)["text"], (*hud)["text"]);
     EXPECT_NE((*far)["text"], "0 KMH");
     EXPECT_EQ(r.save["Coins"], coins(r));
@@ -154,7 +154,7 @@ TEST_F(EndlessRoad, TheCrashThatUsesUpTheLastHitEndsTheRunAndKeepsItsCoins) {
     const json* far = component(r.dump, "Canvas/Panels/LevelFailed/Card/Distance/Value", "Text");
     const json* hud = component(r.dump, "Canvas/HUD/Distance/Value", "Text");
     ASSERT_TRUE(earned && far && hud);
-    EXPECT_EQ((*earned)["text"], "+" + std::to_string(coins(r)) + " COINS");
+    EXPECT_EQ((*earned)["text"], '+' + std::to_string(coins(r)) + " COINS");
     EXPECT_EQ((*far)["text"], (*hud)["text"]);
     EXPECT_NE((*far)["text"], "0 KMH");
 }

@@ -65,7 +65,7 @@ const char* directionName(CollisionDirection d) {
 }
 
 std::string vecText(const glm::vec3& v) {
-    return "(" + eng::math::formatNumber(v.x) + ", " + eng::math::formatNumber(v.y) + ", " + eng::math::formatNumber(v.z) + ")";
+    return '(' + eng::math::formatNumber(v.x) + ", " + eng::math::formatNumber(v.y) + ", " + eng::math::formatNumber(v.z) + ")";
 }
 
 } // namespace
