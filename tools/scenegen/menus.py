@@ -83,14 +83,15 @@ def _left(o):
 
 # --- player selection -------------------------------------------------------------------------
 
+SECOND_ROBOT_VIDEOS = 3
 # name shown, info while locked, speed, handling, acceleration, locked, bought with coins, price
 ROBOTS = [
     ("Balanced and quick to learn.", 70, 65, 60, False, False, 0),
-    ("Watch videos to unlock this brawler.", 55, 50, 80, True, True, 4000),
+    # Its video button shows only while a video is to hand; the coins always work.
+    ("Watch %d videos or buy the brawler to unlock it." % SECOND_ROBOT_VIDEOS, 55, 50, 80, True, True, 4000),
     ("Buy the scout to unlock it.", 90, 80, 70, True, True, 2500),
     ("Buy the heavy to unlock it.", 45, 60, 95, True, True, 6000),
 ]
-SECOND_ROBOT_VIDEOS = 3
 # A notice's place right of the colour dialog (which is 660 wide at the safe area's left edge),
 # clear of its buttons, of the arrows over the stage and (nearly) of the coins.
 BESIDE_COLOUR_DIALOG = (290, 190)
