@@ -612,9 +612,13 @@ GC = "GameController"
 CTRL = "Cobalt_GameController"
 
 
-def joystick():
-    return obj("Joystick", components=[rect((0, 0), (0.5, 0.5), (300, 300), (260, 250)), image([1, 1, 1, 0.3], "Ring")], children=[
-        obj("Knob", components=[rect((0.5, 0.5), None, (130, 130), (0, 0)), image([1, 1, 1, 0.75], "Circle", raycast=False)])])
+def joystick(active=None):
+    """The stick's ring and its knob. The knob's `JoystickMove` (added by the caller) takes the
+    finger: an unseen pad as large as the ring rides on the knob, so a press anywhere on the
+    ring reaches it (the ring and the knob's own picture only show)."""
+    return obj("Joystick", active=active, components=[rect((0, 0), (0.5, 0.5), (300, 300), (260, 250)), image([1, 1, 1, 0.3], "Ring", raycast=False)],
+               children=[obj("Knob", components=[rect((0.5, 0.5), None, (130, 130), (0, 0)), image([1, 1, 1, 0.75], "Circle", raycast=False)],
+                             children=[obj("Pad", components=[rect((0.5, 0.5), None, (300, 300), (0, 0)), image([1, 1, 1, 0], "Circle")])])])
 
 
 def action(name, caption, colour, size, pos, font=34):
@@ -993,8 +997,10 @@ def instruction_panel():
 
 
 def toasts():
+    # Above the reach of the action buttons (the arc tops out near 580 units from the bottom),
+    # so a notice answering a touch never hides the button the thumb goes to next.
     def toast(name, message, colour):
-        return obj(name, active=False, components=[rect((0.5, 0), (0.5, 0), (820, 110), (0, 300)), image(colour, "Rounded", raycast=False)],
+        return obj(name, active=False, components=[rect((0.5, 0), (0.5, 0), (820, 110), (0, 640)), image(colour, "Rounded", raycast=False)],
                    children=[label("Text", message, 40, True, stretch=True)])
     return obj("Toasts", components=[rect(stretch=True)], children=[
         toast("NoVideo", "No video available right now", [0.75, 0.2, 0.24, 0.92]),
