@@ -1,8 +1,10 @@
 // A physics step of 500 dynamic bodies dropped on 1,000 static colliders, through our layer
 // and with the same world built in Bullet directly, measured in one run so the two compare.
-// Both run the same simulation: the counters each reports (bodies awake, touching manifolds,
-// contact points, the sum of the bodies' heights, the broadphase tree's depth) come out equal,
-// so any difference in time is what our layer adds.
+// Both run the same world: the counters each reports (bodies awake, touching manifolds,
+// contact points) come out equal, so any difference in time is what our layer adds. Our layer
+// solves each island's contacts in a fixed order where Bullet takes them as its broadphase
+// found them, so the sum of the bodies' heights agrees to a millimetre rather than exactly, and
+// our broadphase tree is shallower (built again from the top after the load).
 #include <benchmark/benchmark.h>
 
 #include <memory>

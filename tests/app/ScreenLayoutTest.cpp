@@ -40,8 +40,9 @@ namespace {
 struct ScreenShape {
     float w, h;
 };
-// 5:3 and 4:3 phones and tablets, 16:9 at three sizes, a 20:9 phone, a large 4:3 tablet.
-constexpr ScreenShape kShapes[] = {{800, 480}, {1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2732, 2048}};
+// 5:3 and 4:3 phones and tablets, 16:9 at three sizes, a 20:9 phone, a large 4:3 tablet, and
+// the 20:9 phone held upright.
+constexpr ScreenShape kShapes[] = {{800, 480}, {1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2732, 2048}, {1080, 2400}};
 // The margin every screen keeps clear on each side, of its width and of its height.
 constexpr float kSafeMargin = 0.03f;
 // Rounding of the layout: a pixel either way is no fault.
@@ -442,16 +443,23 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
         const eng::Transform* parent = c->transform().parent();
         if (!parent || !parent->gameObject().getComponentInParent<eng::Canvas>()) roots.push_back(c);
     }
+    // The safe layers fit themselves to the screen and the profile, as they do every frame.
+    const auto fitSafeLayers = [](const ScreenShape& shape) {
+        eng::UiSystem::get().setScreenSize({shape.w, shape.h});
+        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
+    };
     Checked checked;
     for (game::SafeAreaProfile profile : profiles) {
         game::SafeAreaLayout::Sim = profile;
-        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
         const std::string profileName = profile == game::SafeAreaProfile::AdSpace_Top ? " with the banner strip" : "";
         for (eng::Canvas* canvas : roots) {
             CanvasChecker checker(*canvas, scene, checked);
             for (const ScreenShape& shape : kShapes) {
-                eng::ScreenRect safe{shape.w * kSafeMargin, shape.h * kSafeMargin, shape.w * (1 - 2 * kSafeMargin),
-                                     shape.h * (1 - 2 * kSafeMargin)};
+                fitSafeLayers(shape);
+                // Held upright, the margin at the top and the bottom is of the screen's width: the
+                // landscape layouts keep their distances from the edges in canvas units.
+                const float my = std::min(shape.w, shape.h) * kSafeMargin;
+                eng::ScreenRect safe{shape.w * kSafeMargin, my, shape.w * (1 - 2 * kSafeMargin), shape.h - 2 * my};
                 if (profile == game::SafeAreaProfile::AdSpace_Top) {
                     const float top = strip * canvas->scaleFactor({shape.w, shape.h});
                     safe.h -= std::max(0.0f, top - safe.y);
@@ -466,8 +474,8 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
     // play shows one level's at a time). Their widgets (bars, labels, buttons, the map) must not
     // cover one another.
     game::SafeAreaLayout::Sim = game::SafeAreaProfile::None;
-    for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
     for (const ScreenShape& shape : kShapes) {
+        fitSafeLayers(shape);
         std::vector<eng::UiNode> base;
         std::vector<std::vector<eng::UiNode>> later;
         for (eng::Canvas* canvas : roots) {

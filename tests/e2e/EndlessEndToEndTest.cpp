@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -29,12 +30,23 @@ struct Drive {
 class EndlessRoad : public ::testing::Test {
 protected:
     Drive play(const std::string& script, double seconds, const std::string& extra = "") {
-        const fs::path dump = dir_ / (script + ".dump.json");
+        return playFile(kScripts / (script + ".json"), seconds, extra);
+    }
+    Drive playFile(const fs::path& script, double seconds, const std::string& extra = "") {
+        const fs::path dump = dir_ / (script.stem().string() + ".dump.json");
         test::GameRun r = test::runGame("--headless --quiet --scene \"Endless Mode\" --seconds " + std::to_string(seconds) + " " + extra +
-                                        " --data-dir " + (dir_ / "data").string() + " --script " + (kScripts / (script + ".json")).string() +
+                                        " --data-dir " + (dir_ / "data").string() + " --script " + script.string() +
                                         " --dump " + dump.string());
         EXPECT_EQ(r.status, 0) << r.output;
         return {test::readJsonFile(dump), test::readJsonFile(dir_ / "data" / "SavedGame.json")};
+    }
+    // A script of this folder with one more action after its last, written beside the run's dump.
+    fs::path extended(const std::string& script, json action) {
+        json actions = test::readJsonFile(kScripts / (script + ".json"));
+        actions.push_back(std::move(action));
+        const fs::path out = dir_ / (script + "_then.json");
+        std::ofstream(out) << actions.dump(1);
+        return out;
     }
     static const json* component(const json& dump, const std::string& path, const std::string& type) {
         for (const auto& o : dump["objects"])
@@ -63,6 +75,59 @@ TEST_F(EndlessRoad, ARunEndsByTheClockAfterACheckpointAddedTimeAndKeepsItsCoins)
     EXPECT_GT(coins(r), 0);
     EXPECT_EQ(r.save["Coins"], coins(r)) << "the run's coins were saved when the clock ran out";
 }
+
+TEST_F(EndlessRoad, ARunOutOfTimeBrakesToAStopAndThenItsPanelSaysSoWithTheRunsCoinsAndDistance) {
+    // The script finds the panel shut while the car still rolls and open, with the clock's
+    // reason and no cracked glass, once it stands.
+    Drive r = play("endless_ends_by_the_clock", 44.5);
+    const json* body = component(r.dump, "Vehicle0(Clone)", "Rigidbody");
+    const json* car = component(r.dump, "Vehicle0(Clone)", "PlayerControl");
+    ASSERT_TRUE(body && car);
+    EXPECT_NEAR((*body)["velocity"][2].get<double>(), 0.0, 0.05) << "the car has stopped";
+    const json* speed = component(r.dump, "Canvas/HUD/Speed/Value", "Text");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ((*speed)["text"], "0 KMPH") << "the speed shown followed the car down";
+    EXPECT_GT((*car)["hit"].get<int>(), 0) << "no crash ended it";
+    const json* earned = component(r.dump, "Canvas/Panels/LevelFailed/Card/Coins", "Text");
+    const json* far = component(r.dump, "Canvas/Panels/LevelFailed/Card/Distance/Value", "Text");
+    const json* hud = component(r.dump, "Canvas/HUD/Distance/Value", "Text");
+    ASSERT_TRUE(earned && far && hud);
+    EXPECT_GT(coins(r), 0);
+    EXPECT_EQ((*earned)["text"], "+" + std::to_string(coins(r)) + " COINS");
+    EXPECT_EQ((*far)["text"], (*hud)["text"]);
+    EXPECT_NE((*far)["text"], "0 KMH");
+    EXPECT_EQ(r.save["Coins"], coins(r));
+}
+
+// The time-out panel's buttons, tapped where a finger would.
+struct PanelButton {
+    const char* name;
+    const char* path;
+    const char* scene;
+};
+void PrintTo(const PanelButton& b, std::ostream* os) { *os << b.name; }
+
+class TimeOutPanel : public EndlessRoad, public ::testing::WithParamInterface<PanelButton> {};
+
+TEST_P(TimeOutPanel, LeadsOnFromTheStoppedRun) {
+    const PanelButton& b = GetParam();
+    Drive r = playFile(extended("endless_ends_by_the_clock", {{"at", 44.5}, {"action", "tap"}, {"path", b.path}}), 45.5);
+    ASSERT_EQ(r.dump["scene"], b.scene);
+    EXPECT_GT(coins(r), 0);
+    EXPECT_EQ(r.save["Coins"], coins(r)) << "the run's coins are kept";
+    if (std::string(b.scene) == "Endless Mode") {
+        EXPECT_EQ(r.dump["session"]["GameManager"]["currentGameState"], 1) << "a new run is under way";
+        const json* gc = component(r.dump, "GameController", "GameplayController");
+        ASSERT_NE(gc, nullptr);
+        EXPECT_GT((*gc)["gameplayTimeInSeconds"].get<double>(), 25.0) << "with a full clock";
+        EXPECT_LT((*gc)["totalDistanceCovered"].get<double>(), 100.0) << "from the start";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, TimeOutPanel,
+                         ::testing::Values(PanelButton{"RetryStartsANewRun", "Canvas/Panels/LevelFailed/Card/Retry", "Endless Mode"},
+                                           PanelButton{"MainMenuGoesHome", "Canvas/Panels/LevelFailed/Card/Menu", "MainMenu"}),
+                         [](const ::testing::TestParamInfo<PanelButton>& i) { return std::string(i.param.name); });
 
 TEST_F(EndlessRoad, AnEmptyTankEndsTheRunWithPetrolFinish) {
     // Each frame burns the same fuel whatever its length: short frames empty the tank within

@@ -461,7 +461,7 @@ def controller():
          "FlyingCoinsSpawner": "FlyingCoins", "LevelFailed": PANELS + "LevelFailed",
          "StatusImg": PANELS + "LevelFailed/Card/StatusImg", "StatusText": PANELS + "LevelFailed/Card/StatusText",
          "runCoinsText": PANELS + "LevelFailed/Card/Coins", "runDistanceText": PANELS + "LevelFailed/Card/Distance/Value",
-         "PetrolEnd": "Triangle", "GlassCrackImg": "Canvas/GlassCrack", "LoadingScreen": PANELS + "Loading",
+         "PetrolEnd": "Triangle", "TimeOutEnd": "Pause", "GlassCrackImg": "Canvas/GlassCrack", "LoadingScreen": PANELS + "Loading",
          "totalCoinsText": HUD + "Coins/Amount", "gameplayTimerText": HUD + "Timer/Value",
          "totalDistanceCoveredText": HUD + "Distance/Value", "playerSpeedText": HUD + "Speed/Value", "HitCount": HUD + "Hits/Value",
          "gameplayTimerFillbar": HUD + "Timer/Bar", "boosterLifeFillbar": HUD + "Booster/Fill", "magnetLifeFillbar": HUD + "Magnet/Fill",

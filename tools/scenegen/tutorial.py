@@ -191,10 +191,11 @@ def canvas():
     # No score, no clock and no pause: the tutorial is not a level.
     hud["children"] = [o for o in hud["children"] if o["name"] != "Pause"]
     for o in hud["children"]:
-        if o["name"] in ("Points", "Kills", "Timer"):
+        if o["name"] in ("Points", "Kills", "Timer", "KillIcon", "KillAmount"):
             o["active"] = False
-            # The handler shows the score of a war level; here it stays out of sight.
-            o["scale"] = [0, 0, 0]
+            # The handler shows the score of a war level and pops up each kill's points beside
+            # it; here both stay out of sight (a zero scale would still leave a one-pixel text).
+            o["components"].append({"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False})
 
     rc = "Controls/RobotPanel/RobotControls/"
     walk = rc + "WalkControls/"

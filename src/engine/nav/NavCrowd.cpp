@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -25,58 +24,37 @@ constexpr float kStill = 1e-4f;
 // An agent turns and speeds up at once, as it did on its own: the crowd only changes which way
 // it goes, never how quickly it gets going.
 constexpr float kAcceleration = 1e5f;
+// Others within this many radii are neighbours: kept apart while walking, pushed apart when they
+// touch. Two body widths: what is farther needs no steering yet.
+constexpr float kRangeInRadii = 4.0f;
+// The nearest this many neighbours steer an agent.
+constexpr int kNeighbours = 6;
+constexpr float kSeparationWeight = 2.0f;
+// Touching agents are pushed apart in a few rounds, each undoing this much of half the overlap.
+constexpr int kResolveRounds = 4;
+constexpr float kResolveFactor = 0.7f;
+// The polygons a move along the mesh may cross in one frame.
+constexpr int kMaxVisited = 16;
+// The crowd's own searches on the mesh need few nodes.
+constexpr int kQueryNodes = 512;
 
 float flatDistance2(const glm::vec3& a, const glm::vec3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return dx * dx + dz * dz;
 }
 
-dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
-    dtCrowdAgentParams p;
-    std::memset(&p, 0, sizeof(p));
-    p.radius = std::max(0.01f, a.radius);
-    p.height = std::max(0.05f, a.height);
-    p.maxAcceleration = kAcceleration;
-    p.maxSpeed = std::max(0.0f, a.speed);
-    // Others within this range are neighbours: kept apart while walking, pushed apart when
-    // they touch. Two body widths: what is farther needs no steering yet, and a short range
-    // keeps the neighbour search of a packed crowd small.
-    p.collisionQueryRange = p.radius * 4.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
-    p.separationWeight = 2.0f;
-    // Walkers keep their distance and queue behind each other. The crowd's sampled velocity
-    // avoidance is left out: it sends a pack round the player in a closed ring, which stops
-    // every shot of their own shooters, and it is the costly part of a crowd step.
-    p.updateFlags = DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
-    p.userData = const_cast<NavMeshAgent*>(&a);
-    return p;
+float sqr(float v) { return v * v; }
+float length3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+float lengthSqr3(const float* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
+// dest = a + b * s, component by component, in this order (the crowd's results are kept to the
+// last bit whatever the grid's order, so every sum is written out the same way everywhere).
+void madd(float* dest, const float* a, const float* b, float s) {
+    dest[0] = a[0] + b[0] * s;
+    dest[1] = a[1] + b[1] * s;
+    dest[2] = a[2] + b[2] * s;
 }
-
-// Walkers sent to one place stop where they meet the first of them to get there: one touching
-// a neighbour that stands, with (nearly) the same destination, between it and where it goes,
-// has arrived too. Otherwise all but the first would push on for ever toward a point that is
-// taken, and squeeze the ones in front into each other.
-constexpr float kSameDestination = 2.0f; // metres between destinations counted as one place
-constexpr float kTouching = 0.1f;        // metres of air between two walkers that touch
 
 bool standing(const NavMeshAgent& a) { return !a.hasPath() || a.isStopped || !(a.speed > 0.0f); }
-
-bool meetsTheGathering(dtCrowd& crowd, const dtCrowdAgent& ag, const NavMeshAgent& a) {
-    const glm::vec3 at(ag.npos[0], ag.npos[1], ag.npos[2]);
-    const glm::vec3 goal = a.destination();
-    for (int j = 0; j < ag.nneis; ++j) {
-        const dtCrowdAgent* nei = crowd.getAgent(ag.neis[j].idx);
-        const auto* other = nei ? static_cast<const NavMeshAgent*>(nei->params.userData) : nullptr;
-        if (!other || !standing(*other) || glm::length(other->destination() - goal) > kSameDestination) continue;
-        const glm::vec3 there(nei->npos[0], nei->npos[1], nei->npos[2]);
-        const float gap = std::sqrt(flatDistance2(at, there)) - ag.params.radius - nei->params.radius;
-        const glm::vec3 toOther(there.x - at.x, 0.0f, there.z - at.z), toGoal(goal.x - at.x, 0.0f, goal.z - at.z);
-        if (gap <= kTouching && glm::dot(toOther, toGoal) > 0.0f) return true;
-    }
-    return false;
-}
 
 // The agents and their objects lie scattered over memory, and a crowd step is mostly waiting for
 // them: the ones a few places ahead of agent i are fetched meanwhile (the agent first, its
@@ -93,8 +71,30 @@ void fetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
 
 } // namespace
 
+struct NavCrowd::Slot {
+    NavMeshAgent* owner = nullptr; // none: the slot is free
+    bool walking = false;          // placed on a polygon of the mesh
+    dtPolyRef poly = 0;
+    float radius = 0.0f, height = 0.0f, range = 0.0f;
+    float desiredSpeed = 0.0f;
+    float pos[3] = {0, 0, 0};
+    float asked[3] = {0, 0, 0}; // the velocity its path asks for
+    float dvel[3] = {0, 0, 0};  // that, steered away from its neighbours
+    float vel[3] = {0, 0, 0};
+    float disp[3] = {0, 0, 0};
+    float from[3] = {0, 0, 0}; // where this step started, on polygon `poly`
+    int neighbourCount = 0;
+    int neighbour[kNeighbours] = {};
+    float neighbourDist2[kNeighbours] = {};
+};
+
+struct NavCrowd::GridEntry {
+    float x, y, z, height;
+    int slot;
+};
+
 NavCrowd::NavCrowd() = default;
-NavCrowd::~NavCrowd() { dtFreeCrowd(crowd_); }
+NavCrowd::~NavCrowd() { dtFreeNavMeshQuery(query_); }
 
 NavCrowd& NavCrowd::current() { return World::current().extension<NavCrowd>(); }
 
@@ -108,7 +108,7 @@ void NavCrowd::add(NavMeshAgent& a) {
 void NavCrowd::remove(NavMeshAgent& a) {
     const size_t i = a.crowdIndex_;
     if (i >= agents_.size() || agents_[i] != &a) return;
-    if (crowd_ && a.crowdSlot_ >= 0) crowd_->removeAgent(a.crowdSlot_);
+    if (query_ && a.crowdSlot_ >= 0) free(a.crowdSlot_);
     a.crowdSlot_ = -1;
     agents_[i] = agents_.back();
     agents_[i]->crowdIndex_ = i;
@@ -117,23 +117,55 @@ void NavCrowd::remove(NavMeshAgent& a) {
 }
 
 void NavCrowd::rebuild(dtNavMesh* mesh) {
-    dtFreeCrowd(crowd_);
-    crowd_ = nullptr;
+    dtFreeNavMeshQuery(query_);
+    query_ = nullptr;
     mesh_ = mesh;
+    slots_.clear();
     for (NavMeshAgent* a : agents_) a->crowdSlot_ = -1;
     if (!mesh) return;
     capacity_ = std::max(kFirstCapacity, capacity_);
     while (capacity_ < static_cast<int>(agents_.size())) capacity_ *= 2;
     maxRadius_ = kLeastSearchRadius;
     for (const NavMeshAgent* a : agents_) maxRadius_ = std::max(maxRadius_, a->radius);
-    crowd_ = dtAllocCrowd();
-    if (!crowd_ || !crowd_->init(capacity_, maxRadius_, mesh)) {
+    query_ = dtAllocNavMeshQuery();
+    if (!query_ || dtStatusFailed(query_->init(mesh, kQueryNodes))) {
         Log::error("Navigation crowd: Detour could not make a crowd; agents walk their paths on their own");
-        dtFreeCrowd(crowd_);
-        crowd_ = nullptr;
+        dtFreeNavMeshQuery(query_);
+        query_ = nullptr;
         return;
     }
+    slots_.resize(static_cast<size_t>(capacity_));
 }
+
+int NavCrowd::place(NavMeshAgent& a, const glm::vec3& at) {
+    int index = -1;
+    for (int i = 0; i < capacity_; ++i)
+        if (!slots_[static_cast<size_t>(i)].owner) {
+            index = i;
+            break;
+        }
+    if (index < 0) return -1;
+    Slot& s = slots_[static_cast<size_t>(index)];
+    s = Slot{};
+    s.owner = &a;
+    s.radius = std::max(0.01f, a.radius);
+    s.height = std::max(0.05f, a.height);
+    s.range = s.radius * kRangeInRadii;
+    const dtQueryFilter filter;
+    const float extents[3] = {maxRadius_ * 2.0f, maxRadius_ * 1.5f, maxRadius_ * 2.0f};
+    float nearest[3] = {at.x, at.y, at.z};
+    dtPolyRef poly = 0;
+    if (dtStatusFailed(query_->findNearestPoly(&at.x, extents, &filter, &poly, nearest))) {
+        nearest[0] = at.x, nearest[1] = at.y, nearest[2] = at.z;
+        poly = 0;
+    }
+    std::copy(nearest, nearest + 3, s.pos);
+    s.poly = poly;
+    s.walking = poly != 0;
+    return index;
+}
+
+void NavCrowd::free(int slot) { slots_[static_cast<size_t>(slot)] = Slot{}; }
 
 void NavCrowd::stepFrame() {
     const uint64_t frame = Time::frameCount();
@@ -148,6 +180,238 @@ void NavCrowd::moveAlone(NavMeshAgent& a, const glm::vec3& from, float dt) {
     a.walked(from, to, to);
 }
 
+void NavCrowd::buildGrid() {
+    // Cells at least as wide as the widest neighbour range, so that an agent's neighbours lie in
+    // the three by three cells round its own; wider where the agents are spread so thin that so
+    // many cells would stand mostly empty.
+    grid_.resize(active_.size());
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, widest = 0.05f;
+    for (size_t k = 0; k < active_.size(); ++k) {
+        const Slot& s = slots_[static_cast<size_t>(active_[k])];
+        widest = std::max(widest, s.range);
+        minX = k ? std::min(minX, s.pos[0]) : s.pos[0], maxX = k ? std::max(maxX, s.pos[0]) : s.pos[0];
+        minZ = k ? std::min(minZ, s.pos[2]) : s.pos[2], maxZ = k ? std::max(maxZ, s.pos[2]) : s.pos[2];
+    }
+    // (An agent somewhere without end shares the one cell of everyone: slow, never wrong.)
+    const float spanX = std::isfinite(maxX - minX) ? maxX - minX : 0.0f;
+    const float spanZ = std::isfinite(maxZ - minZ) ? maxZ - minZ : 0.0f;
+    const float most = 4.0f * static_cast<float>(active_.size()) + 64.0f;
+    cellSize_ = widest;
+    while ((spanX / cellSize_ + 1.0f) * (spanZ / cellSize_ + 1.0f) > most) cellSize_ *= 1.5f;
+    gridOrigin_ = {std::isfinite(minX) ? minX : 0.0f, std::isfinite(minZ) ? minZ : 0.0f};
+    gridWidth_ = static_cast<int>(spanX / cellSize_) + 1;
+    gridHeight_ = static_cast<int>(spanZ / cellSize_) + 1;
+    // One counting sort by cell, each cell's agents in slot order.
+    cellStart_.assign(static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_) + 1, 0);
+    cellOfEntry_.resize(active_.size());
+    for (size_t k = 0; k < active_.size(); ++k) {
+        const Slot& s = slots_[static_cast<size_t>(active_[k])];
+        const uint32_t cell = static_cast<uint32_t>(cellRow(s.pos[2]) * gridWidth_ + cellColumn(s.pos[0]));
+        cellOfEntry_[k] = cell;
+        ++cellStart_[cell + 1];
+    }
+    for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (size_t k = 0; k < active_.size(); ++k) {
+        const Slot& s = slots_[static_cast<size_t>(active_[k])];
+        grid_[cellFill_[cellOfEntry_[k]]++] = GridEntry{s.pos[0], s.pos[1], s.pos[2], s.height, active_[k]};
+    }
+}
+
+namespace {
+int cellIn(float offset, float cell, int cells) {
+    const float c = std::floor(offset / cell);
+    return c > 0.0f ? static_cast<int>(std::min(c, static_cast<float>(cells - 1))) : 0;
+}
+} // namespace
+
+int NavCrowd::cellColumn(float x) const { return cellIn(x - gridOrigin_.x, cellSize_, gridWidth_); }
+int NavCrowd::cellRow(float z) const { return cellIn(z - gridOrigin_.y, cellSize_, gridHeight_); }
+
+// Keeps the nearest kNeighbours, nearest first; of two as near, the one found first. Those in
+// range are gathered without a branch, a row of cells at a time, and only they are ranked.
+void NavCrowd::findNeighbours(int slot) {
+    Slot& s = slots_[static_cast<size_t>(slot)];
+    s.neighbourCount = 0;
+    constexpr int kBatch = 64;
+    float batchDist2[kBatch];
+    int batchSlot[kBatch];
+    int batched = 0;
+    auto rank = [&] {
+        for (int c = 0; c < batched; ++c) {
+            const float d2 = batchDist2[c];
+            int n = s.neighbourCount;
+            if (n == kNeighbours && d2 >= s.neighbourDist2[n - 1]) continue;
+            int at = n;
+            while (at > 0 && d2 < s.neighbourDist2[at - 1]) --at;
+            if (n == kNeighbours) --n;
+            for (int m = n; m > at; --m) {
+                s.neighbour[m] = s.neighbour[m - 1];
+                s.neighbourDist2[m] = s.neighbourDist2[m - 1];
+            }
+            s.neighbour[at] = batchSlot[c];
+            s.neighbourDist2[at] = d2;
+            s.neighbourCount = std::min(s.neighbourCount + 1, kNeighbours);
+        }
+        batched = 0;
+    };
+    const float x = s.pos[0], y = s.pos[1], z = s.pos[2], range2 = sqr(s.range), height = s.height;
+    const int x0 = cellColumn(x - s.range), x1 = cellColumn(x + s.range);
+    const int z0 = cellRow(z - s.range), z1 = cellRow(z + s.range);
+    for (int row = z0; row <= z1; ++row) {
+        const size_t first = static_cast<size_t>(row * gridWidth_ + x0), last = static_cast<size_t>(row * gridWidth_ + x1);
+        for (uint32_t k = cellStart_[first], end = cellStart_[last + 1]; k < end; ++k) {
+            const GridEntry& e = grid_[k];
+            const float dx = x - e.x, dy = y - e.y, dz = z - e.z;
+            const float d2 = dx * dx + dz * dz;
+            const bool near = (e.slot != slot) & (std::fabs(dy) < (height + e.height) / 2.0f) & (d2 <= range2);
+            batchDist2[batched] = d2;
+            batchSlot[batched] = e.slot;
+            batched += near;
+            if (batched == kBatch) rank();
+        }
+    }
+    rank();
+}
+
+bool NavCrowd::meetsTheGathering(const Slot& s, const NavMeshAgent& a) const {
+    // Walkers sent to one place stop where they meet the first of them to get there: one
+    // touching a neighbour that stands, with (nearly) the same destination, between it and where
+    // it goes, has arrived too. Otherwise all but the first would push on for ever toward a point
+    // that is taken, and squeeze the ones in front into each other.
+    constexpr float kSameDestination = 2.0f; // metres between destinations counted as one place
+    constexpr float kTouching = 0.1f;        // metres of air between two walkers that touch
+    const glm::vec3 at(s.pos[0], s.pos[1], s.pos[2]);
+    const glm::vec3 goal = a.destination();
+    for (int j = 0; j < s.neighbourCount; ++j) {
+        const Slot& nei = slots_[static_cast<size_t>(s.neighbour[j])];
+        const NavMeshAgent* other = nei.owner;
+        if (!other || !standing(*other) || glm::length(other->destination() - goal) > kSameDestination) continue;
+        const glm::vec3 there(nei.pos[0], nei.pos[1], nei.pos[2]);
+        const float gap = std::sqrt(flatDistance2(at, there)) - s.radius - nei.radius;
+        const glm::vec3 toOther(there.x - at.x, 0.0f, there.z - at.z), toGoal(goal.x - at.x, 0.0f, goal.z - at.z);
+        if (gap <= kTouching && glm::dot(toOther, toGoal) > 0.0f) return true;
+    }
+    return false;
+}
+
+void NavCrowd::move(float dt) {
+    active_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].owner) active_.push_back(static_cast<int>(i));
+    buildGrid();
+    for (int i : active_)
+        if (slots_[static_cast<size_t>(i)].walking) findNeighbours(i);
+
+    // Each walks the way its path asks, turned away from the neighbours in its range (the nearer,
+    // the more), never faster than its path would take it.
+    for (int i : active_) {
+        Slot& s = slots_[static_cast<size_t>(i)];
+        if (!s.walking) continue;
+        std::copy(s.asked, s.asked + 3, s.dvel);
+        s.desiredSpeed = length3(s.asked);
+        const float inverseRange = 1.0f / s.range;
+        float w = 0.0f;
+        float disp[3] = {0, 0, 0};
+        for (int j = 0; j < s.neighbourCount; ++j) {
+            const Slot& nei = slots_[static_cast<size_t>(s.neighbour[j])];
+            const float diff[3] = {s.pos[0] - nei.pos[0], 0.0f, s.pos[2] - nei.pos[2]};
+            const float d2 = lengthSqr3(diff);
+            if (d2 < 0.00001f || d2 > sqr(s.range)) continue;
+            const float d = std::sqrt(d2);
+            const float weight = kSeparationWeight * (1.0f - sqr(d * inverseRange));
+            madd(disp, disp, diff, weight / d);
+            w += 1.0f;
+        }
+        if (w > 0.0001f) {
+            madd(s.dvel, s.dvel, disp, 1.0f / w);
+            const float speed2 = lengthSqr3(s.dvel), desired2 = sqr(s.desiredSpeed);
+            // Scaled by the ratio of the squares, as Detour does: a little slower than the
+            // path's speed when turned away, which lets a pack thin out.
+            if (speed2 > desired2)
+                for (float& v : s.dvel) v *= desired2 / speed2;
+        }
+    }
+    for (int i : active_) {
+        Slot& s = slots_[static_cast<size_t>(i)];
+        if (!s.walking) continue;
+        std::copy(s.pos, s.pos + 3, s.from);
+        const float maxDelta = kAcceleration * dt;
+        float dv[3] = {s.dvel[0] - s.vel[0], s.dvel[1] - s.vel[1], s.dvel[2] - s.vel[2]};
+        const float ds = length3(dv);
+        if (ds > maxDelta)
+            for (float& v : dv) v *= maxDelta / ds;
+        for (int k = 0; k < 3; ++k) s.vel[k] = s.vel[k] + dv[k];
+        if (length3(s.vel) > 0.0001f)
+            madd(s.pos, s.pos, s.vel, dt);
+        else
+            std::fill(s.vel, s.vel + 3, 0.0f);
+    }
+
+    // Agents that overlap are pushed apart, each by its share of the overlap with every
+    // neighbour it touches, in a few rounds.
+    for (int round = 0; round < kResolveRounds; ++round) {
+        for (int i : active_) {
+            Slot& s = slots_[static_cast<size_t>(i)];
+            if (!s.walking) continue;
+            std::fill(s.disp, s.disp + 3, 0.0f);
+            float w = 0.0f;
+            for (int j = 0; j < s.neighbourCount; ++j) {
+                const int other = s.neighbour[j];
+                const Slot& nei = slots_[static_cast<size_t>(other)];
+                float diff[3] = {s.pos[0] - nei.pos[0], 0.0f, s.pos[2] - nei.pos[2]};
+                float dist = lengthSqr3(diff);
+                if (dist > sqr(s.radius + nei.radius)) continue;
+                dist = std::sqrt(dist);
+                float pen = (s.radius + nei.radius) - dist;
+                if (dist < 0.0001f) {
+                    // On top of each other: the two go opposite ways across where they walk.
+                    if (i > other) {
+                        diff[0] = -s.dvel[2], diff[2] = s.dvel[0];
+                    } else {
+                        diff[0] = s.dvel[2], diff[2] = -s.dvel[0];
+                    }
+                    diff[1] = 0.0f;
+                    pen = 0.01f;
+                } else {
+                    pen = (1.0f / dist) * (pen * 0.5f) * kResolveFactor;
+                }
+                madd(s.disp, s.disp, diff, pen);
+                w += 1.0f;
+            }
+            if (w > 0.0001f) {
+                const float iw = 1.0f / w;
+                for (float& v : s.disp) v *= iw;
+            }
+        }
+        for (int i : active_) {
+            Slot& s = slots_[static_cast<size_t>(i)];
+            if (!s.walking) continue;
+            for (int k = 0; k < 3; ++k) s.pos[k] = s.pos[k] + s.disp[k];
+        }
+    }
+
+    // Where that took each agent, kept on the mesh: it slides along the mesh's edges and lands
+    // on the polygon it reached, at the polygon's height.
+    const dtQueryFilter filter;
+    for (int i : active_) {
+        Slot& s = slots_[static_cast<size_t>(i)];
+        if (!s.walking) continue;
+        float result[3];
+        dtPolyRef visited[kMaxVisited];
+        int visitedCount = 0;
+        if (dtStatusFailed(query_->moveAlongSurface(s.poly, s.from, s.pos, &filter, result, visited, &visitedCount, kMaxVisited))) {
+            std::copy(s.from, s.from + 3, s.pos);
+            continue;
+        }
+        if (std::find(visited, visited + visitedCount, s.poly) != visited + visitedCount) s.poly = visited[visitedCount - 1];
+        float h = s.from[1];
+        query_->getPolyHeight(s.poly, result, &h);
+        result[1] = h;
+        std::copy(result, result + 3, s.pos);
+    }
+}
+
 void NavCrowd::step(float dt) {
     // While time stands nobody moves, not even apart.
     if (!(dt > 0.0f) || agents_.empty()) return;
@@ -155,11 +419,11 @@ void NavCrowd::step(float dt) {
     dtNavMesh* mesh = nav.detourMesh();
     bool tooSmall = static_cast<int>(agents_.size()) > capacity_;
     for (const NavMeshAgent* a : agents_) tooSmall = tooSmall || a->radius > maxRadius_;
-    if (mesh != mesh_ || nav.generation() != meshGeneration_ || (mesh && (!crowd_ || tooSmall))) {
+    if (mesh != mesh_ || nav.generation() != meshGeneration_ || (mesh && (!query_ || tooSmall))) {
         meshGeneration_ = nav.generation();
         rebuild(mesh);
     }
-    if (!crowd_) {
+    if (!query_) {
         for (NavMeshAgent* a : agents_) moveAlone(*a, a->transform().position(), dt);
         return;
     }
@@ -174,39 +438,40 @@ void NavCrowd::step(float dt) {
         NavMeshAgent& a = *agents_[i];
         const glm::vec3 at = a.transform().position();
         if (a.crowdSlot_ >= 0 && flatDistance2(at, a.placed_) + (at.y - a.placed_.y) * (at.y - a.placed_.y) > kStill * kStill) {
-            crowd_->removeAgent(a.crowdSlot_);
+            free(a.crowdSlot_);
             a.crowdSlot_ = -1;
         }
         if (a.crowdSlot_ < 0) {
-            const dtCrowdAgentParams p = paramsOf(a);
-            a.crowdSlot_ = crowd_->addAgent(&at.x, &p);
+            a.crowdSlot_ = place(a, at);
             a.placed_ = at;
         }
-        dtCrowdAgent* ag = a.crowdSlot_ >= 0 ? crowd_->getEditableAgent(a.crowdSlot_) : nullptr;
+        Slot* s = a.crowdSlot_ >= 0 ? &slots_[static_cast<size_t>(a.crowdSlot_)] : nullptr;
         planned[i] = a.plan(at, dt);
-        if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        if (!s || !s->walking) continue;
         const glm::vec3 want = planned[i] - at;
-        ag->params = paramsOf(a); // speed and size may have changed since
-        const float velocity[3] = {want.x / dt, 0.0f, want.z / dt};
-        crowd_->requestMoveVelocity(a.crowdSlot_, velocity);
-        before_[i] = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+        // Speed and size may have changed since.
+        s->radius = std::max(0.01f, a.radius);
+        s->height = std::max(0.05f, a.height);
+        s->range = s->radius * kRangeInRadii;
+        s->asked[0] = want.x / dt, s->asked[1] = 0.0f, s->asked[2] = want.z / dt;
+        before_[i] = glm::vec3(s->pos[0], s->pos[1], s->pos[2]);
     }
 
-    crowd_->update(dt, nullptr);
+    move(dt);
 
     for (size_t i = 0; i < agents_.size(); ++i) {
         fetchAhead(agents_, i);
         NavMeshAgent& a = *agents_[i];
         const glm::vec3 at = a.transform().position();
-        const dtCrowdAgent* ag = a.crowdSlot_ >= 0 ? crowd_->getAgent(a.crowdSlot_) : nullptr;
-        if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) {
+        const Slot* s = a.crowdSlot_ >= 0 ? &slots_[static_cast<size_t>(a.crowdSlot_)] : nullptr;
+        if (!s || !s->walking) {
             // Not on the crowd's mesh: it walks its path by itself, and tries to join again
             // next frame from where that took it.
             if (planned[i] != at) a.transform().setPosition(planned[i]);
             a.walked(at, planned[i], planned[i]);
             continue;
         }
-        const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
+        const glm::vec3 now(s->pos[0], s->pos[1], s->pos[2]);
         if (flatDistance2(now, before_[i]) > kStill * kStill) {
             a.transform().setPosition(now);
             a.placed_ = now;
@@ -214,7 +479,7 @@ void NavCrowd::step(float dt) {
         } else {
             a.walked(at, at, planned[i]);
         }
-        if (!standing(a) && meetsTheGathering(*crowd_, *ag, a)) a.arrive();
+        if (!standing(a) && meetsTheGathering(*s, a)) a.arrive();
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The navigation agents of the loaded scene as one crowd (Detour's): each frame every agent says
-// where its own path would take it, and the crowd moves them all together, keeping each at a
-// distance from the others near it and pushing apart any that touch, so that a pack of robots
-// closing on the player stands side by side and behind each other instead of on one spot.
-// Neighbours are found through a grid, so a frame costs what the agents do, not the square of
-// their number.
+// The navigation agents of the loaded scene as one crowd: each frame every agent says where its
+// own path would take it, and the crowd moves them all together, keeping each at a distance from
+// the others near it and pushing apart any that touch, so that a pack of robots closing on the
+// player stands side by side and behind each other instead of on one spot. The steering is
+// Detour's crowd's, for agents driven by velocity with separation and no sampled avoidance;
+// the crowd keeps its own agents so that it does only that: neighbours come from a grid built in
+// one pass each frame, each agent keeps the nearest few of all within its range, and a move
+// stays on the mesh through Detour's surface walk.
 // An agent alone moves exactly along its path. Agents the crowd cannot place (no mesh, or too far
 // from it) walk their paths on their own, as an agent without a crowd would.
 #include <cstdint>
@@ -12,8 +14,8 @@
 
 #include <glm/glm.hpp>
 
-class dtCrowd;
 class dtNavMesh;
+class dtNavMeshQuery;
 
 namespace eng {
 
@@ -38,10 +40,21 @@ public:
     void step(float dt);
 
 private:
+    struct Slot;
+    struct GridEntry;
+
     void rebuild(dtNavMesh* mesh);
     void moveAlone(NavMeshAgent& a, const glm::vec3& from, float dt);
+    int place(NavMeshAgent& a, const glm::vec3& at);
+    void free(int slot);
+    void move(float dt);
+    void buildGrid();
+    void findNeighbours(int slot);
+    int cellColumn(float x) const;
+    int cellRow(float z) const;
+    bool meetsTheGathering(const Slot& s, const NavMeshAgent& a) const;
 
-    dtCrowd* crowd_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
     dtNavMesh* mesh_ = nullptr; // the crowd's, as of its last rebuild
     uint64_t meshGeneration_ = 0;
     int capacity_ = 0;
@@ -49,6 +62,17 @@ private:
     std::vector<NavMeshAgent*> agents_;
     std::vector<glm::vec3> before_;  // each agent's crowd position before the step
     std::vector<glm::vec3> planned_; // and where its path would take it
+    // The crowd's agents by slot (a slot's number orders the crowd's work, lowest free first),
+    // and those of this step's in slot order.
+    std::vector<Slot> slots_;
+    std::vector<int> active_;
+    // This step's neighbour grid over the agents' bounding box: the active agents sorted by cell,
+    // row by row, so that a row of cells is one run of entries.
+    std::vector<GridEntry> grid_;
+    std::vector<uint32_t> cellStart_, cellFill_, cellOfEntry_;
+    glm::vec2 gridOrigin_{0.0f};
+    float cellSize_ = 1.0f;
+    int gridWidth_ = 1, gridHeight_ = 1;
     uint64_t steppedFrame_ = ~uint64_t{0};
 };
 

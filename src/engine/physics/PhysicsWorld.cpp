@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include "engine/core/Log.h"
@@ -88,6 +90,131 @@ void removeIndexed(std::vector<std::unique_ptr<E>>& list, E* e) {
     list.pop_back();
 }
 
+// Bullet solves the contacts of an island in the order its dispatcher holds their manifolds,
+// and that is the order it found the pairs in: it follows the shape of the broadphase tree and
+// the order objects moved in. Sequential impulses are order-sensitive, so a rebuilt tree or a
+// box kept wider could make a pile of crates settle differently and a level play out another
+// way. This world hands the solver every island's manifolds sorted by what they join (the two
+// objects' broadphase ids, which follow the order objects entered the world, then the shapes'
+// parts), and keeps only pairs whose boxes in the tree still overlap: Bullet drops the others a
+// few at a time, in pair order, and until then they join islands and wake sleeping bodies.
+class OrderedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void computeOverlappingPairs() override {
+        btDiscreteDynamicsWorld::computeOverlappingPairs();
+        dropStalePairs();
+    }
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        BT_PROFILE("solveConstraints");
+        // Joints grouped by island, each island's in the order they were added.
+        m_sortedConstraints.resize(0);
+        for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints.push_back(m_constraints[i]);
+        if (m_sortedConstraints.size() > 1)
+            std::stable_sort(&m_sortedConstraints[0], &m_sortedConstraints[0] + m_sortedConstraints.size(),
+                             [](const btTypedConstraint* a, const btTypedConstraint* b) { return islandOf(a) < islandOf(b); });
+        islands_.begin(info, m_constraintSolver, getDispatcher(), m_debugDrawer, m_sortedConstraints);
+        m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+        m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands_);
+        islands_.flush();
+        m_constraintSolver->allSolved(info, m_debugDrawer);
+    }
+
+private:
+    static int islandOf(const btTypedConstraint* c) {
+        int a = c->getRigidBodyA().getIslandTag();
+        return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+    }
+
+    void dropStalePairs() {
+        auto* tree = dynamic_cast<btDbvtBroadphase*>(getBroadphase());
+        if (!tree) return;
+        btOverlappingPairCache* cache = tree->getOverlappingPairCache();
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        // A removal moves the last pair into the hole: the same index is looked at again.
+        for (int i = 0; i < pairs.size();) {
+            auto* a = static_cast<btDbvtProxy*>(pairs[i].m_pProxy0);
+            auto* b = static_cast<btDbvtProxy*>(pairs[i].m_pProxy1);
+            if (Intersect(a->leaf->volume, b->leaf->volume)) ++i;
+            else cache->removeOverlappingPair(a, b, getDispatcher());
+        }
+    }
+
+    // Manifolds in an order that depends only on what they join; an empty one (a pair whose
+    // shapes do not touch) gives the solver nothing and is left out.
+    struct ManifoldOrder {
+        static int uid(const btCollisionObject* o) { return o->getBroadphaseHandle() ? o->getBroadphaseHandle()->m_uniqueId : -1; }
+        bool operator()(const btPersistentManifold* x, const btPersistentManifold* y) const {
+            const btManifoldPoint& px = x->getContactPoint(0);
+            const btManifoldPoint& py = y->getContactPoint(0);
+            const int kx[] = {uid(x->getBody0()), uid(x->getBody1()), px.m_index0, px.m_index1, px.m_partId0, px.m_partId1, x->getNumContacts()};
+            const int ky[] = {uid(y->getBody0()), uid(y->getBody1()), py.m_index0, py.m_index1, py.m_partId0, py.m_partId1, y->getNumContacts()};
+            for (size_t i = 0; i < std::size(kx); ++i)
+                if (kx[i] != ky[i]) return kx[i] < ky[i];
+            // Two manifolds between the same parts of the same two objects (a predictive one and
+            // the touching one): their first points tell them apart.
+            const btVector3& a = px.m_localPointA;
+            const btVector3& b = py.m_localPointA;
+            if (a.x() != b.x()) return a.x() < b.x();
+            if (a.y() != b.y()) return a.y() < b.y();
+            return a.z() < b.z();
+        }
+    };
+
+    // What Bullet's own island callback does (islands batched until they hold enough contacts
+    // and joints), with each island's manifolds sorted first. The order of the islands within a
+    // batch does not matter: they share no body.
+    struct Islands : btSimulationIslandManager::IslandCallback {
+        const btContactSolverInfo* info = nullptr;
+        btConstraintSolver* solver = nullptr;
+        btDispatcher* dispatcher = nullptr;
+        btIDebugDraw* draw = nullptr;
+        btTypedConstraint** joints = nullptr;
+        int jointCount = 0;
+        std::vector<btCollisionObject*> bodies;
+        std::vector<btPersistentManifold*> manifolds;
+        std::vector<btTypedConstraint*> batchJoints;
+
+        void begin(const btContactSolverInfo& i, btConstraintSolver* s, btDispatcher* d, btIDebugDraw* dd, btAlignedObjectArray<btTypedConstraint*>& sorted) {
+            info = &i;
+            solver = s;
+            dispatcher = d;
+            draw = dd;
+            joints = sorted.size() ? &sorted[0] : nullptr;
+            jointCount = sorted.size();
+            bodies.clear();
+            manifolds.clear();
+            batchJoints.clear();
+        }
+
+        void processIsland(btCollisionObject** islandBodies, int bodyCount, btPersistentManifold** islandManifolds, int manifoldCount, int islandId) override {
+            const size_t first = manifolds.size();
+            for (int i = 0; i < manifoldCount; ++i)
+                if (islandManifolds[i]->getNumContacts() > 0) manifolds.push_back(islandManifolds[i]);
+            std::sort(manifolds.begin() + static_cast<std::ptrdiff_t>(first), manifolds.end(), ManifoldOrder{});
+            bodies.insert(bodies.end(), islandBodies, islandBodies + bodyCount);
+            for (int i = 0; i < jointCount; ++i)
+                if (islandId < 0 || islandOf(joints[i]) == islandId) batchJoints.push_back(joints[i]);
+            if (islandId < 0 || info->m_minimumSolverBatchSize <= 1 ||
+                static_cast<int>(batchJoints.size() + manifolds.size()) > info->m_minimumSolverBatchSize)
+                flush();
+        }
+
+        void flush() {
+            if (bodies.empty() && manifolds.empty() && batchJoints.empty()) return;
+            solver->solveGroup(bodies.empty() ? nullptr : bodies.data(), static_cast<int>(bodies.size()),
+                               manifolds.empty() ? nullptr : manifolds.data(), static_cast<int>(manifolds.size()),
+                               batchJoints.empty() ? nullptr : batchJoints.data(), static_cast<int>(batchJoints.size()), *info, draw, dispatcher);
+            bodies.clear();
+            manifolds.clear();
+            batchJoints.clear();
+        }
+    };
+    Islands islands_;
+};
+
 [[maybe_unused]] const bool registered = World::registerInitializer([](World& w) {
     w.addPhaseHook(FramePhase::PhysicsStep, [&w] {
         if (PhysicsWorld* p = w.findExtension<PhysicsWorld>()) p->fixedStep(w.clock().fixedDeltaTime);
@@ -101,7 +228,7 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<OrderedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<Filter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
@@ -539,6 +666,7 @@ void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner)
     if (finite(g.center) && finite(g.rotation)) e.object->setWorldTransform(poseOf(g.center, g.rotation));
     world_->addCollisionObject(e.object.get(), queryGroup(e), btBroadphaseProxy::AllFilter);
     layerListsStale_ = true;
+    ++insertedThisSync_;
 }
 
 void PhysicsWorld::rehome(ColliderEntry& e) {
@@ -586,9 +714,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
     e.badPoseLogged = false;
     refreshShape(e, g);
     if (e.object) {
-        e.object->setWorldTransform(poseOf(g.center, g.rotation));
-        e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
-        world_->updateSingleAabb(e.object.get());
+        placeMoved(*e.object, poseOf(g.center, g.rotation));
     } else if (e.owner && !e.trigger) {
         glm::vec3 bp = e.owner->rb->transform().position();
         glm::quat bq = e.owner->rb->transform().rotation();
@@ -675,6 +801,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.body->updateInertiaTensor();
     world_->addRigidBody(b.body.get(), queryGroup(b), btBroadphaseProxy::AllFilter);
     layerListsStale_ = true;
+    ++insertedThisSync_;
     setInWorld(b, true);
     b.writtenOrigin = b.body->getWorldTransform().getOrigin();
     b.body->setGravity(rb.useGravity_ && !rb.isKinematic_ ? toBt(gravity_) : btVector3(0, 0, 0));
@@ -698,17 +825,17 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.syncedVersion = rb.transform().version();
 }
 
-// Kinematic bodies go where their transforms take them, most of them a little every frame: an
-// agent walks 6 cm a frame. Bullet keeps a box 5 cm wider than the body in its tree and, each
-// time the body leaves it, takes the body out, puts it back and searches the tree for its new
-// pairs; for a crowd of agents that is every agent every frame. The box of such a body reaches
-// ahead in the direction it moved (ten moves' worth, at most a metre) and a little round it for
-// the jostling of a crowd (four moves' worth, at most half a metre), so that it is put back only
-// every few frames. Bullet tests the shapes of what the boxes bring together, and so do the
-// queries: what is found and what touches stay the same. Pairs are found earlier, though, which
-// changes the order Bullet solves contacts in; colliders without a body keep Bullet's own box,
-// as a level's moving walls and obstacles have always had it.
-void PhysicsWorld::placeMoved(btRigidBody& o, const btTransform& pose) {
+// Kinematic bodies and colliders without a body go where their transforms take them, most of
+// them a little every frame: an agent walks 6 cm a frame. Bullet keeps a box 5 cm wider than
+// the object in its tree and, each time the object leaves it, takes it out, puts it back and
+// searches the tree for its new pairs; for a crowd of agents or a fight's robots that is every
+// one every frame. The box of such an object reaches ahead in the direction it moved (ten moves'
+// worth, at most a metre) and a little round it for the jostling of a crowd (four moves' worth,
+// at most half a metre), so that it is put back only every few frames. Bullet tests the shapes
+// of what the boxes bring together, and so do the queries: what is found and what touches stay
+// the same, and the solver sees the contacts in an order that does not depend on when a pair
+// was found (see OrderedWorld).
+void PhysicsWorld::placeMoved(btCollisionObject& o, const btTransform& pose) {
     constexpr btScalar kMovesAhead = 10.0f, kMostAhead = 1.0f, kMovesAround = 4.0f, kMostAround = 0.5f;
     const btVector3 moved = pose.getOrigin() - o.getWorldTransform().getOrigin();
     o.setWorldTransform(pose);
@@ -807,6 +934,19 @@ void PhysicsWorld::sync() {
         if (b->rebuild) rebuildBody(*b);
     for (BodyEntry* b : syncingBodies_) syncBody(*b);
     lastSyncEntries_ = syncingColliders_.size() + syncingBodies_.size();
+    balanceAfterBulkInsert();
+}
+
+// A level's load puts hundreds of objects into Bullet's tree one at a time, each where it fits
+// best at that moment: the tree that comes out is deep and lopsided, and every pair search and
+// query walks it until Bullet's slow tidying, a few leaves a step, has set it right. After a
+// sync that put many objects in, both of Bullet's trees are built again from the top.
+void PhysicsWorld::balanceAfterBulkInsert() {
+    constexpr size_t kBulk = 64;
+    const size_t inserted = insertedThisSync_;
+    insertedThisSync_ = 0;
+    if (inserted < kBulk) return;
+    if (auto* tree = dynamic_cast<btDbvtBroadphase*>(broadphase_.get())) tree->optimize();
 }
 
 // --- step ---------------------------------------------------------------------------------------

@@ -169,7 +169,7 @@ private:
     void refreshShape(ColliderEntry& e, const ColliderGeometry& g);
     void syncCollider(ColliderEntry& e);
     void syncBody(BodyEntry& b);
-    void placeMoved(btRigidBody& body, const btTransform& pose); // a kinematic one
+    void placeMoved(btCollisionObject& o, const btTransform& pose); // a kinematic body or a collider without a body
     void applyPending(BodyEntry& b, float dt);
     void writeBack(BodyEntry& b);
     void moveParked(BodyEntry& b);
@@ -220,8 +220,7 @@ private:
     size_t layerObjectTotal_ = 0;
     bool layerListsStale_ = true;
     size_t lastSyncEntries_ = 0;
-    size_t insertedThisSync_ = 0;
-    uint64_t treeRebuilds_ = 0; // objects the running sync put into the broadphase
+    size_t insertedThisSync_ = 0; // objects the running sync put into Bullet's broadphase
     void balanceAfterBulkInsert();
     uint64_t idleSyncs_ = 0;
     std::array<uint32_t, 32> ignore_{};

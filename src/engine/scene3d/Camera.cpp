@@ -1,6 +1,7 @@
 #include "engine/scene3d/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -73,7 +74,16 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
         const float h = std::max(orthographicSize, 0.001f), w = h * aspect;
         return glm::ortho(-w, w, -h, h, n, f);
     }
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 0.01f), n, f);
+    aspect = std::max(aspect, 0.01f);
+    float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
+    // Shots are framed for a landscape screen. On one narrower than 4:3 (a phone held upright)
+    // the field of view widens until the view is as wide as at 4:3, so what is framed beside
+    // the centre (the robot on its turntable, enemies to the side) stays in the picture; the
+    // extra height shows more sky and ground.
+    constexpr float kNarrowestAspect = 4.0f / 3.0f;
+    if (aspect < kNarrowestAspect)
+        fov = std::min(2.0f * std::atan(std::tan(fov * 0.5f) * kNarrowestAspect / aspect), glm::radians(179.0f));
+    return glm::perspective(fov, aspect, n, f);
 }
 
 glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, glm::vec2 screenSize) const {

@@ -1,9 +1,9 @@
 #pragma once
 // The root of a UI tree. Its rect is the whole screen measured in canvas units: the reference
-// resolution (turned to the screen's orientation) scaled so that it fits the screen whole, and
-// grown in the other direction to the screen's shape. A 1280x720 window shows a 1920x1080
-// canvas, a 2400x1080 phone a wider one of the same height and a 1024x768 tablet a taller one
-// of the same width, so what is laid out for the reference fits every screen shape. Canvases
+// resolution scaled so that it fits the screen whole, and grown in the other direction to the
+// screen's shape. A 1280x720 window shows a 1920x1080 canvas, a 2400x1080 phone a wider one of
+// the same height, and a 1024x768 tablet or a 720x1280 phone held upright a taller one of the
+// same width, so what is laid out for the reference fits every screen shape. Canvases
 // with a higher sort order draw on top and are hit first.
 #include "engine/core/GameObject.h"
 

@@ -1,6 +1,7 @@
 #include "game/ads/SafeAreaLayout.h"
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -14,8 +15,12 @@ void SafeAreaLayout::Apply() {
     auto* rt = getComponent<eng::RectTransform>();
     if (!rt) return;
     const float m = std::clamp(margin, 0.0f, 0.25f);
-    rt->anchorMin = {m, m};
-    rt->anchorMax = {1.0f - m, 1.0f - m};
+    // On a screen held upright the margin at the top and the bottom is of its width, the
+    // shorter side, as on a landscape one: the layouts keep their distances from those edges.
+    const glm::vec2 screen = eng::UiSystem::get().screenSize();
+    const float my = screen.y > screen.x && screen.x > 0.0f ? m * screen.x / screen.y : m;
+    rt->anchorMin = {m, my};
+    rt->anchorMax = {1.0f - m, 1.0f - my};
     rt->pivot = {0.5f, 0.5f};
     const float space = Sim == SafeAreaProfile::None ? 0.0f : adSpace;
     rt->sizeDelta = {0.0f, -space};

@@ -1,6 +1,7 @@
 #pragma once
 // Fits a screen panel into the part of the screen the current safe-area profile leaves free:
-// a margin of the screen's width and height at every edge (rounded corners, cut-outs, thumbs),
+// a margin of the screen's width and height at every edge (rounded corners, cut-outs, thumbs;
+// of its width at the top and bottom too on a screen held upright),
 // and with AdSpace_Top (or AdSpace_Bottom) a strip as tall as a banner kept clear at the top
 // (or the bottom) inside it. The profile is shared by every panel of the run.
 #include "engine/core/GameObject.h"
@@ -16,7 +17,7 @@ public:
 
     static inline SafeAreaProfile Sim = SafeAreaProfile::None;
     float adSpace = 150.0f; // canvas units: the banner's height
-    float margin = 0.03f;   // of the screen's width (left, right) and height (top, bottom)
+    float margin = 0.03f;   // of the screen's width (left, right) and shorter side (top, bottom)
 
     void awake() override { Apply(); }
     void lateUpdate() override { Apply(); }

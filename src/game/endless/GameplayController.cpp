@@ -38,7 +38,7 @@ void GameplayController::reflect(eng::Reflector<GameplayController>& r) {
     r.field("checkpointPrefab", &T::checkpointPrefab).field("FlyingTotelTime", &T::FlyingTotelTime);
     r.field("ChangePlayeractivateTime", &T::ChangePlayeractivateTime).field("FlyingCoinsSpawner", &T::FlyingCoinsSpawner);
     r.field("LevelFailed", &T::LevelFailed).field("StatusImg", &T::StatusImg).field("StatusText", &T::StatusText);
-    r.field("PetrolEnd", &T::PetrolEnd).field("GlassCrackImg", &T::GlassCrackImg).field("LoadingScreen", &T::LoadingScreen);
+    r.field("PetrolEnd", &T::PetrolEnd).field("TimeOutEnd", &T::TimeOutEnd).field("GlassCrackImg", &T::GlassCrackImg).field("LoadingScreen", &T::LoadingScreen);
     r.field("totalCoinsText", &T::totalCoinsText).field("gameplayTimerText", &T::gameplayTimerText);
     r.field("totalDistanceCoveredText", &T::totalDistanceCoveredText).field("playerSpeedText", &T::playerSpeedText);
     r.field("HitCount", &T::HitCount).field("gameplayTimerFillbar", &T::gameplayTimerFillbar);
@@ -147,12 +147,17 @@ void GameplayController::start() {
 
 void GameplayController::update() {
     GameManager& gm = GameManager::Instance();
-    if (gm.currentGameState == GameState::END) return;
+    if (gm.currentGameState == GameState::END) {
+        timeOutStep();
+        return;
+    }
     const float dt = eng::Time::deltaTime();
     if (gameplayTimeInSeconds > 0.0f) {
         gameplayTimeInSeconds -= dt;
     } else {
+        // The moment the clock runs out only ends the run; the panel waits for the car to stop.
         gm.currentGameState = GameState::END;
+        timedOut_ = true;
         SaveRunCoins();
     }
     if (magnetLifeTime > 0.0f) magnetLifeTime -= dt;
@@ -171,13 +176,29 @@ void GameplayController::update() {
         if (totalDistanceCoveredText) totalDistanceCoveredText->setText(DescribeDistance(totalDistanceCovered));
         fuelStep();
     }
-    if (playerSpeedText && playerRb) playerSpeedText->setText(oneDecimal(playerRb->velocity().z * 4.0) + " KMPH");
+    showSpeed();
     ChangePlayercurrentTime += dt;
     if (!_changeplayer) _changeplayer = eng::GameObject::findWithTag("ChangePlayer");
     if (_changeplayer) {
         const bool show = ChangePlayercurrentTime >= ChangePlayeractivateTime;
         if (_changeplayer->activeSelf() != show) _changeplayer->setActive(show);
     }
+}
+
+void GameplayController::showSpeed() {
+    if (playerSpeedText && playerRb) playerSpeedText->setText(oneDecimal(playerRb->velocity().z * 4.0) + " KMPH");
+}
+
+void GameplayController::timeOutStep() {
+    if (!RunTimedOut() || runPanelShown_) return;
+    showSpeed(); // the HUD follows the car down as it brakes
+    // At rest: the brakes take the forward speed to zero exactly; a hundredth of a metre a second
+    // left is the last frame of braking.
+    constexpr float kRestSpeed = 0.01f;
+    if (playerRb && player && player->activeInHierarchy() && std::fabs(playerRb->velocity().z) > kRestSpeed) return;
+    if (StatusImg) StatusImg->sprite = TimeOutEnd;
+    if (StatusText) StatusText->setText("TIME RAN OUT");
+    showRunPanel();
 }
 
 void GameplayController::fuelStep() {
@@ -242,8 +263,12 @@ void GameplayController::OnFly() {
         auto* pc = player->getComponent<PlayerControl>();
         if (pc && car >= 0 && static_cast<size_t>(car) < pc->CarWings.size() && pc->CarWings[static_cast<size_t>(car)]) {
             // The wings unfold from their folded width.
-            eng::Transform& wing = pc->CarWings[static_cast<size_t>(car)]->transform();
-            wingTween_ = eng::Tweens::scale(wing, glm::vec3(1.0f), 0.35f);
+            eng::GameObject& wings = *pc->CarWings[static_cast<size_t>(car)];
+            if (!unfoldedWing_) {
+                unfoldedWing_ = wings;
+                foldedWingScale_ = wings.transform().localScale();
+            }
+            wingTween_ = eng::Tweens::scale(wings.transform(), glm::vec3(1.0f), 0.35f);
         }
         if (auto* fx = player->getComponent<PlayerFx>())
             if (fx->FlyingParticle) fx->FlyingParticle->setActive(true);
@@ -261,6 +286,8 @@ void GameplayController::endFlying() {
         wingTween_->kill();
         wingTween_.reset();
     }
+    if (unfoldedWing_) unfoldedWing_->transform().setLocalScale(foldedWingScale_);
+    unfoldedWing_.reset();
     if (player) {
         if (auto* fx = player->getComponent<PlayerFx>())
             if (fx->FlyingParticle) fx->FlyingParticle->setActive(false);
@@ -339,11 +366,25 @@ void GameplayController::TimeScaleDelay() { eng::Time::setTimeScale(1.0f); }
 
 void GameplayController::AudioListenerDelay() { eng::AudioListener::setPause(true); }
 
-void GameplayController::OnLevelFailed() { startRoutine(FailureRoutine()); }
+void GameplayController::OnLevelFailed() {
+    // A car already stopped under its time-out panel has nothing left to lose.
+    if (timedOut_ && runPanelShown_) return;
+    startRoutine(FailureRoutine());
+}
+
+void GameplayController::showRunPanel() {
+    runPanelShown_ = true;
+    playClip(LevelFailFX);
+    if (runCoinsText) runCoinsText->setText(LevelCoinsText::describe(RunCoins()));
+    if (runDistanceText) runDistanceText->setText(DescribeDistance(totalDistanceCovered));
+    setActive(LevelFailed, true);
+    invoke("AudioListenerDelay", 2.0);
+}
 
 eng::Routine GameplayController::FailureRoutine() {
     GameManager& gm = GameManager::Instance();
     gm.currentGameState = GameState::END;
+    failing_ = true;
     SaveRunCoins();
     setActive(GlassCrackImg, true);
     if (player && player->transform().childCount() > 0) player->transform().child(0)->gameObject().setActive(false);
@@ -353,12 +394,8 @@ eng::Routine GameplayController::FailureRoutine() {
         eng::Vibration::vibrate();
     }
     co_await eng::waitRealtime(1.0);
-    playClip(LevelFailFX);
-    if (runCoinsText) runCoinsText->setText(LevelCoinsText::describe(RunCoins()));
-    if (runDistanceText) runDistanceText->setText(DescribeDistance(totalDistanceCovered));
-    setActive(LevelFailed, true);
+    showRunPanel();
     setActive(player, false);
-    invoke("AudioListenerDelay", 2.0);
     LogEvents::Event("endless_mode_", "endless_modefail", "failed");
     Cobalt_AdsManager::HideBanner();
     Cobalt_AdsManager::ShowInterstitial(AD_Placeholders::OnFailed, true);

@@ -42,6 +42,7 @@ public:
     eng::Ref<eng::Image> StatusImg;
     eng::Ref<eng::Text> StatusText;
     std::string PetrolEnd = "Triangle";
+    std::string TimeOutEnd = "Pause"; // picture for a run that ended by the clock
     eng::Ref<eng::GameObject> GlassCrackImg;
     eng::Ref<eng::GameObject> LoadingScreen;
     eng::Ref<eng::Text> totalCoinsText;
@@ -87,6 +88,9 @@ public:
     eng::Ref<eng::GameObject> _changeplayer;
 
     bool IsBoosterActive() const { return boosterLifeTime > 0.0f; }
+    // The clock ran out (and no failure followed): the vehicle brakes to a stop, then the run's
+    // panel shows why it ended.
+    bool RunTimedOut() const { return timedOut_ && !failing_; }
     bool IsMagnetActive() const { return magnetLifeTime > 0.0f; }
 
     void AddGameplayTime(float t);
@@ -133,6 +137,9 @@ private:
     void flyingStep(float dt);
     void endFlying();
     void fuelStep();
+    void timeOutStep();
+    void showSpeed();
+    void showRunPanel();
     void playClip(const std::string& clip);
     void setWingAudio(bool flying);
 
@@ -141,8 +148,14 @@ private:
     int savedCoins_ = 0;
     int startCoins_ = 0;
     bool failing_ = false;
+    bool timedOut_ = false;
+    bool runPanelShown_ = false;
     float warningPhase_ = 0.0f;
     eng::TweenHandle wingTween_;
+    // The wings a flying phase unfolded and their folded scale: a finished tween no longer
+    // rewinds, so the landing folds them back itself.
+    eng::Ref<eng::GameObject> unfoldedWing_;
+    glm::vec3 foldedWingScale_{1.0f};
 };
 
 } // namespace game

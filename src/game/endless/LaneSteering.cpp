@@ -1,5 +1,6 @@
 #include "game/endless/LaneSteering.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Mathf.h"
@@ -13,9 +14,19 @@ float LaneSideTerm(float dx, float dt, float laneDelta, float laneDelta2, float 
     return dx < 0.0f ? -push : push;
 }
 
+namespace {
+constexpr float kKmhToMs = 0.2777778f;
+}
+
 float ForwardPush(float forwardSpeed, float topSpeed, float currentSpeed, int direction, float dt) {
-    constexpr float kKmhToMs = 0.2777778f;
     return forwardSpeed < topSpeed * kKmhToMs ? dt * currentSpeed * static_cast<float>(direction) : 0.0f;
+}
+
+float BrakePush(float forwardSpeed, float deceleration, int direction, float dt) {
+    const float sign = static_cast<float>(direction);
+    const float along = forwardSpeed * sign;
+    if (along <= 0.0f) return 0.0f;
+    return -sign * std::min(along, dt * deceleration * kKmhToMs);
 }
 
 glm::vec3 DriveAlongLane(eng::Rigidbody& body, float side, float forward, float grip, float rotCoeff, int direction, float dt) {

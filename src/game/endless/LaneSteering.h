@@ -17,6 +17,10 @@ float LaneSideTerm(float dx, float dt, float laneDelta, float laneDelta2, float 
 // speed is below the top speed in metres per second.
 float ForwardPush(float forwardSpeed, float topSpeed, float currentSpeed, int direction, float dt);
 
+// The forward velocity change of one step of braking at `deceleration` (km/h per second), down
+// to a stop and never into reverse.
+float BrakePush(float forwardSpeed, float deceleration, int direction, float dt);
+
 // Changes the body's velocity by (side - dt * v.x * grip, 0, forward), turns it to look along
 // (v.x * rotCoeff, 0, direction) and returns the new velocity.
 glm::vec3 DriveAlongLane(eng::Rigidbody& body, float side, float forward, float grip, float rotCoeff, int direction, float dt);

@@ -123,7 +123,11 @@ void PlayerControl::fixedUpdate() {
     eng::GameObject* lane = lanes ? lanes->CurrentLane() : nullptr;
     const float dx = lane ? lane->transform().position().x - rb->position().x : 0.0f;
     const float side = LaneSideTerm(dx, dt, laneDelta, laneDelta2, sideAcc, sideAcc2);
-    const float forwardPush = ForwardPush(rb->velocity().z, topSpeed, currentSpeed, forwardDirectionOnLane, dt);
+    // Once the clock has run out the car brakes to a stop: nothing else would slow the body, which
+    // keeps whatever speed the road gave it.
+    const GameplayController* gc = GameplayController::Instance.get();
+    const float forwardPush = gc && gc->RunTimedOut() ? BrakePush(rb->velocity().z, deceleration, forwardDirectionOnLane, dt)
+                                                      : ForwardPush(rb->velocity().z, topSpeed, currentSpeed, forwardDirectionOnLane, dt);
     const glm::vec3 nv = DriveAlongLane(*rb, side, forwardPush, grip, rotCoeff, forwardDirectionOnLane, dt);
     prevVel = nv;
 }

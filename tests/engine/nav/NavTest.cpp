@@ -201,3 +201,43 @@ TEST(NavCrowd, AWalkerMovedByHandWalksOnFromWhereItWasPut) {
     EXPECT_NEAR(a->transform().position().x, 5.0f, 0.01f);
     EXPECT_NEAR(a->transform().position().z, -3.5f / 60, 0.01f);
 }
+
+// Two walkers sent at each other, a little off one line: they step round each other instead of
+// walking through, and each still gets where it was going.
+TEST(NavCrowd, WalkersComingAtEachOtherPassWithoutOverlapping) {
+    World w;
+    std::vector<NavMeshAgent*> agents = ringOfWalkers(2, 6.0f); // at (0, 0, 6) and (0, 0, -6)
+    agents[0]->transform().setPosition({0.1f, 0, 6});
+    agents[1]->transform().setPosition({-0.1f, 0, -6});
+    ASSERT_TRUE(agents[0]->setDestination({0.1f, 0, -6}));
+    ASSERT_TRUE(agents[1]->setDestination({-0.1f, 0, 6}));
+    const float radii = agents[0]->radius + agents[1]->radius;
+    float closest = 1e9f;
+    for (int i = 0; i < 300; ++i) {
+        w.step(1.0f / 60);
+        closest = std::min(closest, closestPair(agents));
+    }
+    EXPECT_GE(closest, 0.9f * radii);
+    EXPECT_LT(glm::length(agents[0]->transform().position() - glm::vec3(0.1f, 0, -6)), 0.3f);
+    EXPECT_LT(glm::length(agents[1]->transform().position() - glm::vec3(-0.1f, 0, 6)), 0.3f);
+}
+
+// Eighty walkers dropped by hand into one small, tightly packed block (each with more others
+// round it than a fixed handful): every one finds its nearest neighbours, wherever they stand in
+// the crowd's grid, and the block spreads out until no two stand inside each other.
+TEST(NavCrowd, APackedBlockOfWalkersSpreadsUntilNoneOverlap) {
+    World w;
+    std::vector<NavMeshAgent*> agents = ringOfWalkers(80, 15.0f);
+    w.step(1.0f / 60);
+    for (size_t i = 0; i < agents.size(); ++i)
+        agents[i]->transform().setPosition({0.25f * static_cast<float>(i % 10) - 1.1f, 0, 0.25f * static_cast<float>(i / 10) - 0.9f});
+    float before = closestPair(agents);
+    for (int i = 0; i < 600; ++i) w.step(1.0f / 60);
+    EXPECT_LT(before, 0.3f);
+    EXPECT_GE(closestPair(agents), 0.9f * (agents[0]->radius + agents[1]->radius));
+    // Spread, not scattered: a block of eighty walkers a metre wide fits in a disc of 7 m.
+    for (NavMeshAgent* a : agents) {
+        glm::vec3 p = a->transform().position();
+        EXPECT_LT(std::sqrt(p.x * p.x + p.z * p.z), 7.0f) << a->gameObject().name();
+    }
+}

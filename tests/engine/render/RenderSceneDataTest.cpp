@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -82,6 +84,35 @@ TEST(RenderCameraTest, APointInFrontLandsOnTheScreenWhereExpected) {
     EXPECT_GT(cam->worldToScreenPoint({1, 2, 0}, screen).x, 640);
     EXPECT_LT(cam->worldToScreenPoint({0, 3, 0}, screen).y, 360);
     EXPECT_LT(cam->worldToScreenPoint({0, 2, -20}, screen).z, 0);
+}
+
+// Shots are framed for landscape: a screen at 4:3 or wider keeps the vertical field of view, a
+// narrower one (a phone held upright) sees as far to the sides as a 4:3 screen does.
+TEST(RenderCameraTest, AScreenNarrowerThan4By3SeesAsFarToTheSidesAsA4By3One) {
+    World world;
+    GameObject* o = GameObject::create("Cam");
+    auto* cam = o->addComponent<Camera>();
+    const float tanHalf = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    const glm::vec3 top(0, tanHalf * 10, 10);                    // on the upper edge of the vertical view
+    const glm::vec3 side4By3(tanHalf * 10 * 4.0f / 3.0f, 0, 10); // on the right edge of a 4:3 view
+    struct Case {
+        const char* what;
+        glm::vec2 screen;
+        bool keepsVertical;
+    } cases[] = {{"16:9 landscape", {1280, 720}, true},
+                 {"4:3 tablet", {1024, 768}, true},
+                 {"9:16 phone held upright", {720, 1280}, false},
+                 {"square window", {800, 800}, false}};
+    for (const Case& c : cases) {
+        const float aspect = c.screen.x / c.screen.y;
+        if (c.keepsVertical) {
+            EXPECT_NEAR(cam->worldToScreenPoint(top, c.screen).y, 0.0f, 0.5f) << c.what;
+            EXPECT_NEAR(cam->worldToScreenPoint(side4By3, c.screen).x, c.screen.x * 0.5f * (1.0f + 4.0f / 3.0f / aspect), 0.5f) << c.what;
+        } else {
+            EXPECT_NEAR(cam->worldToScreenPoint(side4By3, c.screen).x, c.screen.x, 0.5f) << c.what << ": the right edge";
+            EXPECT_GT(cam->worldToScreenPoint(top, c.screen).y, 0.0f) << c.what << ": the view grows taller";
+        }
+    }
 }
 
 TEST(RenderEnvironmentTest, TheSceneSectionSetsFogAndSkyAndAPlainSceneResetsThem) {

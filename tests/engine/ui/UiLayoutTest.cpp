@@ -34,9 +34,11 @@ TEST_P(UiLayoutTest, RectLandsWhereAnchorsAndPivotPutIt) {
 }
 
 // 1280x720 shows the 1920x1080 canvas at 2/3 scale; 2400x1080 a 2400-unit-wide canvas at 1;
-// 1024x768 a 1920x1440 canvas at 1024/1920.
+// 1024x768 a 1920x1440 canvas at 1024/1920; a 1080x2400 phone held upright a 1920x4267 canvas
+// at 1080/1920.
 const float k = 2.0f / 3.0f;
 const float tab = 1024.0f / 1920.0f;
+const float portrait = 1080.0f / 1920.0f;
 INSTANTIATE_TEST_SUITE_P(
     Ui, UiLayoutTest,
     ::testing::Values(
@@ -55,8 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {1024, 768}, {(1920 - 220) * tab, 30 * tab, 200 * tab, 100 * tab}},
         LayoutCase{"bottom-left corner, 4:3 tablet: as far from the bottom as at 16:9", {0, 0}, {0, 0}, {0, 0}, {200, 100}, {20, 30},
                    {1024, 768}, {20 * tab, 768 - 130 * tab, 200 * tab, 100 * tab}},
-        LayoutCase{"portrait phone scales by its width", {0, 1}, {0, 1}, {0, 1}, {540, 100}, {0, 0}, {1080, 2400},
-                   {0, 0, 540, 100}}));
+        LayoutCase{"portrait phone: the reference width across it, a taller canvas", {0, 1}, {0, 1}, {0, 1}, {540, 100}, {0, 0},
+                   {1080, 2400}, {0, 0, 540 * portrait, 100 * portrait}},
+        LayoutCase{"portrait phone: the right edge of the reference stays on the screen", {1, 1}, {1, 1}, {1, 1}, {200, 100},
+                   {-20, -30}, {1080, 2400}, {(1920 - 220) * portrait, 30 * portrait, 200 * portrait, 100 * portrait}}));
 
 TEST_F(UiFixture, ChildrenLayOutInTheirParentAndScaleAboutItsPivot) {
     GameObject* panel = makeRect("Panel", canvas, {0, 0}, {400, 200});

@@ -35,6 +35,35 @@ TEST_F(EndlessRun, TheRunEndsWhenTheClockRunsOutUnlessACheckpointAddsTime) {
     EXPECT_FLOAT_EQ(gc->gameplayTimeInSeconds, left) << "the run's timers freeze";
 }
 
+TEST_F(EndlessRun, AfterTheClockTheCarBrakesToAStopAndOnlyThenThePanelSaysTheTimeRanOut) {
+    build(false);
+    gc->startGameplayTime = 1.0f;
+    gc->TimeOutEnd = "Pause";
+    frames(1);
+    gc->playerRb->setVelocity({0.0f, 0.0f, 40.0f}); // faster than the top speed, as after a booster
+    seconds(1.1);
+    ASSERT_EQ(state(), GameState::END);
+    EXPECT_FALSE(failedPanel->activeSelf()) << "not while the car rolls on";
+    const float rolling = gc->playerRb->velocity().z;
+    EXPECT_GT(rolling, 20.0f);
+    seconds(0.5);
+    EXPECT_LT(gc->playerRb->velocity().z, rolling) << "it brakes";
+    EXPECT_FALSE(failedPanel->activeSelf());
+    seconds(4.0); // 40 m/s at the default 40 km/h a second: 3.6 s
+    EXPECT_FLOAT_EQ(gc->playerRb->velocity().z, 0.0f) << "to a stop, and never backwards";
+    ASSERT_TRUE(failedPanel->activeSelf());
+    EXPECT_EQ(gc->StatusText->text, "TIME RAN OUT");
+    EXPECT_EQ(gc->StatusImg->sprite, "Pause");
+    EXPECT_EQ(gc->playerSpeedText->text, "0 KMPH");
+    EXPECT_EQ(gc->runDistanceText->text, gc->totalDistanceCoveredText->text);
+    EXPECT_FALSE(glass->activeSelf()) << "nothing crashed";
+    EXPECT_TRUE(gc->player->activeSelf()) << "the car stays where it stopped";
+    gc->OnLevelFailed(); // a car that runs into the stopped one
+    seconds(1.1);
+    EXPECT_FALSE(glass->activeSelf());
+    EXPECT_EQ(gc->StatusText->text, "TIME RAN OUT");
+}
+
 TEST_F(EndlessRun, CheckpointsLieEveryThousandMetresAndEachAddsItsSeconds) {
     build(false);
     eng::GameObject* gate = eng::GameObject::create("Gate");
@@ -137,11 +166,15 @@ TEST_F(EndlessRun, AFlyingPhaseClimbsToSevenMetresLandsAfterItsTimeAndArmsTheHel
     seconds(20.1);
     EXPECT_TRUE(gc->_isHelicopterActive) << "armed 20 s into the run";
     gc->_isHelicopterActive = false;
+    eng::Transform& wings = car()->CarWings[0]->transform();
+    wings.setLocalScale({0.05f, 1.0f, 1.0f}); // folded, as the scene's are
     gc->OnFly();
     seconds(1.5);
     EXPECT_NEAR(gc->player->transform().position().y, 7.0f, 0.2f);
+    EXPECT_FLOAT_EQ(wings.localScale().x, 1.0f) << "the wings unfolded";
     seconds(1.6);
     EXPECT_FALSE(gc->_isFly);
+    EXPECT_FLOAT_EQ(wings.localScale().x, 0.05f) << "and folded again on landing";
     seconds(0.4);
     EXPECT_NEAR(gc->player->transform().position().y, 0.6f, 0.05f) << "back at the lane height";
     seconds(19.0);

@@ -5,7 +5,9 @@
 #include "StoryFixture.h"
 #include "engine/core/Transform.h"
 #include "game/enemies/EnemyHealthManager.h"
+#include "engine/ui/UiSystem.h"
 #include "game/enemies/TrafficCars.h"
+#include "game/player/Handler.h"
 #include "game/player/TutorialLink.h"
 #include "game/story/TutorialControllers.h"
 #include "game/story/TutorialTarget.h"
@@ -354,6 +356,34 @@ TEST_F(Tutorial, AnUnknownRobotStoresTheFlagAndShowsLoadingButLoadsNothing) {
     EXPECT_TRUE(on("Loading"));
     seconds(0.5);
     EXPECT_EQ(scene(), "Story");
+}
+
+// The tutorial is not a level: its HUD keeps the war level's score (points, kills, clock) out
+// of sight, and so the points each kill would pop up beside it.
+TEST(TutorialScene, AKillThereShowsNoScore) {
+    if (!eng::Project::loaded()) eng::Project::load();
+    GameManager::ResetForTests();
+    GameManager& gm = GameManager::Instance();
+    gm.CurrentMode = gm.TransformMode = ModeType::WarMode;
+    gm.CurrentLevel = 1;
+    eng::World world;
+    ASSERT_TRUE(eng::SceneManager::loadSceneNow("GamePlayTutorial"));
+    world.step(1.0f / 60.0f);
+    ASSERT_TRUE(Handler::Instance);
+    Handler::Instance->Reward();             // a target car blown up
+    Handler::Instance->levelCompleteCheck(); // a robot down
+    world.step(1.0f / 60.0f);
+    int checked = 0;
+    for (const eng::UiNode& n : eng::UiSystem::get().computeScreenRects({1280.0f, 720.0f})) {
+        const std::string path = n.object->path();
+        for (const char* score : {"Points", "Kills", "Timer", "KillIcon", "KillAmount"}) {
+            if (path.rfind("Canvas/HUD/" + std::string(score), 0) != 0) continue;
+            ++checked;
+            EXPECT_TRUE(n.alpha <= 0.0f || n.screen.w <= 0.0f || n.screen.h <= 0.0f) << path << " is in sight";
+        }
+    }
+    EXPECT_GT(checked, 0) << "the handler showed its score widgets";
+    GameManager::ResetForTests();
 }
 
 } // namespace
