@@ -40,7 +40,7 @@ RS_REGISTER_COMPONENT(BenchBystander)
 // 10,000 objects whose components all update: the engine's part of one frame.
 void BM_FrameOf10kUpdatingObjects(benchmark::State& state) {
     eng::World world;
-    for (int i = 0; i < 10000; ++i) eng::GameObject::create("o" + std::to_string(i))->addComponent<BenchSpinner>();
+    for (int i = 0; i < 10000; ++i) eng::GameObject::create('o' + std::to_string(i))->addComponent<BenchSpinner>();
     world.step(1.0f / 60.0f); // starts
     for (auto _ : state) world.step(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * 10000);
@@ -51,7 +51,7 @@ BENCHMARK(BM_FrameOf10kUpdatingObjects)->Unit(benchmark::kMicrosecond);
 void BM_FrameWith10kInvokesAnd1kRoutines(benchmark::State& state) {
     eng::World world;
     std::vector<BenchSpinner*> spinners;
-    for (int i = 0; i < 1000; ++i) spinners.push_back(eng::GameObject::create("r" + std::to_string(i))->addComponent<BenchSpinner>());
+    for (int i = 0; i < 1000; ++i) spinners.push_back(eng::GameObject::create('r' + std::to_string(i))->addComponent<BenchSpinner>());
     for (auto* s : spinners) s->startRoutine(s->Loop());
     for (int i = 0; i < 10000; ++i) spinners[static_cast<size_t>(i % 1000)]->invokeRepeating("Tick", 1.0 + (i % 600) / 60.0, 10.0);
     world.step(1.0f / 60.0f);

@@ -8,6 +8,7 @@
 #   scripts/fuzz.sh --runs 1000000      # every target for a million inputs
 #   scripts/fuzz.sh --only scene,save   # some targets
 #   scripts/fuzz.sh --parallel ...      # all targets at once, one core each
+#   scripts/fuzz.sh --jobs 4 ...        # build with 4 compile jobs (default: one per core)
 #
 # A crash, a leak, a sanitizer report or an input that takes over 10 s stops that target and
 # leaves the input in build-fuzz/findings/; the script then exits 1. Copy such an input into
@@ -19,13 +20,15 @@ seconds=60
 runs=""
 only=""
 parallel=0
+jobs=$(nproc)
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
     --parallel) parallel=1; shift ;;
-    *) echo "usage: scripts/fuzz.sh [--seconds S | --runs N] [--only a,b]" >&2; exit 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    *) echo "usage: scripts/fuzz.sh [--seconds S | --runs N] [--only a,b] [--parallel] [--jobs J]" >&2; exit 2 ;;
   esac
 done
 
@@ -43,20 +46,19 @@ for src in fuzz/fuzz_*.cpp; do
   name=$(basename "$src" .cpp); name=${name#fuzz_}
   if [ -z "$only" ] || [[ ",$only," == *",$name,"* ]]; then targets+=("$name"); fi
 done
-cmake --build "$BUILD" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+cmake --build "$BUILD" -j"$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 # The seeds of each target: files of the kind it reads.
 seeds() {
   case "$1" in
-    save) ls tests/fixtures/core/*.json 2>/dev/null || true ;;
-    settings) ;;
-    input) ;;
+    save|settings|input) ;;
     script) ls tests/e2e/*.json ;;
     scene) find content/scenes tests/fixtures -name '*.json' -size -100k ;;
     prefab) ls content/prefabs/*.json tests/fixtures/core/content/prefabs/*.json ;;
     remote) ls content/ads/*.json ;;
+    content) ls content/project.json content/ads/*.json content/animators/*.json content/audio/*.json ;;
   esac
-  ls fuzz/regressions/"$1"/* 2>/dev/null || true
+  ls fuzz/seeds/"$1"/* fuzz/regressions/"$1"/* 2>/dev/null || true
 }
 
 mkdir -p "$BUILD/findings"

@@ -113,7 +113,7 @@ const std::vector<std::string>& keyNames() {
                                       ";", "'", ",", ".", "/", "\\", "`"};
         for (char c = 'A'; c <= 'Z'; ++c) n.emplace_back(1, c);
         for (char c = '0'; c <= '9'; ++c) n.emplace_back(1, c);
-        for (int f = 1; f <= 12; ++f) n.push_back("F" + std::to_string(f));
+        for (int f = 1; f <= 12; ++f) n.push_back('F' + std::to_string(f));
         return n;
     }();
     return names;

@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(EndlessRoad, ARunEndsByTheClockAfterACheckpointAddedTimeAndKeepsItsCoins) {
-    // Stopped before the slowing car rolls through the next gate, whose seconds would show after the end.
+    // Stopped just after the clock ran out, while the car still brakes towards the next gate.
     Drive r = play("endless_ends_by_the_clock", 40.8);
     EXPECT_EQ(r.dump["session"]["GameManager"]["currentGameState"], 2) << "the run is over";
     const json* gc = component(r.dump, "GameController", "GameplayController");
@@ -88,12 +88,15 @@ TEST_F(EndlessRoad, ARunOutOfTimeBrakesToAStopAndThenItsPanelSaysSoWithTheRunsCo
     ASSERT_NE(speed, nullptr);
     EXPECT_EQ((*speed)["text"], "0 KMPH") << "the speed shown followed the car down";
     EXPECT_GT((*car)["hit"].get<int>(), 0) << "no crash ended it";
+    const json* gc = component(r.dump, "GameController", "GameplayController");
+    ASSERT_NE(gc, nullptr);
+    EXPECT_LE((*gc)["gameplayTimeInSeconds"].get<double>(), 0.0) << "the gate it rolled through on its way to a stop gave no time";
     const json* earned = component(r.dump, "Canvas/Panels/LevelFailed/Card/Coins", "Text");
     const json* far = component(r.dump, "Canvas/Panels/LevelFailed/Card/Distance/Value", "Text");
     const json* hud = component(r.dump, "Canvas/HUD/Distance/Value", "Text");
     ASSERT_TRUE(earned && far && hud);
     EXPECT_GT(coins(r), 0);
-    EXPECT_EQ((*earned)["text"], "+" + std::to_string(coins(r)) + " COINS");
+    EXPECT_EQ((*earned)["text"], '+' + std::to_string(coins(r)) + " COINS");
     EXPECT_EQ((*far)["text"], (*hud)["text"]);
     EXPECT_NE((*far)["text"], "0 KMH");
     EXPECT_EQ(r.save["Coins"], coins(r));
@@ -151,7 +154,7 @@ TEST_F(EndlessRoad, TheCrashThatUsesUpTheLastHitEndsTheRunAndKeepsItsCoins) {
     const json* far = component(r.dump, "Canvas/Panels/LevelFailed/Card/Distance/Value", "Text");
     const json* hud = component(r.dump, "Canvas/HUD/Distance/Value", "Text");
     ASSERT_TRUE(earned && far && hud);
-    EXPECT_EQ((*earned)["text"], "+" + std::to_string(coins(r)) + " COINS");
+    EXPECT_EQ((*earned)["text"], '+' + std::to_string(coins(r)) + " COINS");
     EXPECT_EQ((*far)["text"], (*hud)["text"]);
     EXPECT_NE((*far)["text"], "0 KMH");
 }

@@ -249,7 +249,7 @@ TEST_F(HarbourCity, AGroupOfEnemiesBringsTheRobotDownAndTheLevelIsLostOnce) {
         << "bullets that keep coming after the end report no second loss";
     const json* line = componentOf(p, "Canvas/Panels/LevelFailed/Card/Coins", "Text");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ((*line)["text"], "+" + std::to_string(p.save["Coins"].get<int>()) + " COINS")
+    EXPECT_EQ((*line)["text"], '+' + std::to_string(p.save["Coins"].get<int>()) + " COINS")
         << "the lost panel tells what the kills before the end paid";
     EXPECT_EQ(problems(p), Names{});
 }

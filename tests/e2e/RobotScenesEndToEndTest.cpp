@@ -180,7 +180,7 @@ TEST(RobotScenesBikeOffer, EachGameplaySceneOffersTheBikeInItsOwnWordsForTheRide
             if (o->contains("children"))
                 for (const auto& k : (*o)["children"]) stack.emplace_back(path + "/" + k["name"].get<std::string>(), &k);
         }
-        EXPECT_NE(offer.find(" " + std::to_string(static_cast<int>(rideSeconds)) + " seconds"), std::string::npos) << scene << ": " << offer;
+        EXPECT_NE(offer.find(' ' + std::to_string(static_cast<int>(rideSeconds)) + " seconds"), std::string::npos) << scene << ": " << offer;
         for (const std::string& other : offers) EXPECT_NE(offer, other) << scene;
         offers.push_back(offer);
     }

@@ -264,6 +264,8 @@ def skydiver():
 def spaceship_scene():
     P = "Canvas/"
     S = "SkydiveMode/"
+    stick = gameplay.joystick(active=False)
+    stick["children"][0]["components"].append({"type": "JoystickMove"})
     # The plane crosses the drop area from south to north; past its far end the player jumps
     # whether or not the button was pressed.
     fly = timeline([
@@ -323,9 +325,7 @@ def spaceship_scene():
             letterbox(),
             button("Jump", "JUMP", PRIMARY, (1, 0), (260, 260), (-140, 150), font=52, sprite="Circle", active=False,
                    clicks=[call(S + "Plane", "CutScenePlane", "Jump")]),
-            obj("Joystick", active=False, components=[rect((0, 0), (0.5, 0.5), (300, 300), (260, 250)), image([1, 1, 1, 0.3], "Ring")], children=[
-                obj("Knob", components=[rect((0.5, 0.5), None, (130, 130), (0, 0)), image([1, 1, 1, 0.75], "Circle", raycast=False),
-                                        {"type": "JoystickMove"}])]),
+            stick,
             skip_button("Cutscene", "SpacshipCutsceneHandler"),
             loading_screen("Tip: the spaceship climbs with the stick pulled back."),
         ]),

@@ -612,9 +612,13 @@ GC = "GameController"
 CTRL = "Cobalt_GameController"
 
 
-def joystick():
-    return obj("Joystick", components=[rect((0, 0), (0.5, 0.5), (300, 300), (260, 250)), image([1, 1, 1, 0.3], "Ring")], children=[
-        obj("Knob", components=[rect((0.5, 0.5), None, (130, 130), (0, 0)), image([1, 1, 1, 0.75], "Circle", raycast=False)])])
+def joystick(active=None):
+    """The stick's ring and its knob. The knob's `JoystickMove` (added by the caller) takes the
+    finger: an unseen pad as large as the ring rides on the knob, so a press anywhere on the
+    ring reaches it (the ring and the knob's own picture only show)."""
+    return obj("Joystick", active=active, components=[rect((0, 0), (0.5, 0.5), (300, 300), (260, 250)), image([1, 1, 1, 0.3], "Ring", raycast=False)],
+               children=[obj("Knob", components=[rect((0.5, 0.5), None, (130, 130), (0, 0)), image([1, 1, 1, 0.75], "Circle", raycast=False)],
+                             children=[obj("Pad", components=[rect((0.5, 0.5), None, (300, 300), (0, 0)), image([1, 1, 1, 0], "Circle")])])])
 
 
 def action(name, caption, colour, size, pos, font=34):

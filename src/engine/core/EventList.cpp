@@ -15,7 +15,7 @@ std::string EventList::check(const EventCall& call) {
     }
     const TypeInfo* type = ComponentRegistry::find(call.component);
     if (!type) return "unknown component '" + call.component + "'";
-    if (!target->getComponent(*type)) return "'" + target->path() + "' has no " + call.component + " component";
+    if (!target->getComponent(*type)) return '\'' + target->path() + "' has no " + call.component + " component";
     const MethodInfo* m = type->method(call.method);
     if (!m) return call.component + " has no method '" + call.method + "'";
     if (!argsMatch(*m, call.args)) {
@@ -54,7 +54,7 @@ void FieldTraits<EventList>::read(EventList& v, const json& j, LoadContext& ctx)
     v.calls().resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
         const json& e = j[i];
-        ctx.fieldPath.push_back("[" + std::to_string(i) + "]");
+        ctx.fieldPath.push_back('[' + std::to_string(i) + "]");
         if (!e.is_object()) detail::wrongType(ctx, "event call object", e);
         for (auto it = e.begin(); it != e.end(); ++it)
             if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "args")

@@ -197,7 +197,7 @@ json writeObjectRef(const GameObject* target, SaveContext& ctx) {
         return p;
     }
     if (ctx.forClone) return json{{"id", target->id().index}, {"generation", target->id().generation}};
-    return "/" + target->path();
+    return '/' + target->path();
 }
 
 GameObject* readObjectRefId(LoadContext& ctx, const json& j) {

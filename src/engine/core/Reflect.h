@@ -288,7 +288,10 @@ struct FieldTraits<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-            ctx.fieldPath.push_back("[" + std::to_string(i) + "]");
+            // A char, not a one-letter string, before a temporary string, here and elsewhere:
+            // GCC 12 at -O3 reports a false overlap (-Wrestrict) inside the one-letter form's
+            // insert (a known GCC 12 false positive), which fails a Release build with -Werror.
+            ctx.fieldPath.push_back('[' + std::to_string(i) + "]");
             FieldTraits<T>::read(v[i], j[i], ctx);
             ctx.fieldPath.pop_back();
         }

@@ -82,6 +82,10 @@ struct NavCrowd::Slot {
     float dvel[3] = {0, 0, 0};  // that, steered away from its neighbours
     float vel[3] = {0, 0, 0};
     float disp[3] = {0, 0, 0};
+    // Its agent's destination and whether it stands, kept as they change during the step so
+    // that a neighbour's are read here rather than from its agent somewhere else in memory.
+    glm::vec3 destination{0.0f};
+    bool standing = true;
     float from[3] = {0, 0, 0}; // where this step started, on polygon `poly`
     int neighbourCount = 0;
     int neighbour[kNeighbours] = {};
@@ -129,7 +133,7 @@ void NavCrowd::rebuild(dtNavMesh* mesh) {
     for (const NavMeshAgent* a : agents_) maxRadius_ = std::max(maxRadius_, a->radius);
     query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(mesh, kQueryNodes))) {
-        Log::error("Navigation crowd: Detour could not make a crowd; agents walk their paths on their own");
+        Log::error("Navigation crowd: Detour could not start a query on the mesh; agents walk their paths on their own");
         dtFreeNavMeshQuery(query_);
         query_ = nullptr;
         return;
@@ -285,8 +289,7 @@ bool NavCrowd::meetsTheGathering(const Slot& s, const NavMeshAgent& a) const {
     const glm::vec3 goal = a.destination();
     for (int j = 0; j < s.neighbourCount; ++j) {
         const Slot& nei = slots_[static_cast<size_t>(s.neighbour[j])];
-        const NavMeshAgent* other = nei.owner;
-        if (!other || !standing(*other) || glm::length(other->destination() - goal) > kSameDestination) continue;
+        if (!nei.owner || !nei.standing || glm::length(nei.destination - goal) > kSameDestination) continue;
         const glm::vec3 there(nei.pos[0], nei.pos[1], nei.pos[2]);
         const float gap = std::sqrt(flatDistance2(at, there)) - s.radius - nei.radius;
         const glm::vec3 toOther(there.x - at.x, 0.0f, there.z - at.z), toGoal(goal.x - at.x, 0.0f, goal.z - at.z);
@@ -447,7 +450,10 @@ void NavCrowd::step(float dt) {
         }
         Slot* s = a.crowdSlot_ >= 0 ? &slots_[static_cast<size_t>(a.crowdSlot_)] : nullptr;
         planned[i] = a.plan(at, dt);
-        if (!s || !s->walking) continue;
+        if (!s) continue;
+        s->standing = standing(a);
+        s->destination = a.destination();
+        if (!s->walking) continue;
         const glm::vec3 want = planned[i] - at;
         // Speed and size may have changed since.
         s->radius = std::max(0.01f, a.radius);
@@ -463,12 +469,13 @@ void NavCrowd::step(float dt) {
         fetchAhead(agents_, i);
         NavMeshAgent& a = *agents_[i];
         const glm::vec3 at = a.transform().position();
-        const Slot* s = a.crowdSlot_ >= 0 ? &slots_[static_cast<size_t>(a.crowdSlot_)] : nullptr;
+        Slot* s = a.crowdSlot_ >= 0 ? &slots_[static_cast<size_t>(a.crowdSlot_)] : nullptr;
         if (!s || !s->walking) {
             // Not on the crowd's mesh: it walks its path by itself, and tries to join again
             // next frame from where that took it.
             if (planned[i] != at) a.transform().setPosition(planned[i]);
             a.walked(at, planned[i], planned[i]);
+            if (s) s->standing = standing(a);
             continue;
         }
         const glm::vec3 now(s->pos[0], s->pos[1], s->pos[2]);
@@ -480,6 +487,7 @@ void NavCrowd::step(float dt) {
             a.walked(at, at, planned[i]);
         }
         if (!standing(a) && meetsTheGathering(*s, a)) a.arrive();
+        s->standing = standing(a);
     }
 }
 

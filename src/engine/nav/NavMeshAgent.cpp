@@ -44,12 +44,14 @@ bool NavMeshAgent::warp(const glm::vec3& position) {
     return true;
 }
 
-float NavMeshAgent::remainingDistance() const {
+float NavMeshAgent::remainingDistance() const { return remainingDistanceUpTo(std::numeric_limits<float>::infinity()); }
+
+float NavMeshAgent::remainingDistanceUpTo(float enough) const {
     if (arrived_) return 0.0f;
     if (corners_.empty()) return std::numeric_limits<float>::infinity();
     float d = 0.0f;
     glm::vec3 at = transform().position();
-    for (size_t i = next_; i < corners_.size(); ++i) {
+    for (size_t i = next_; i < corners_.size() && d <= enough; ++i) {
         d += glm::length(corners_[i] - at);
         at = corners_[i];
     }
@@ -92,7 +94,8 @@ void NavMeshAgent::walked(const glm::vec3& from, const glm::vec3& to, const glm:
         if (glm::length(face) > 0.5f) turnTo(transform(), math::lookRotation(face));
     }
     if (corners_.empty() || isStopped || !(speed > 0.0f)) return;
-    if (next_ >= corners_.size() || remainingDistance() <= stoppingDistance) arrive();
+    // Only whether it is within its stopping distance counts: the sum stops once past it.
+    if (next_ >= corners_.size() || remainingDistanceUpTo(stoppingDistance) <= stoppingDistance) arrive();
 }
 
 void NavMeshAgent::arrive() {

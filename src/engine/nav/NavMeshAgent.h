@@ -42,6 +42,8 @@ private:
     // Where its path takes it this frame from `from`, at its speed (`from` when it keeps still);
     // passes the corners on the way.
     glm::vec3 plan(const glm::vec3& from, float dt);
+    // The path left, summed only until it is past `enough`.
+    float remainingDistanceUpTo(float enough) const;
     // Faces the way it went, and ends the path once the destination is reached.
     void walked(const glm::vec3& from, const glm::vec3& to, const glm::vec3& planned);
     void arrive();

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "game/core/GameManager.h"
 #include "game/endless/GameplayController.h"
 
 namespace game {
@@ -49,6 +50,8 @@ void Checkpointt::OnCheckpointPicked() {
 void Checkpointt::onTriggerEnter(eng::Collider& other) {
     // One pass per gate: the vehicle's other colliders must not add the time again.
     if (passed_ || !other.gameObject().transform().root()->gameObject().compareTag("Player")) return;
+    // A car still rolling after its run has ended passes the gate unnoticed: no chime, no time.
+    if (GameManager::Instance().currentGameState == GameState::END) return;
     passed_ = true;
     if (auto* a = getComponent<eng::AudioSource>()) a->playOneShot(clip);
     if (GameplayController* gc = GameplayController::Instance.get()) {

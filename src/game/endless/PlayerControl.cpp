@@ -65,7 +65,7 @@ const char* directionName(CollisionDirection d) {
 }
 
 std::string vecText(const glm::vec3& v) {
-    return "(" + eng::math::formatNumber(v.x) + ", " + eng::math::formatNumber(v.y) + ", " + eng::math::formatNumber(v.z) + ")";
+    return '(' + eng::math::formatNumber(v.x) + ", " + eng::math::formatNumber(v.y) + ", " + eng::math::formatNumber(v.z) + ")";
 }
 
 } // namespace
@@ -186,6 +186,8 @@ void PlayerControl::onCollisionEnter(const eng::Collision& collision) {
 
 void PlayerControl::onTriggerEnter(eng::Collider& other) {
     if (!enabled() || !other.gameObject().compareTag("Flying")) return;
+    // A car braking after its run has ended takes off no more.
+    if (GameManager::Instance().currentGameState == GameState::END) return;
     playOnce(Fly_Collect);
     for (HelicopterAI* h : eng::GameObject::findObjectsOfType<HelicopterAI>()) eng::destroy(&h->gameObject());
     if (GameplayController* gc = GameplayController::Instance.get()) gc->OnFly();

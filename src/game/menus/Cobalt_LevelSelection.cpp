@@ -201,7 +201,7 @@ void Cobalt_LevelSelection::LevelsInitCareerMode(ModeType mode, int levelCount, 
     }
     if (!isComplete) {
         SetButtonForVideo(ButtonList::Career, mode, levelCount);
-    } else if (levelCount >= 0 && static_cast<size_t>(levelCount) < buttons.size() && buttons[levelCount]) {
+    } else if (levelCount >= 0 && levelCount < PlayableLevels && static_cast<size_t>(levelCount) < buttons.size() && buttons[levelCount]) {
         buttons[levelCount]->interactable = true;
         showFace(*buttons[levelCount], 0, true);
     }
@@ -209,7 +209,11 @@ void Cobalt_LevelSelection::LevelsInitCareerMode(ModeType mode, int levelCount, 
 
 void Cobalt_LevelSelection::SetButtonForVideo(ButtonList which, ModeType mode, int levelCount) {
     auto& buttons = list(which);
-    if (levelCount < 0 || levelCount >= kVideoLevelLimit || static_cast<size_t>(levelCount) >= buttons.size()) return;
+    // Only a level that can be played is offered: past the playable ones a video would raise
+    // the counter and open nothing, and the badge would only move on to the next button.
+    if (levelCount < 0 || levelCount >= kVideoLevelLimit || levelCount >= PlayableLevels ||
+        static_cast<size_t>(levelCount) >= buttons.size())
+        return;
     eng::Button* b = buttons[levelCount].get();
     if (!b) return;
     b->interactable = true;

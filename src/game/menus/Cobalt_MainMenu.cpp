@@ -14,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/menus/Cobalt_SplashScreen.h"
+#include "game/menus/SaveNotice.h"
 #include "game/menus/DeviceSettings.h"
 
 namespace game {
@@ -75,6 +76,7 @@ void Cobalt_MainMenu::start() {
     Cobalt_AdsManager::ShowBanner();
     Cobalt_AdsManager::ShowInterstitial(AD_Placeholders::MainMenu, false);
     LogEvents::Screen("main_menu_started", "started");
+    SaveNotice::ShowPending(); // a save file that failed its check at start-up is not kept from the player
 }
 
 void Cobalt_MainMenu::onDestroy() {

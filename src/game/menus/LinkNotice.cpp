@@ -1,7 +1,5 @@
 #include "game/menus/LinkNotice.h"
 
-#include "engine/core/Document.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Platform.h"
 #include "game/menus/MenuUi.h"
@@ -26,16 +24,7 @@ LinkNotice* LinkNotice::current() { return g_current.get(); }
 
 void LinkNotice::ShowFor(const std::string& url) {
     if (!eng::World::exists()) return; // nothing on screen to show it on; the log has it
-    if (!g_current) {
-        eng::GameObject* made = eng::instantiate(eng::Prefab(kPrefab));
-        LinkNotice* notice = made ? made->getComponent<LinkNotice>() : nullptr;
-        if (!notice) {
-            eng::Log::error(std::string("LinkNotice: ") + kPrefab + " holds no LinkNotice; the address is only in the log");
-            return;
-        }
-        g_current = eng::Ref<LinkNotice>(notice);
-    }
-    g_current->show(url);
+    if (LinkNotice* notice = menu::sceneNotice(g_current, kPrefab)) notice->show(url);
 }
 
 void LinkNotice::show(const std::string& url) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Document.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -21,6 +23,22 @@ inline void setText(const eng::Ref<eng::Text>& label, std::string value) {
 }
 inline void setFill(const eng::Ref<eng::Image>& image, float fill) {
     if (eng::Image* i = image.get()) i->fillAmount = fill;
+}
+
+// The one notice of kind T in the current scene (a card the game makes at run time over
+// whatever is showing): `current` when it is still there, else made from `prefab`. Null, with
+// an error saying that the message is only in the log, when the prefab holds no T.
+template <class T>
+T* sceneNotice(eng::Ref<T>& current, const char* prefab) {
+    if (current) return current.get();
+    eng::GameObject* made = eng::instantiate(eng::Prefab(prefab));
+    T* notice = made ? made->getComponent<T>() : nullptr;
+    if (!notice) {
+        eng::Log::error(std::string(prefab) + " holds no " + T::staticType().name + "; the message is only in the log");
+        return nullptr;
+    }
+    current = eng::Ref<T>(notice);
+    return notice;
 }
 
 // Shows `panel` and hides it 2 s later through `owner`'s reflected `hideMethod`. A pending hide

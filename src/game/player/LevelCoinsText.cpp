@@ -7,7 +7,7 @@ namespace game {
 
 RS_REGISTER_COMPONENT(LevelCoinsText)
 
-std::string LevelCoinsText::describe(int coins) { return "+" + std::to_string(coins) + (coins == 1 ? " COIN" : " COINS"); }
+std::string LevelCoinsText::describe(int coins) { return '+' + std::to_string(coins) + (coins == 1 ? " COIN" : " COINS"); }
 
 void LevelCoinsText::lateUpdate() {
     const Handler* handler = Handler::Instance.get();

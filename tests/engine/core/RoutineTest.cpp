@@ -190,7 +190,7 @@ TEST_F(RoutineTest, ANestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
     Strings routineOnly;
     for (const auto& e : traceLog())
         if (e.what != "update" && e.what != "lateUpdate")
-            routineOnly.push_back("f" + std::to_string(e.frame) + " " + e.what);
+            routineOnly.push_back('f' + std::to_string(e.frame) + " " + e.what);
     EXPECT_EQ(routineOnly, (Strings{"f0 outer.begin", "f0 inner.begin", "f2 inner.end", "f2 outer.middle",
                                     "f2 middle.begin", "f2 deep.begin", "f3 deep.end", "f3 middle.end", "f3 outer.end"}));
     EXPECT_FALSE(h->isRoutineRunning(r));

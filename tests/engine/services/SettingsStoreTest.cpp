@@ -97,10 +97,10 @@ TEST_F(SettingsStoreTest, FloatsReadBackBitForBit) {
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits()));
         if (std::isfinite(f)) values.push_back(f);
     }
-    for (std::size_t i = 0; i < values.size(); ++i) SettingsStore::setFloat("f" + std::to_string(i), values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) SettingsStore::setFloat('f' + std::to_string(i), values[i]);
     SettingsStore::load();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(SettingsStore::getFloat("f" + std::to_string(i))),
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(SettingsStore::getFloat('f' + std::to_string(i))),
                   std::bit_cast<std::uint32_t>(values[i]))
             << values[i];
     }

@@ -61,9 +61,11 @@ TEST_F(SaveFolderTest, KilledWhileSavingLeavesACompleteVerifiedFile) {
         EXPECT_GE(SaveData::Instance->Coins, base) << "round " << round;
         EXPECT_LT(SaveData::Instance->Coins, base + kCoinsPerRound) << "round " << round;
 
+        // The start-up's copy of the good file as the backup is this process's own write.
+        ASSERT_TRUE(eng::FileWriter::waitIdle());
         int others = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder_))
-            if (entry.path().filename() != "SavedGame.json") ++others;
+            if (entry.path().filename() != "SavedGame.json" && entry.path().filename() != "SavedGame.backup.json") ++others;
         EXPECT_LE(others, 1) << "round " << round << ": temporary files pile up";
     }
 }

@@ -485,6 +485,104 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"Truncated", truncatedSave()}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
+// ---- the backup -----------------------------------------------------------------------------
+
+// A damaged save file next to the backup a good start-up left: the backup comes back when the
+// file cannot be read, and an edited file still resets. Either way the failed file is kept and
+// the player gets a notice saying which.
+struct DamagedSave {
+    const char* name;
+    std::function<std::string(const std::string& goodText)> damage;
+    bool backupIntact;
+    bool restored;
+    const char* headline;
+};
+
+class DamagedSaveWithBackup : public SaveFolderTest, public ::testing::WithParamInterface<DamagedSave> {};
+
+TEST_P(DamagedSaveWithBackup, RestoresFromTheBackupOnlyWhenTheFileCannotBeRead) {
+    SaveData::Instance = std::make_shared<SaveData>();
+    fillLiveRecord(*SaveData::Instance);
+    ASSERT_TRUE(Cobalt_SaveLoad::SaveProgress());
+    startUp(); // a good start-up keeps the file as the backup
+    const std::string good = readSave();
+    const auto backup = savePath().parent_path() / "SavedGame.backup.json";
+    ASSERT_EQ(eng::readWholeFile(backup), good);
+
+    const std::string damaged = GetParam().damage(good);
+    writeSave(damaged);
+    if (!GetParam().backupIntact) std::ofstream(backup, std::ios::trunc) << good.substr(0, 40);
+
+    eng::LogCapture log;
+    startUp();
+    EXPECT_EQ(SaveData::Instance->Coins, GetParam().restored ? 1250 : 0);
+    EXPECT_EQ(SaveData::Instance->WarModeLevel, GetParam().restored ? 7 : 1);
+    EXPECT_EQ(SaveData::Instance->Players->size(), GetParam().restored ? 2u : 0u);
+    EXPECT_EQ(log.contains(kResetWarning), !GetParam().restored);
+    const Json rewritten = readSaveJson();
+    EXPECT_EQ(rewritten["Coins"], GetParam().restored ? 1250 : 0);
+    expectFileHashVerifies(rewritten);
+    const auto rejected = savePath().parent_path() / "SavedGame.rejected.json";
+    EXPECT_EQ(eng::readWholeFile(rejected), damaged);
+
+    const auto notice = Cobalt_SaveLoad::TakeLoadNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->headline, GetParam().headline);
+    EXPECT_EQ(notice->detail, GetParam().restored ? "Your progress was restored from the copy made when the game last started."
+                                                  : "Your progress was reset.");
+    EXPECT_EQ(notice->keptAs, rejected.string());
+    EXPECT_FALSE(Cobalt_SaveLoad::TakeLoadNotice()) << "the notice is given once";
+
+    startUp(); // the next start-up is a plain load of what was written
+    EXPECT_FALSE(Cobalt_SaveLoad::TakeLoadNotice());
+    EXPECT_EQ(SaveData::Instance->Coins, GetParam().restored ? 1250 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedSaveWithBackup,
+    ::testing::Values(
+        DamagedSave{"CutShort", [](const std::string& t) { return t.substr(0, t.size() / 3); }, true, true,
+                    "Your save file was damaged."},
+        DamagedSave{"Emptied", [](const std::string&) { return std::string(); }, true, true, "Your save file was damaged."},
+        DamagedSave{"ZeroedBlock", [](const std::string& t) { return std::string(t.size(), '\0'); }, true, true,
+                    "Your save file was damaged."},
+        DamagedSave{"CoinsOfTheWrongType",
+                    [](const std::string& t) {
+                        Json f = Json::parse(t);
+                        f["Coins"] = "1250";
+                        return f.dump(4);
+                    },
+                    true, true, "Your save file was damaged."},
+        DamagedSave{"CutShortAndTheBackupToo", [](const std::string& t) { return t.substr(0, t.size() / 3); }, false, false,
+                    "Your save file could not be read."},
+        DamagedSave{"Edited",
+                    [](const std::string& t) {
+                        Json f = Json::parse(t);
+                        f["Coins"] = 99999;
+                        return f.dump(4);
+                    },
+                    true, false, "Your save file was changed outside the game."}),
+    [](const ::testing::TestParamInfo<DamagedSave>& info) { return std::string(info.param.name); });
+
+// A reset progress (the main menu's button) and a new game leave no backup that could bring
+// the old progress back.
+TEST_F(SaveFolderTest, AProgressResetRemovesTheBackup) {
+    SaveData::Instance = std::make_shared<SaveData>();
+    fillLiveRecord(*SaveData::Instance);
+    ASSERT_TRUE(Cobalt_SaveLoad::SaveProgress());
+    startUp();
+    const auto backup = savePath().parent_path() / "SavedGame.backup.json";
+    ASSERT_TRUE(std::filesystem::exists(backup));
+    const std::string good = readSave();
+    Cobalt_SaveLoad::DeleteProgress();
+    EXPECT_FALSE(std::filesystem::exists(backup));
+
+    std::ofstream(backup) << good; // a backup without its save file is not a save
+    startUp();
+    EXPECT_EQ(SaveData::Instance->Coins, 0);
+    EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
 // ---- missing record, failing writes, deleting ----------------------------------------------
 
 TEST_F(SaveFolderTest, WithoutALiveRecordNothingIsWrittenAndAnErrorIsLogged) {

@@ -49,6 +49,12 @@ TEST_F(EndlessRun, AfterTheClockTheCarBrakesToAStopAndOnlyThenThePanelSaysTheTim
     seconds(0.5);
     EXPECT_LT(gc->playerRb->velocity().z, rolling) << "it brakes";
     EXPECT_FALSE(failedPanel->activeSelf());
+    eng::GameObject* token = eng::GameObject::create("FlyingToken");
+    token->setTag("Flying");
+    token->addComponent<eng::SphereCollider>()->setIsTrigger(true);
+    token->transform().setPosition(gc->player->transform().position() + glm::vec3(0.0f, 0.0f, 2.0f));
+    frames(3);
+    EXPECT_FALSE(gc->_isFly) << "a Flying token on the way to the stop lifts nothing";
     seconds(4.0); // 40 m/s at the default 40 km/h a second: 3.6 s
     EXPECT_FLOAT_EQ(gc->playerRb->velocity().z, 0.0f) << "to a stop, and never backwards";
     ASSERT_TRUE(failedPanel->activeSelf());

@@ -175,7 +175,7 @@ protected:
         s->enemiesParent = eng::Ref<eng::GameObject>(parent);
         s->enemyObj = {eng::Prefab("prefabs/EnemyShipRaider"), eng::Prefab("prefabs/EnemyShipInterceptor")};
         for (int i = 0; i < pointCount; ++i) {
-            eng::GameObject* p = eng::GameObject::create("P" + std::to_string(i));
+            eng::GameObject* p = eng::GameObject::create('P' + std::to_string(i));
             p->transform().setPosition({200.0f + 10.0f * static_cast<float>(i), 50.0f, 200.0f});
             s->points.emplace_back(p);
         }

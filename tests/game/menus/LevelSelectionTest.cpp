@@ -85,7 +85,10 @@ TEST_F(LevelSelectionTest, TheLevelListFollowsTheCounterThePlayableLimitAndTheCo
         const char* expected;
     } cases[] = {
         {"car counter 3 of 20 playable: 1-3 play, 4 on video", 20, 3, false, "PPPV----------------"},
-        {"6 playable and counter 8: 7 and 8 locked, 9 on video", 6, 8, false, "PPPPPP--V-----------"},
+        {"6 playable, counter 5: 6 on video", 6, 5, false, "PPPPPV--------------"},
+        {"6 playable, counter 7 once the sixth is won: nothing past 6 on video", 6, 7, false, "PPPPPP--------------"},
+        {"6 playable and counter 8: 7 and 8 locked, no video for a level that cannot be played", 6, 8, false, "PPPPPP--------------"},
+        {"6 playable, counter 19 complete: the last button stays locked", 6, 19, true, "PPPPPP--------------"},
         {"counter 20 not complete: no video badge at all", 20, 20, false, "PPPPPPPPPPPPPPPPPPPP"},
         {"counter 19 complete: the last level plays", 20, 19, true, "PPPPPPPPPPPPPPPPPPPP"},
         {"counter 1: only the first level and the second on video", 6, 1, false, "PV------------------"},

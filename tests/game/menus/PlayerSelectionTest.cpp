@@ -54,7 +54,7 @@ protected:
         screen->UnlockPlayerBtn = widget("UnlockVideo", false);
         screen->NoVideoPanel = widget("NoVideo", false);
         screen->TotalVideoCount = 3;
-        for (int j = 0; j < 3; ++j) screen->palletUI_Data.push_back({"c" + std::to_string(j), widget(("Lock" + std::to_string(j)).c_str())});
+        for (int j = 0; j < 3; ++j) screen->palletUI_Data.push_back({'c' + std::to_string(j), widget(("Lock" + std::to_string(j)).c_str())});
         const int prices[] = {0, 0, 2500, 6000};
         for (size_t n = 0; n < names.size(); ++n) {
             auto* robot = eng::GameObject::create("Robot" + std::to_string(n));

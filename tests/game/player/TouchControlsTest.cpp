@@ -2,13 +2,19 @@
 // the runner's script) drives them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Project.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/SaveFolderFixture.h"
 #include "game/player/JoystickMove.h"
 #include "game/player/VirtualButton.h"
 #include "game/player/VirtualInput.h"
@@ -186,6 +192,52 @@ TEST_F(TouchControls, HoldButtonsFeedTheInputLayerUnderTheirName) {
     frame();
     EXPECT_TRUE(eng::Input::getButtonUp("Jump"));
     EXPECT_FALSE(eng::Input::getButton("Sprint"));
+}
+
+// Every stick of the shipped scenes, shown alone on its canvas, takes a finger pressed
+// anywhere on its ring and drags: the knob's picture is no touch target, so a stick whose ring
+// kept the press (it has no handler of its own) would never move a form.
+class ShippedSticks : public SaveFolderTest {};
+
+TEST_F(ShippedSticks, AFingerOnTheRingOfEveryStickDragsIt) {
+    eng::Project::load();
+    for (const char* scene : {"GamePlayDolphin", "GameplaySpaceship", "GameplaySpaceshipCutscene"}) {
+        eng::World world;
+        eng::Input::reset();
+        ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+        eng::UiSystem& ui = eng::UiSystem::get();
+        ui.setScreenSize({1280.0f, 720.0f});
+        const std::vector<JoystickMove*> sticks = eng::GameObject::findObjectsOfType<JoystickMove>(true);
+        ASSERT_FALSE(sticks.empty()) << scene;
+        for (JoystickMove* stick : sticks) {
+            eng::GameObject& knob = stick->gameObject();
+            SCOPED_TRACE(std::string(scene) + ": " + knob.path());
+            // Only the stick's own line of objects stays on: every sibling along the way off
+            // (the briefing, the other forms' panels, the other canvases).
+            std::vector<eng::GameObject*> line;
+            for (eng::Transform* t = &knob.transform(); t; t = t->parent()) line.push_back(&t->gameObject());
+            for (eng::GameObject* o : line) {
+                eng::Transform* parent = o->transform().parent();
+                const std::vector<eng::GameObject*> siblings = parent ? parent->children() : std::vector<eng::GameObject*>{};
+                for (eng::GameObject* sibling : siblings)
+                    if (sibling != o) sibling->setActive(false);
+                o->setActive(true);
+            }
+            for (eng::Canvas* c : eng::GameObject::findObjectsOfType<eng::Canvas>())
+                if (!c->transform().parent() && &c->gameObject() != line.back()) c->gameObject().setActive(false);
+            world.step(1.0f / 60.0f);
+            ui.computeScreenRects();
+            const eng::ScreenRect ring = knob.transform().parent()->gameObject().getComponent<eng::RectTransform>()->screenRect();
+            // Near the ring's rim, well outside the knob's picture.
+            const glm::vec2 press(ring.x + ring.w * 0.5f, ring.y + ring.h * 0.12f);
+            EXPECT_EQ(ui.handlerAt(press), &knob);
+            ui.pointerDown(1, press);
+            ui.pointerMove(1, press + glm::vec2(0.0f, -60.0f));
+            EXPECT_GT(stick->V(), 0.0f) << "dragged up";
+            ui.pointerUp(1, press + glm::vec2(0.0f, -60.0f));
+            EXPECT_EQ(stick->V(), 0.0f);
+        }
+    }
 }
 
 } // namespace

@@ -107,7 +107,7 @@ protected:
         a->sound = source;
         a->letterPause = 0.5f;
         a->letterSound = "whoosh"; // longer than a letter's pause: it sounds all through a ticking line
-        for (int i = 1; i <= 8; ++i) a->WarModeInstruction.push_back("L" + std::to_string(i) + " go");
+        for (int i = 1; i <= 8; ++i) a->WarModeInstruction.push_back('L' + std::to_string(i) + " go");
         for (int i = 1; i <= 6; ++i) a->AudioVoices.push_back(i % 2 ? "jump" : "coin");
         return a;
     }
