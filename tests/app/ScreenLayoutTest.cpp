@@ -127,6 +127,9 @@ struct ShownTogether {
 constexpr ShownTogether kShownTogether[] = {
     {"PlayerSelection", "Canvas/ColorBuy", "Canvas/NotEnoughCoinsColor"}, // too few coins for the colour
     {"PlayerSelection", "Canvas/ColorBuy", "Canvas/NoVideo"},             // no video for the colour
+    // A touch on a form that needs a video, over the robot's controls.
+    {"GamePlayDolphin", "Canvas/Controls/RobotPanel/RobotControls", "Canvas/Toasts/NoVideo"},
+    {"GamePlayDolphin", "Canvas/Controls/RobotPanel/RobotControls", "Canvas/Toasts/Unlocked"},
 };
 
 struct Checked {
@@ -150,9 +153,11 @@ public:
     // every object hidden at load shown alone.
     std::vector<ShownState> states(glm::vec2 screen) {
         std::vector<ShownState> list{loaded()};
-        if (ShownState play = played(screen); !play.name.empty()) list.push_back(std::move(play));
+        ShownState play = played(screen);
+        const eng::UiSystem::ShownFn inPlay = play.shown;
+        if (!play.name.empty()) list.push_back(std::move(play));
         collectHidden(canvas_.gameObject(), list);
-        addShownTogether(list);
+        addShownTogether(list, inPlay);
         return list;
     }
 
@@ -361,8 +366,8 @@ private:
     }
 
     // The dialogs and notices of kShownTogether that lie on this canvas, each pair shown over
-    // the canvas as loaded.
-    void addShownTogether(std::vector<ShownState>& list) {
+    // the canvas as play shows it.
+    void addShownTogether(std::vector<ShownState>& list, const eng::UiSystem::ShownFn& inPlay) {
         for (const ShownTogether& t : kShownTogether) {
             if (scene_ != t.scene) continue;
             const eng::GameObject* panel = eng::GameObject::findByPath(t.panel, true);
@@ -372,10 +377,11 @@ private:
                 continue;
             }
             if (!isAncestor(&canvas_.gameObject(), panel) || !isAncestor(&canvas_.gameObject(), notice)) continue;
-            list.push_back({"with " + std::string(t.panel) + " and " + t.notice + " shown", [panel, notice](const eng::GameObject& o) {
+            // Over the screen as play shows it (a briefing that covers the level at load closed).
+            list.push_back({"with " + std::string(t.panel) + " and " + t.notice + " shown", [panel, notice, inPlay](const eng::GameObject& o) {
                                 for (const eng::GameObject* root : {panel, notice})
                                     if (&o == root || isAncestor(&o, root)) return true;
-                                return o.activeSelf();
+                                return inPlay(o);
                             }, {notice}});
         }
     }

@@ -132,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TimeOutPanel,
                                            PanelButton{"MainMenuGoesHome", "Canvas/Panels/LevelFailed/Card/Menu", "MainMenu"}),
                          [](const ::testing::TestParamInfo<PanelButton>& i) { return std::string(i.param.name); });
 
+TEST_F(EndlessRoad, ThePauseKeyPausesTheRunAndResumesIt) {
+    // The script finds the pause panel up after the first Esc and gone after the second.
+    EXPECT_EQ(play("endless_pause_by_key", 2.3).dump["timeScale"], 0.0) << "paused";
+    Drive r = play("endless_pause_by_key", 3.5);
+    EXPECT_EQ(r.dump["timeScale"], 1.0) << "and running again";
+}
+
 TEST_F(EndlessRoad, AnEmptyTankEndsTheRunWithPetrolFinish) {
     // Each frame burns the same fuel whatever its length: short frames empty the tank within
     // the run's first clock time, before the first fuel station is reached in the right lane.

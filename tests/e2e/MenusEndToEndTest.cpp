@@ -82,6 +82,13 @@ protected:
         return r;
     }
 
+    // A player with no coins, online, where every video asked for is there.
+    Road playWithEveryVideo(const std::string& script) {
+        prepare(0);
+        const fs::path content = contentWithFullFill();
+        return play(script, "--content-dir " + content.string());
+    }
+
     static const json* component(const Road& r, const std::string& path, const std::string& type) {
         for (const auto& o : r.dump["objects"])
             if (o["path"] == path)
@@ -159,9 +166,7 @@ bool machineOnline() { return eng::Reachability::machine() != eng::NetworkReacha
 
 TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCoinsOfAnOffer) {
     if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";
-    prepare(0);
-    const fs::path content = contentWithFullFill();
-    Road r = play("menus_car_card_by_video", "--content-dir " + content.string());
+    Road r = playWithEveryVideo("menus_car_card_by_video");
     EXPECT_EQ(r.dump["scene"], "GamePlayDolphin");
     EXPECT_EQ(r.dump["session"]["GameManager"]["TransformMode"], 4) << "car level 1 plays in the car";
     EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 1);
@@ -172,6 +177,14 @@ TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCo
     const int prize = r.save["Coins"].get<int>() - 1000;
     EXPECT_TRUE(prize == 100 || prize == 200 || prize == 300 || prize == 500 || prize == 700 || prize == 900 || prize == 1000)
         << "coins " << r.save["Coins"];
+}
+
+TEST_F(MenusEndToEnd, TheFirstOfTheSecondRobotsVideosThanksThePlayerAndUnlocksNothingYet) {
+    if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";
+    // The script reads the panel after the first video: a thank-you, not an unlock.
+    Road r = playWithEveryVideo("menus_second_robot_first_video");
+    EXPECT_EQ(r.dump["scene"], "PlayerSelection");
+    EXPECT_TRUE(r.save["Players"][1]["Lock"].get<bool>()) << "one video of three unlocks nothing";
 }
 
 TEST_F(MenusEndToEnd, AFirstStartGoesFromConsentToTheCareerCardAndTheNewPlayersCutscene) {

@@ -391,6 +391,7 @@ def hud():
     ]
     pause = next(k for k in kids if k["name"] == "Pause")
     pause["components"][0]["pivot"] = [1, 1]  # the pause button hangs from the corner
+    shortcut(pause, "Pause")  # Esc or start, as in the levels
     return safe_layer("HUD", kids)
 
 
@@ -400,11 +401,17 @@ def lane_button(name, input_name, anchor, pos, arrow):
                children=[obj("Arrow", components=[rect(stretch=True, size=(-80, -80)), image("#ffffff", arrow, raycast=False)])])
 
 
+def shortcut(b, input_name):
+    """The button, pressed also by a key or pad button of the input layer while a finger could reach it."""
+    b["components"].append({"type": "ButtonShortcut", "input": input_name})
+    return b
+
+
 def panels():
     kids = [
         settings.pause_card(
-            button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 160),
-                   clicks=[call(GC, CTRL, "ResumeGame"), show(PANELS + "PauseMenu", False)]),
+            shortcut(button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 160),
+                            clicks=[call(GC, CTRL, "ResumeGame"), show(PANELS + "PauseMenu", False)]), "Pause"),
             [button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, 20), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
              settings.open_button(PANELS + "Settings"),
              button("Menu", "MAIN MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46)]),

@@ -51,10 +51,10 @@ def toast(name, message, colour=SECONDARY, pos=(0, 200), width=1100):
                children=[label("Text", message, 46, True, stretch=True)])
 
 
-def reward_panel(name="RewardedPanel", message="UNLOCKED!"):
+def reward_panel(name="RewardedPanel", message="UNLOCKED!", body="Thanks for watching. Enjoy your reward!"):
     """Shown when a rewarded video has paid out; the player closes it."""
     return card(name, message, (900, 460), [
-        label("Body", "Thanks for watching. Enjoy your reward!", 42, False, (0.5, 0.5), (800, 120), (0, 40)),
+        label("Body", body, 42, False, (0.5, 0.5), (800, 120), (0, 40)),
         button("Ok", "OK", PRIMARY, (0.5, 0), (360, 130), (0, 110), clicks=[show("Canvas/" + name, False)])])
 
 
@@ -83,14 +83,15 @@ def _left(o):
 
 # --- player selection -------------------------------------------------------------------------
 
+SECOND_ROBOT_VIDEOS = 3
 # name shown, info while locked, speed, handling, acceleration, locked, bought with coins, price
 ROBOTS = [
     ("Balanced and quick to learn.", 70, 65, 60, False, False, 0),
-    ("Watch videos to unlock this brawler.", 55, 50, 80, True, True, 4000),
+    # Its video button shows only while a video is to hand; the coins always work.
+    ("Watch %d videos or buy the brawler to unlock it." % SECOND_ROBOT_VIDEOS, 55, 50, 80, True, True, 4000),
     ("Buy the scout to unlock it.", 90, 80, 70, True, True, 2500),
     ("Buy the heavy to unlock it.", 45, 60, 95, True, True, 6000),
 ]
-SECOND_ROBOT_VIDEOS = 3
 # A notice's place right of the colour dialog (which is 660 wide at the safe area's left edge),
 # clear of its buttons, of the arrows over the stage and (nearly) of the coins.
 BESIDE_COLOUR_DIALOG = (290, 190)
@@ -185,7 +186,8 @@ def player_selection():
         # The colour dialog stays up under these two: they show beside it, over the stage.
         toast("NotEnoughCoinsColor", "NOT ENOUGH COINS FOR THIS COLOUR", DANGER, BESIDE_COLOUR_DIALOG, 960),
         toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED, BESIDE_COLOUR_DIALOG, 960),
-        reward_panel(),
+        # After each video: the second robot takes several, and its own notice tells the unlock.
+        reward_panel("RewardedPanel", "THANK YOU!", "Thanks for watching."),
         loading_overlay([("Tip", "Tip: every robot can wear any colour you unlock.", True)]),
     ]
     selection = {
@@ -387,7 +389,7 @@ def coin_store():
                                     "VideoCountText": [S + "Card/Pack%d/Count" % p for p in range(3)],
                                     "TotalVideos": [v for _, v in packs], "PackPrice": [c for c, _ in packs],
                                     "NoVideoPanel": "Canvas/NoVideo", "Congratulation": "Canvas/CoinsAdded",
-                                    "CoinPopPosition": S + "Card/CoinPop", "RewardedPanel": "Canvas/RewardedPanel", "_quantity": 12},
+                                    "CoinPopPosition": S + "Card/CoinPop", "RewardedPanel": "Canvas/ThanksPanel", "_quantity": 12},
                                    {"type": "CoinsCounter", "rate": 0.02, "coinsSource": S + "Card", "rewradMoneyText": [S + "Card/Balance/Amount"]},
                                    {"type": "AudioSource", "playOnAwake": False}],
                children=[label("Title", "FREE COINS", 64, True, (0.5, 1), (800, 100), (0, -60)),
@@ -408,7 +410,7 @@ def offer_wall():
     O = LS + "Modes/Offer"
     return obj("Offer", components=[rect((1, 0), (1, 0), (560, 150), (-58, 30)),
                                     {"type": "CoinsRewardOfferwall", "OfferWallDialog": O + "/Dialog", "watchAdButton": O + "/Dialog/Watch",
-                                     "RewardedPanel": "Canvas/RewardedPanel", "coinsToGive": 1000, "showOneTime": True}],
+                                     "RewardedPanel": "Canvas/ThanksPanel", "coinsToGive": 1000, "showOneTime": True}],
                children=[obj("Dialog", components=[rect(stretch=True), image(CARD_BG, "Rounded")], children=[
                    obj("Icon", components=[rect((0, 0.5), (0, 0.5), (80, 80), (20, 0)), image(GOLD, "Circle", raycast=False)]),
                    _left(label("Text", "+1000 COINS", 34, True, (0, 0.5), (250, 70), (115, 0), "MiddleLeft")),
@@ -449,6 +451,8 @@ def level_selection():
         toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED),
         toast("SceneMissing", "", DANGER, (0, -300), 1400),
         reward_panel(),
+        # The coin store's videos (one of several for a pack) and the coin offer unlock nothing.
+        reward_panel("ThanksPanel", "THANK YOU!", "Thanks for watching."),
         loading_overlay([("WarTips", "Tip: shoot from a distance, punch up close.", False),
                          ("CareerTips", "Tip: every level you win opens the next one.", False),
                          ("Tip", "Tip: transform to reach places the robot cannot.", True)]),

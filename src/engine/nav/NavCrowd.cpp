@@ -236,26 +236,25 @@ int NavCrowd::cellRow(float z) const { return cellIn(z - gridOrigin_.y, cellSize
 // range are gathered without a branch, a row of cells at a time, and only they are ranked.
 void NavCrowd::findNeighbours(int slot) {
     Slot& s = slots_[static_cast<size_t>(slot)];
-    s.neighbourCount = 0;
     constexpr int kBatch = 64;
     float batchDist2[kBatch];
     int batchSlot[kBatch];
     int batched = 0;
+    // The nearest so far, kept here rather than in the slot so that they stay in registers.
+    float nearest[kNeighbours];
+    int who[kNeighbours];
+    int count = 0;
     auto rank = [&] {
         for (int c = 0; c < batched; ++c) {
             const float d2 = batchDist2[c];
-            int n = s.neighbourCount;
-            if (n == kNeighbours && d2 >= s.neighbourDist2[n - 1]) continue;
-            int at = n;
-            while (at > 0 && d2 < s.neighbourDist2[at - 1]) --at;
-            if (n == kNeighbours) --n;
-            for (int m = n; m > at; --m) {
-                s.neighbour[m] = s.neighbour[m - 1];
-                s.neighbourDist2[m] = s.neighbourDist2[m - 1];
+            if (count == kNeighbours && !(d2 < nearest[kNeighbours - 1])) continue;
+            int at = count < kNeighbours ? count++ : kNeighbours - 1; // full: the farthest goes
+            for (; at > 0 && d2 < nearest[at - 1]; --at) {
+                nearest[at] = nearest[at - 1];
+                who[at] = who[at - 1];
             }
-            s.neighbour[at] = batchSlot[c];
-            s.neighbourDist2[at] = d2;
-            s.neighbourCount = std::min(s.neighbourCount + 1, kNeighbours);
+            nearest[at] = d2;
+            who[at] = batchSlot[c];
         }
         batched = 0;
     };
@@ -276,6 +275,9 @@ void NavCrowd::findNeighbours(int slot) {
         }
     }
     rank();
+    s.neighbourCount = count;
+    std::copy(who, who + count, s.neighbour);
+    std::copy(nearest, nearest + count, s.neighbourDist2);
 }
 
 bool NavCrowd::meetsTheGathering(const Slot& s, const NavMeshAgent& a) const {

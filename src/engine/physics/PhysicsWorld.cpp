@@ -63,8 +63,16 @@ bool sameDims(const ColliderGeometry& a, const ColliderGeometry& b) {
     return false;
 }
 
+// Whether a collider's pose inside its body is still the one the body was built with. The pose
+// is worked out from two world poses, so it carries their rounding: at 60 m from the origin a
+// float is good to a few micrometres, and the dot of two unit quaternions a few parts in ten
+// million off one even for one rotation. Tighter limits than these took every turning
+// walker's rounding for a move of its collider and rebuilt its body (and with it its place in
+// the broadphase) a few times a second.
 bool samePose(const btTransform& a, const btTransform& b) {
-    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f && std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+    constexpr float kNear = 1e-5f;      // 10 micrometres
+    constexpr float kSameTurn = 1e-6f;  // 1 - |dot|: about a sixth of a degree
+    return (a.getOrigin() - b.getOrigin()).length2() < kNear * kNear && std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < kSameTurn;
 }
 
 std::unique_ptr<btCollisionShape> makeShape(const ColliderGeometry& g) {
@@ -917,19 +925,23 @@ void PhysicsWorld::sync() {
     }
     // The lists are taken whole: whatever this sync marks dirty again waits for the next one,
     // as a pending rebuild always has. Gaps are entries that left.
-    auto take = [](auto& list, auto& work) {
+    auto take = [](auto& list, auto& work, auto goesIn) {
         work.clear();
         work.swap(list);
         work.erase(std::remove(work.begin(), work.end(), nullptr), work.end());
         for (auto* e : work) e->dirtyAt = kClean;
-        // In the order of the entries, as a walk over all of them goes: rebuilds add bodies
-        // to Bullet in this order, and the solver's results depend on it.
-        std::sort(work.begin(), work.end(), [](const auto* x, const auto* y) { return x->index < y->index; });
+        // What goes into Bullet goes in the order of the entries, as a walk over all of them
+        // would: that order numbers Bullet's objects (the solver's order follows the numbers)
+        // and lays out a body's compound. A sync that only moves things (a crowd walking, most
+        // frames) takes them as they moved: the order of moves reaches only the order Bullet
+        // finds pairs in, which decides nothing, and a crowd's entries lie all over memory.
+        if (std::any_of(work.begin(), work.end(), goesIn))
+            std::sort(work.begin(), work.end(), [](const auto* x, const auto* y) { return x->index < y->index; });
     };
     // Colliders first (they may ask their bodies to rebuild), then the rebuilds and teleports.
-    take(dirtyColliders_, syncingColliders_);
+    take(dirtyColliders_, syncingColliders_, [](const ColliderEntry* e) { return e->needsHome || e->transform->lineage() != e->lineage; });
     for (ColliderEntry* e : syncingColliders_) syncCollider(*e);
-    take(dirtyBodies_, syncingBodies_);
+    take(dirtyBodies_, syncingBodies_, [](const BodyEntry* b) { return b->rebuild; });
     for (BodyEntry* b : syncingBodies_)
         if (b->rebuild) rebuildBody(*b);
     for (BodyEntry* b : syncingBodies_) syncBody(*b);
@@ -940,12 +952,14 @@ void PhysicsWorld::sync() {
 // A level's load puts hundreds of objects into Bullet's tree one at a time, each where it fits
 // best at that moment: the tree that comes out is deep and lopsided, and every pair search and
 // query walks it until Bullet's slow tidying, a few leaves a step, has set it right. After a
-// sync that put many objects in, both of Bullet's trees are built again from the top.
+// sync that put many objects in, and at least as many as were there before (a load, not a
+// volley of bullets into a full level: a rebuild of a thousand leaves costs milliseconds),
+// both of Bullet's trees are built again from the top.
 void PhysicsWorld::balanceAfterBulkInsert() {
     constexpr size_t kBulk = 64;
     const size_t inserted = insertedThisSync_;
     insertedThisSync_ = 0;
-    if (inserted < kBulk) return;
+    if (inserted < kBulk || inserted * 2 < static_cast<size_t>(world_->getNumCollisionObjects())) return;
     if (auto* tree = dynamic_cast<btDbvtBroadphase*>(broadphase_.get())) tree->optimize();
 }
 

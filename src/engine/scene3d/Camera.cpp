@@ -79,9 +79,9 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
     // Shots are framed for a landscape screen. On one narrower than 4:3 (a phone held upright)
     // the field of view widens until the view is as wide as at 4:3, so what is framed beside
     // the centre (the robot on its turntable, enemies to the side) stays in the picture; the
-    // extra height shows more sky and ground.
+    // extra height shows more sky and ground. A corner view (the minimap) keeps its own.
     constexpr float kNarrowestAspect = 4.0f / 3.0f;
-    if (aspect < kNarrowestAspect)
+    if (aspect < kNarrowestAspect && coversScreen())
         fov = std::min(2.0f * std::atan(std::tan(fov * 0.5f) * kNarrowestAspect / aspect), glm::radians(179.0f));
     return glm::perspective(fov, aspect, n, f);
 }

@@ -386,7 +386,9 @@ void Handler::arriveAs(const eng::Ref<eng::GameObject>& effect, float up, const 
     setActive(PlayerRobotcamera, false);
     setActive(camera, true);
     setActive(control, true);
-    if (GameManager::Instance().TransformMode == ModeType::WarMode) setActive(back, true);
+    // In the tutorial the way back shows when its lesson asks for it: taken in the middle of the
+    // drone's lessons, it ran the water lesson over the drone's unfinished one.
+    if (GameManager::Instance().TransformMode == ModeType::WarMode && !isTutorialRunning()) setActive(back, true);
     setTarget(form);
 }
 

@@ -3,12 +3,14 @@
 // rebuilt tree or a wider box must not make a pile of crates settle differently or the
 // contacts come in another order.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include "engine/physics/PhysicsFixture.h"
+#include "engine/core/Mathf.h"
 #include "engine/physics/PhysicsWorld.h"
 
 using namespace eng;
@@ -168,4 +170,30 @@ TEST(PhysicsBroadphase, AColliderWalkedEveryFrameIsPutBackInTheTreeEveryFewMoves
     }
     EXPECT_EQ(log->count("collisionEnter"), 1);
     EXPECT_GT(crate->transform().position().x, 5.95f) << "the walker shoved the crate";
+}
+
+// A walker turns as it goes, far from the origin: its collider's pose inside its body, worked
+// out from two world poses, carries their rounding, and that is no reason to build the body
+// again (a new proxy in the broadphase, a new search for its pairs).
+TEST(PhysicsBroadphase, AKinematicWalkerThatTurnsAsItGoesKeepsItsBody) {
+    World w;
+    GameObject* walker = GameObject::create("Walker");
+    walker->transform().setPosition({60, 0, -45});
+    walker->addComponent<CapsuleCollider>()->setCenter({0, 1, 0}); // its feet on the ground
+    Rigidbody* rb = walker->addComponent<Rigidbody>();
+    rb->setIsKinematic(true);
+    auto& pw = detail::PhysicsWorld::of();
+    pw.sync();
+    ASSERT_NE(detail::PhysicsWorld::bulletBody(*rb), nullptr);
+    const int proxy = detail::PhysicsWorld::bulletBody(*rb)->getBroadphaseHandle()->m_uniqueId;
+    // Faced along its way each frame, as an agent's steering does.
+    glm::vec3 at{60, 0, -45};
+    for (int i = 1; i <= 2000; ++i) {
+        const float heading = 2.0f * std::sin(0.37f * static_cast<float>(i)) + 0.001f * static_cast<float>(i);
+        const glm::vec3 way{std::sin(heading), 0, std::cos(heading)};
+        at += 0.06f * way;
+        walker->transform().setPositionAndRotation(at, math::lookRotation(way));
+        w.step(0.02f);
+    }
+    EXPECT_EQ(detail::PhysicsWorld::bulletBody(*rb)->getBroadphaseHandle()->m_uniqueId, proxy);
 }

@@ -113,6 +113,9 @@ TEST(RenderCameraTest, AScreenNarrowerThan4By3SeesAsFarToTheSidesAsA4By3One) {
             EXPECT_GT(cam->worldToScreenPoint(top, c.screen).y, 0.0f) << c.what << ": the view grows taller";
         }
     }
+    // A corner view (the square minimap) keeps its field of view: its range is set by it.
+    cam->viewportRect = {0.7f, 0.6f, 0.2f, 0.3f};
+    EXPECT_NEAR(cam->projectionMatrix(1.0f)[1][1], 1.0f / tanHalf, 1e-4f);
 }
 
 TEST(RenderEnvironmentTest, TheSceneSectionSetsFogAndSkyAndAPlainSceneResetsThem) {
