@@ -372,10 +372,10 @@ glm::quat Animator::getIKRotation(AvatarIKGoal goal) const { return ik_[goalInde
 
 void Animator::refreshIKReceivers() {
     const auto& all = gameObject().components();
-    const ObjectId last = all.empty() ? ObjectId{} : all.back()->id();
-    if (all.size() == ikSeenCount_ && last == ikSeenLast_) return;
+    const uint64_t losses = gameObject().lossesBelow();
+    if (all.size() == ikSeenCount_ && losses == ikSeenLosses_) return;
     ikSeenCount_ = all.size();
-    ikSeenLast_ = last;
+    ikSeenLosses_ = losses;
     ikReceivers_.clear();
     for (const auto& c : all)
         if (auto* r = dynamic_cast<AnimatorIKReceiver*>(c.get())) ikReceivers_.push_back({Ref<Component>(c.get()), r});

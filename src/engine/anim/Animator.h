@@ -128,8 +128,9 @@ private:
     };
     void poseHand(const Ref<GameObject>& bone, const IKGoalState& goal, HandRest& rest);
     // The receivers among this object's components, found again only when its components
-    // changed: a component that leaves is no longer resolved, and one that comes is added at the
-    // end of the list, so the count and the last component's id tell when to look again.
+    // changed: a component that leaves counts as a loss of the object (lossesBelow), and one
+    // that comes is added at the end of the list, so the count and the losses tell when to look
+    // again without touching any component.
     struct IKReceiverRef {
         Ref<Component> component;
         AnimatorIKReceiver* receiver;
@@ -137,7 +138,7 @@ private:
     void refreshIKReceivers();
     std::vector<IKReceiverRef> ikReceivers_;
     size_t ikSeenCount_ = 0;
-    ObjectId ikSeenLast_;
+    uint64_t ikSeenLosses_ = ~uint64_t{0};
     std::array<IKGoalState, 4> ik_{};
     std::array<HandRest, 2> handRest_{};
 

@@ -45,7 +45,26 @@ void StatePoses::start() {
         }
         parts_.push_back({&t->gameObject(), t->localRotation(), p.bone, {i}});
     }
+    keptLosses_ = ~uint64_t{0};
     started_ = true;
+}
+
+void StatePoses::keep() {
+    const Transform& figure = transform();
+    const auto below = [&](const GameObject* o) { return o && o->transform().isChildOf(figure); };
+    for (Part& part : parts_) {
+        GameObject* o = part.object.get();
+        part.kept = below(o) ? o : nullptr;
+    }
+    keptAnimatorId_ = animator.id();
+    keptAnimator_ = animator.get();
+    animatorKept_ = keptAnimator_ && below(&keptAnimator_->gameObject());
+    keptLosses_ = gameObject().lossesBelow();
+}
+
+Animator* StatePoses::liveAnimator() const {
+    const bool kept = animatorKept_ && animator.id() == keptAnimatorId_ && gameObject().lossesBelow() == keptLosses_;
+    return kept ? keptAnimator_ : animator.get();
 }
 
 void StatePoses::mapStates(const Animator& a) const {
@@ -60,7 +79,7 @@ void StatePoses::mapStates(const Animator& a) const {
 }
 
 void StatePoses::layersNow(std::vector<LayerNow>& now) const {
-    const Animator* a = animator.get();
+    const Animator* a = liveAnimator();
     const size_t layers = a && a->isActiveAndEnabled() ? static_cast<size_t>(a->layerCount()) : 0;
     now.resize(layers);
     if (layers == 0) return;
@@ -78,7 +97,7 @@ glm::vec3 StatePoses::offsetOf(size_t i, const std::vector<LayerNow>& now) const
         if (states[l] < 0 || states[l] != now[l].state) continue;
         glm::vec3 offset = p.rotation;
         if (p.swing != glm::vec3(0.0f)) {
-            const float scale = p.scaleBy.empty() ? 1.0f : animator->getFloat(p.scaleBy);
+            const float scale = p.scaleBy.empty() ? 1.0f : liveAnimator()->getFloat(p.scaleBy);
             offset += p.swing * scale * std::sin(2.0f * glm::pi<float>() * (p.cycles * now[l].time + p.phase));
         }
         return offset;
@@ -97,6 +116,7 @@ glm::vec3 StatePoses::targetOffset(std::string_view bone) const {
 
 void StatePoses::lateUpdate() {
     if (!started_) return;
+    if (gameObject().lossesBelow() != keptLosses_ || animator.id() != keptAnimatorId_) keep();
     // The animator's states are read once a frame, not once for every entry of every part,
     // into a list that keeps its room from frame to frame.
     layersNow(now_);
@@ -105,7 +125,7 @@ void StatePoses::lateUpdate() {
     // an object of its own somewhere in memory) are fetched all at once rather than one by one
     // when each is turned.
     for (Part& part : parts_) {
-        part.live = part.object.get();
+        part.live = part.kept ? part.kept : part.object.get();
         if (!part.live) continue;
         const auto* at = reinterpret_cast<const char*>(&part.live->transform());
         __builtin_prefetch(at);

@@ -48,6 +48,8 @@ private:
         std::vector<size_t> poses; // the entries that turn this part
         GameObject* live = nullptr; // this frame's object and turn, between the two passes
         glm::quat target{1, 0, 0, 0};
+        // The object as last looked up, while it lies at or below this figure (see keep()).
+        GameObject* kept = nullptr;
     };
     struct LayerNow {
         int state = -1;    // index in the layer
@@ -55,6 +57,17 @@ private:
     };
     // Each layer's current state; none without a running animator.
     void layersNow(std::vector<LayerNow>& now) const;
+    // The animator and the parts, each its own object somewhere among thousands: looking them
+    // up in the object registry every frame was a cache miss each. They are looked up again only
+    // when this figure lost something at or below it (GameObject::lossesBelow) or the animator
+    // field names another one; what does not lie at or below the figure, which could go without
+    // it noticing, is looked up every frame.
+    void keep();
+    Animator* liveAnimator() const;
+    uint64_t keptLosses_ = ~uint64_t{0};
+    ObjectId keptAnimatorId_;
+    Animator* keptAnimator_ = nullptr;
+    bool animatorKept_ = false;
     // What entry i adds to its part's turn now (zero unless its state plays).
     glm::vec3 offsetOf(size_t i, const std::vector<LayerNow>& now) const;
     std::vector<Part> parts_;

@@ -28,7 +28,7 @@ Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 
 bool Component::isActiveAndEnabled() const {
-    return owner_ && owner_->activeInHierarchy() && isEnabled() && !destroyRequested_;
+    return enabled_ && !destroyRequested_ && owner_ && owner_->activeInHierarchy();
 }
 
 void Component::invoke(std::string_view method, double delay) {

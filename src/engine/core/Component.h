@@ -32,9 +32,12 @@ public:
     Transform& transform() const;
     const std::string& name() const;
 
-    // Plain components are always enabled; behaviours can be switched.
-    virtual bool isEnabled() const { return true; }
+    // Plain components are always enabled; behaviours can be switched. Asked of every
+    // component every frame, so it is a flag, not a virtual call.
+    bool isEnabled() const { return enabled_; }
     bool isActiveAndEnabled() const;
+    // Destroyed at the end of this frame: the lookups no longer find it.
+    bool isDestroyRequested() const { return destroyRequested_; }
 
     template <class T>
     T* getComponent() const;
@@ -92,21 +95,19 @@ private:
     bool enabledCalled_ = false; // onEnable ran and onDisable has not yet
     bool started_ = false;
     bool destroyRequested_ = false;
+    bool enabled_ = true; // a Behaviour's switch
     size_t worldIndex_ = static_cast<size_t>(-1);
     size_t startIndex_ = static_cast<size_t>(-1);
     uint32_t hookIndex_[3] = {~0u, ~0u, ~0u}; // its slots in the world's lists of each frame hook
+    uint8_t frameHooks_ = 0xff;                 // TypeInfo::frameHooks of its class, once registered
 };
 
 class Behaviour : public Component {
     RS_COMPONENT(Behaviour, Component)
 public:
     static void reflect(Reflector<Behaviour>& r);
-    bool isEnabled() const override { return enabled_; }
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return isEnabled(); }
     void setEnabled(bool enabled);
-
-private:
-    bool enabled_ = true;
 };
 
 // Components that react to a pointer click (buttons). The runner's "click" action and the

@@ -56,6 +56,10 @@ void GameObject::refreshContactHooks() {
     for (const auto& c : components_) contactHooks_ |= contactHooksOf(*c);
 }
 
+void GameObject::noteLossUp() {
+    for (GameObject* o = this; o; o = o->transform_.parent_) ++o->lossesBelow_;
+}
+
 void GameObject::attach(Component* c) {
     c->owner_ = this;
     components_.emplace_back(c);

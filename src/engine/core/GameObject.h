@@ -39,6 +39,11 @@ public:
 
     Scene* scene() const { return scene_; }
     bool isDestroyRequested() const { return destroyRequested_; }
+    // Counts what this object lost at or below it: a component of it or of an object below it
+    // destroyed, an object below it destroyed or moved out from under it. A component that keeps
+    // pointers to things at or below its object (the parts of its figure) checks this one number
+    // each frame instead of looking each thing up again; while it reads the same, all are there.
+    uint64_t lossesBelow() const { return lossesBelow_; }
     // "A/B/C" from the scene root.
     std::string path() const;
 
@@ -126,6 +131,8 @@ private:
     friend class Behaviour;
 
     void attach(Component* c);
+    // This object and its ancestors lost something below them.
+    void noteLossUp();
     void refreshContactHooks(); // after a component left
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -147,6 +154,7 @@ private:
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
     uint8_t contactHooks_ = 0;
+    uint64_t lossesBelow_ = 0;
     Scene* scene_ = nullptr;
     size_t worldIndex_ = static_cast<size_t>(-1);
 };

@@ -116,10 +116,10 @@ struct TypeInfo {
     // objects where some component listens, without asking every component every step.
     static constexpr uint8_t kTriggerHooks = 1, kCollisionHooks = 2, kAllContactHooks = 3;
     uint8_t contactHooks = 0;
-    // The frame hooks of Component (update, lateUpdate, fixedUpdate) that the class overrides:
-    // the world calls each hook only on the components that have it, so a frame costs what the
-    // scene's scripts do, not what its renderers and colliders number.
-    static constexpr uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kAllFrameHooks = 7;
+    // The frame hooks of Component (update, lateUpdate, fixedUpdate, start) that the class
+    // overrides: the world calls each hook only on the components that have it, so a frame costs
+    // what the scene's scripts do, not what its renderers and colliders number.
+    static constexpr uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kStartHook = 8, kAllFrameHooks = 15;
     uint8_t frameHooks = kAllFrameHooks;
     const std::type_info* cppType = nullptr; // the class this was built for
 
@@ -640,6 +640,7 @@ constexpr uint8_t frameHooksOf() {
     if (!RS_HOOK_INHERITED(update, )) hooks |= TypeInfo::kUpdateHook;
     if (!RS_HOOK_INHERITED(lateUpdate, )) hooks |= TypeInfo::kLateUpdateHook;
     if (!RS_HOOK_INHERITED(fixedUpdate, )) hooks |= TypeInfo::kFixedUpdateHook;
+    if (!RS_HOOK_INHERITED(start, )) hooks |= TypeInfo::kStartHook;
     return hooks;
 }
 #undef RS_HOOK_INHERITED

@@ -83,6 +83,8 @@ glm::mat4 Transform::localToWorldMatrix() const {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                           glm::scale(glm::mat4(1.0f), localScale_);
         world_ = parent_ ? parent_->transform_.localToWorldMatrix() * local : local;
+        // The parent's matrix was just made, and its rotation with it.
+        worldRotation_ = parent_ ? glm::normalize(parent_->transform_.worldRotation_ * localRotation_) : localRotation_;
         worldDirty_ = false;
         if (parent_) parent_->transform_.childrenQuiet_ = false;
     }
@@ -95,7 +97,11 @@ glm::vec3 Transform::position() const {
     return glm::vec3(localToWorldMatrix()[3]);
 }
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->transform_.rotation() * localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    // A stale transform has a stale subtree (see worldDirty_): a fresh one's parent is fresh too,
+    // and what was made with the matrix is what the walk up would give.
+    if (!worldDirty_) return worldRotation_;
+    return glm::normalize(parent_->transform_.rotation() * localRotation_);
 }
 glm::vec3 Transform::lossyScale() const {
     return parent_ ? parent_->transform_.lossyScale() * localScale_ : localScale_;
@@ -157,6 +163,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     glm::vec3 ws = lossyScale();
     Scene* oldScene = owner_.scene_;
     if (parent_) {
+        parent_->noteLossUp();
         auto& sib = parent_->transform_.children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &owner_), sib.end());
     } else if (oldScene) {

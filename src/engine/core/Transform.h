@@ -140,6 +140,9 @@ private:
     // by a child whose matrix is computed or that comes to be watched.
     mutable bool childrenQuiet_ = false;
     mutable glm::mat4 world_{1.0f};
+    // The world rotation, made with the world matrix and good while it is: asking a posed part
+    // which way it faces need not walk up the whole figure each time.
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 template <class Fn>

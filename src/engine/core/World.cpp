@@ -88,6 +88,7 @@ void World::registerComponent(Component* c) {
     // override any hook.
     const TypeInfo& type = c->typeInfo();
     const uint8_t hooks = type.cppType && *type.cppType == typeid(*c) ? type.frameHooks : TypeInfo::kAllFrameHooks;
+    c->frameHooks_ = hooks;
     for (int h = 0; h < 3; ++h) {
         if (!(hooks & (1u << h))) continue;
         c->hookIndex_[h] = static_cast<uint32_t>(hooked_[h].size());
@@ -99,10 +100,14 @@ void World::unregisterComponent(Component* c) {
     if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) {
         components_[c->worldIndex_] = nullptr;
         componentsDirty_ = true;
+        firstHole_[0] = std::min(firstHole_[0], c->worldIndex_);
     }
     for (int h = 0; h < 3; ++h) {
         auto& list = hooked_[h];
-        if (c->hookIndex_[h] < list.size() && list[c->hookIndex_[h]] == c) list[c->hookIndex_[h]] = nullptr;
+        if (c->hookIndex_[h] < list.size() && list[c->hookIndex_[h]] == c) {
+            list[c->hookIndex_[h]] = nullptr;
+            firstHole_[h + 1] = std::min<size_t>(firstHole_[h + 1], c->hookIndex_[h]);
+        }
         c->hookIndex_[h] = ~0u;
     }
     size_t si = c->startIndex_;
@@ -213,6 +218,13 @@ void World::propagateActivation(GameObject* root) {
 }
 
 void World::queueStart(Component* c) {
+    // Starting a component without start or frame hooks calls nothing and gates nothing: it is
+    // started at once rather than waiting in the queue, where a disabled one (a robot's hit boxes
+    // until it strikes) would be looked at again every frame.
+    if (!(c->frameHooks_ & TypeInfo::kAllFrameHooks)) {
+        c->started_ = true;
+        return;
+    }
     c->startIndex_ = pendingStart_.size();
     pendingStart_.push_back(c);
 }
@@ -265,6 +277,7 @@ void World::destroyComponentNow(Component* c) {
     }
     if (c->awoken_) c->onDestroy();
     unregisterComponent(c);
+    o->noteLossUp();
     auto& list = o->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -297,6 +310,7 @@ void World::destroyNow(GameObject* root) {
         for (auto& c : o->components_)
             if (c->awoken_) c->onDestroy();
     if (root->transform_.parent_) {
+        root->transform_.parent_->noteLossUp();
         auto& sib = root->transform_.parent_->transform_.children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
     } else if (root->scene_) {
@@ -458,7 +472,8 @@ void World::callHooked(int hook, Fn&& call) {
         if (i + kAhead < n)
             if (const Component* next = list[i + kAhead]; next && next->owner_) __builtin_prefetch(&next->owner_->activeInHierarchy_);
         Component* c = list[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) call(*c);
+        // isActiveAndEnabled, read in place (a component in the list always has its object).
+        if (c && c->started_ && c->enabled_ && !c->destroyRequested_ && c->owner_->activeInHierarchy_) call(*c);
     }
 }
 
@@ -477,8 +492,8 @@ void World::runFixedSteps() {
 
 void World::compact() {
     if (!componentsDirty_) return;
-    size_t out = 0;
-    for (size_t i = 0; i < components_.size(); ++i) {
+    size_t out = std::min(firstHole_[0], components_.size());
+    for (size_t i = out; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (!c) continue;
         c->worldIndex_ = out;
@@ -487,14 +502,16 @@ void World::compact() {
     components_.resize(out);
     for (int h = 0; h < 3; ++h) {
         auto& list = hooked_[h];
-        size_t kept = 0;
-        for (Component* c : list) {
+        size_t kept = std::min(firstHole_[h + 1], list.size());
+        for (size_t i = kept; i < list.size(); ++i) {
+            Component* c = list[i];
             if (!c) continue;
             c->hookIndex_[h] = static_cast<uint32_t>(kept);
             list[kept++] = c;
         }
         list.resize(kept);
     }
+    for (size_t& hole : firstHole_) hole = kNoHole;
     componentsDirty_ = false;
 }
 

@@ -145,6 +145,11 @@ private:
     // TypeInfo::frameHooks), each list in the order of components_.
     std::vector<Component*> hooked_[3];
     bool componentsDirty_ = false;
+    // The first emptied slot of components_ and of each hooked_ list: compacting starts there.
+    // Everything before keeps its place, and what a frame destroys (bullets, effects) was made
+    // lately and lies near the end, so the long-lived components are not touched every frame.
+    static constexpr size_t kNoHole = static_cast<size_t>(-1);
+    size_t firstHole_[4] = {kNoHole, kNoHole, kNoHole, kNoHole};
     std::vector<Component*> pendingStart_;
     std::vector<Component*>* startBatch_ = nullptr;
     std::vector<Component*> startSpare_; // the last batch's list, kept for its room

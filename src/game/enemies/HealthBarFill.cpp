@@ -13,8 +13,17 @@ RS_REGISTER_COMPONENT(HealthBarFill)
 
 void HealthBarFill::reflect(eng::Reflector<HealthBarFill>& r) { r.field("width", &HealthBarFill::width); }
 
+const eng::Image* HealthBarFill::image() {
+    const uint64_t losses = gameObject().lossesBelow();
+    if (!image_ || imageLosses_ != losses || image_->isDestroyRequested()) {
+        image_ = getComponent<eng::Image>();
+        imageLosses_ = losses;
+    }
+    return image_;
+}
+
 void HealthBarFill::lateUpdate() {
-    const eng::Image* image = getComponent<eng::Image>();
+    const eng::Image* image = this->image();
     const float fill = image ? eng::math::clamp01(image->fillAmount) : 1.0f;
     eng::Transform& t = transform();
     if (fill != shown_) {

@@ -6,6 +6,10 @@
 // face the main camera.
 #include "engine/core/GameObject.h"
 
+namespace eng {
+class Image;
+}
+
 namespace game {
 
 class HealthBarFill : public eng::Behaviour {
@@ -18,6 +22,12 @@ public:
     void lateUpdate() override;
 
 private:
+    // The Image on this object as last looked up (the lookup walks every component of the
+    // object, each its own place in memory, and did so every frame for every bar): good while
+    // the object lost no component and the image is not on its way out.
+    const eng::Image* image();
+    const eng::Image* image_ = nullptr;
+    uint64_t imageLosses_ = 0;
     float shown_ = -1.0f; // the fill the box was last sized for
 };
 

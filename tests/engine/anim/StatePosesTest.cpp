@@ -2,6 +2,10 @@
 // swing that follows the cycle and a parameter, easing in and back to the rest pose.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/StatePoses.h"
@@ -134,6 +138,63 @@ TEST(StatePoses, EntriesFollowTheStatesOfEveryLayerAndAnotherController) {
     EXPECT_NEAR(glm::length(f.poses->targetOffset("LegR") - glm::vec3(-80, 0, 0)), 0.0f, 1e-4f);
     f.anim->play("Walk", 0);
     EXPECT_NEAR(glm::length(f.poses->targetOffset("LegR")), 0.0f, 1e-4f);
+}
+
+// The figure keeps its parts from frame to frame rather than looking each up every frame; a part
+// that is destroyed, alone or with its parent, or taken from under the figure and destroyed
+// there, must never be turned again (objects made right after it may take its memory), while the
+// other parts go on moving.
+TEST(StatePoses, APartThatIsDestroyedOrTakenAwayIsNeverTurnedAgain) {
+    struct Case {
+        const char* what;
+        // Loses one part of the figure; returns a part that stays.
+        std::function<GameObject*(Figure&, GameObject* hip, GameObject* knee)> lose;
+    };
+    const Case cases[] = {
+        {"the leg destroyed at the end of the frame", [](Figure& f, GameObject*, GameObject* knee) { f.world.destroy(f.leg); return knee; }},
+        {"the leg destroyed at once", [](Figure& f, GameObject*, GameObject* knee) { f.world.destroyImmediate(f.leg); return knee; }},
+        {"the leg taken from under the figure, then destroyed",
+         [](Figure& f, GameObject*, GameObject* knee) {
+             f.leg->transform().setParent(nullptr);
+             f.run(0.1f);
+             f.world.destroyImmediate(f.leg);
+             return knee;
+         }},
+        {"the knee destroyed with its hip", [](Figure& f, GameObject* hip, GameObject*) { f.world.destroyImmediate(hip); return f.leg; }},
+    };
+    for (const Case& c : cases) {
+        Figure f;
+        GameObject* hip = GameObject::create("Hip", f.root);
+        GameObject* knee = GameObject::create("Knee", hip);
+        StatePose bend;
+        bend.state = "Walk";
+        bend.bone = "Hip/Knee";
+        bend.swing = {0, 0, 40};
+        bend.scaleBy = "Forward";
+        f.poses->poses.push_back(bend);
+        f.anim->setFloat("Forward", 1.0f);
+        f.run(0.2f);
+        GameObject* stays = c.lose(f, hip, knee);
+        std::vector<GameObject*> decoys;
+        for (int i = 0; i < 8; ++i) decoys.push_back(GameObject::create("Decoy"));
+        const glm::quat before = stays->transform().localRotation();
+        f.run(0.2f);
+        EXPECT_GT(1.0f - std::abs(glm::dot(stays->transform().localRotation(), before)), 1e-6f) << c.what << ": the part that stays moves on";
+        for (GameObject* d : decoys)
+            EXPECT_EQ(d->transform().localRotation(), glm::quat(1, 0, 0, 0)) << c.what << ": nothing else is turned";
+    }
+}
+
+// The animator is kept too: destroyed, the figure's parts settle back to their rest pose.
+TEST(StatePoses, WithItsAnimatorDestroyedTheFigureSettlesBackToRest) {
+    Figure f;
+    f.anim->setTrigger("Kick");
+    f.run(0.3f);
+    ASSERT_LT(f.legPitch(), -70.0f);
+    f.world.destroy(f.anim);
+    f.run(1.0f);
+    EXPECT_NEAR(f.legPitch(), 0.0f, 0.5f);
+    EXPECT_NEAR(glm::length(f.poses->targetOffset("LegR")), 0.0f, 1e-6f);
 }
 
 } // namespace

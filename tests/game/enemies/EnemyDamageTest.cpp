@@ -3,6 +3,7 @@
 // maximum health taken at activation; and the attack states arming the robot's own hit box.
 #include "EnemyRig.h"
 #include "engine/kit/MinimapItem.h"
+#include "engine/ui/Image.h"
 #include "game/combat/DamageMessages.h"
 #include "game/enemies/HealthBarFill.h"
 
@@ -99,6 +100,26 @@ TEST_F(EnemyDamage, TheHealthBarFillSlidesToTheHealthLeftAndItsBoxFollows) {
     ASSERT_NE(box, nullptr);
     EXPECT_NEAR(b->FG->transform().localScale().x, box->width * 0.75f, 1e-4f);
     EXPECT_NEAR(b->FG->transform().localPosition().x, -box->width * 0.125f, 1e-4f) << "the fill shrinks toward its left end";
+}
+
+// The fill box keeps its Image from frame to frame: an image destroyed is let go (the box shows
+// a full bar, as without one), and one added later is followed.
+TEST_F(EnemyDamage, TheFillBoxFollowsTheImageTheFillHasNow) {
+    BaseBehaviour* b = still(1000.0f);
+    ASSERT_TRUE(b->FG);
+    eng::GameObject& fill = b->FG->gameObject();
+    const auto* box = fill.getComponent<HealthBarFill>();
+    ASSERT_NE(box, nullptr);
+    b->RecieveDamage(500.0f);
+    frames(20);
+    EXPECT_NEAR(fill.transform().localScale().x, box->width * 0.5f, 1e-4f);
+    eng::destroy(b->FG.get());
+    frames(2);
+    EXPECT_NEAR(fill.transform().localScale().x, box->width, 1e-4f) << "no image: a full bar";
+    auto* image = fill.addComponent<eng::Image>();
+    image->fillAmount = 0.25f;
+    frames(1);
+    EXPECT_NEAR(fill.transform().localScale().x, box->width * 0.25f, 1e-4f) << "the new image";
 }
 
 struct KillCase {
