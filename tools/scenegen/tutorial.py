@@ -102,7 +102,8 @@ def hint_panel(name, title, what, control, scale):
     if name in CARD_BOTTOM_LEFT:
         card_at = rect((0, 0), (0, 0), (980, 170), (60, 60))
     else:
-        card_at = rect((0.5, 1), None, (1040, 170), (0, -150))
+        # Narrow enough to stay clear of the minimap in the top right corner.
+        card_at = rect((0.5, 1), None, (880, 170), (0, -150))
     kids = [
         # The ring round the control, pulsing, and an arrow pointing at it from its left.
         obj("Ring", components=[rect(tuple(anchor), (0.5, 0.5), (ring, ring), (cx, cy)), image("#ffd34d", "Ring", raycast=False),
@@ -121,8 +122,8 @@ def hint_panel(name, title, what, control, scale):
         kids.append(label("Push", "PUSH UP", 40, True, tuple(anchor), (300, 70), (cx, cy + ring / 2 + 40), colour="#ffd34d"))
     # The card last, so that a ring reaching up to it never hides what it says.
     kids.append(obj("Card", components=[card_at, image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
-                    children=[label("Title", title, 50, True, (0.5, 1), (1000, 70), (0, -18), colour="#ffd34d"),
-                              label("Text", what, 36, False, (0.5, 0), (1000, 60), (0, 24))]))
+                    children=[label("Title", title, 50, True, (0.5, 1), (840, 70), (0, -18), colour="#ffd34d"),
+                              label("Text", what, 36, False, (0.5, 0), (840, 60), (0, 24))]))
     return obj(name, active=False, components=[rect(stretch=True)], children=kids)
 
 

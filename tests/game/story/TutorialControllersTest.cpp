@@ -358,17 +358,25 @@ TEST_F(Tutorial, AnUnknownRobotStoresTheFlagAndShowsLoadingButLoadsNothing) {
     EXPECT_EQ(scene(), "Story");
 }
 
+// The shipped tutorial scene, loaded as the story's hand-over loads it.
+class TutorialScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!eng::Project::loaded()) eng::Project::load();
+        GameManager::ResetForTests();
+        GameManager& gm = GameManager::Instance();
+        gm.CurrentMode = gm.TransformMode = ModeType::WarMode;
+        gm.CurrentLevel = 1;
+        ASSERT_TRUE(eng::SceneManager::loadSceneNow("GamePlayTutorial"));
+        world.step(1.0f / 60.0f);
+    }
+    void TearDown() override { GameManager::ResetForTests(); }
+    eng::World world;
+};
+
 // The tutorial is not a level: its HUD keeps the war level's score (points, kills, clock) out
 // of sight, and so the points each kill would pop up beside it.
-TEST(TutorialScene, AKillThereShowsNoScore) {
-    if (!eng::Project::loaded()) eng::Project::load();
-    GameManager::ResetForTests();
-    GameManager& gm = GameManager::Instance();
-    gm.CurrentMode = gm.TransformMode = ModeType::WarMode;
-    gm.CurrentLevel = 1;
-    eng::World world;
-    ASSERT_TRUE(eng::SceneManager::loadSceneNow("GamePlayTutorial"));
-    world.step(1.0f / 60.0f);
+TEST_F(TutorialScene, AKillThereShowsNoScore) {
     ASSERT_TRUE(Handler::Instance);
     Handler::Instance->Reward();             // a target car blown up
     Handler::Instance->levelCompleteCheck(); // a robot down
@@ -383,7 +391,32 @@ TEST(TutorialScene, AKillThereShowsNoScore) {
         }
     }
     EXPECT_GT(checked, 0) << "the handler showed its score widgets";
-    GameManager::ResetForTests();
+}
+
+// Each lesson's card at the top of the screen leaves the minimap in the corner clear, on a wide
+// phone, a 16:9 screen, a 4:3 tablet and a phone held upright.
+TEST_F(TutorialScene, NoLessonCardCoversTheMinimap) {
+    eng::GameObject* hints = eng::GameObject::findByPath("Canvas/Hints", true);
+    ASSERT_NE(hints, nullptr);
+    auto rectOf = [](const std::vector<eng::UiNode>& nodes, const eng::GameObject* o) {
+        for (const eng::UiNode& n : nodes)
+            if (n.object == o) return n.screen;
+        return eng::ScreenRect{};
+    };
+    const eng::GameObject* map = eng::GameObject::findByPath("Canvas/Map/MinimapFrame", true);
+    ASSERT_NE(map, nullptr);
+    for (const glm::vec2 screen : {glm::vec2(2400, 1080), glm::vec2(1280, 720), glm::vec2(1024, 768), glm::vec2(720, 1280)})
+        for (eng::GameObject* child : hints->transform().children()) {
+            eng::GameObject& panel = *child;
+            eng::GameObject* card = eng::GameObject::findByPath(panel.path() + "/Card", true);
+            ASSERT_NE(card, nullptr) << panel.path();
+            panel.setActive(true);
+            const std::vector<eng::UiNode>& nodes = eng::UiSystem::get().computeScreenRects(screen);
+            const eng::ScreenRect a = rectOf(nodes, card), b = rectOf(nodes, map);
+            panel.setActive(false);
+            const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            EXPECT_TRUE(apart) << panel.name() << " covers the minimap at " << screen.x << "x" << screen.y;
+        }
 }
 
 } // namespace
