@@ -3,10 +3,12 @@
 // per process, and the input as a file where a reader takes files.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -21,8 +23,13 @@ inline const std::filesystem::path& scratch() {
         // On a memory file system where there is one: the readers under test write their files
         // (and flush them) as they would on a phone, and that must not dominate the run.
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        auto d = base / ("roboshift-fuzz-" + std::to_string(::getpid()));
+        static const auto d = base / ("roboshift-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
+        // Every replay in every test run makes one: it goes when the process ends.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(d, ec);
+        });
         eng::DataFolder::setPath(d / "data");
         eng::DataFolder::setConfigPath(d / "config");
         eng::Log::setEcho(false);
