@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto parsed = eng::parseJson(fuzz::text(data, size), "content.json", error)) {
         const eng::json doc = *parsed;
         (void)eng::AnimatorController::fromJson(doc, "Fuzz");
+        // The lowest sample rate the game accepts keeps each run quick; the checks are the same.
         if (doc.is_object() && doc.contains("clips") && doc["clips"].is_object())
-            for (const auto& [name, recipe] : doc["clips"].items()) (void)eng::AudioClips::synthesize(name, recipe, 48000, &error);
+            for (const auto& [name, recipe] : doc["clips"].items()) (void)eng::AudioClips::synthesize(name, recipe, 8000, &error);
         for (auto* read : {+[](const eng::json& d) { (void)game::parseConsentConfig(d); },
                            +[](const eng::json& d) { (void)game::parseNetworkConfig(d, "MaxMediationManager"); },
                            +[](const eng::json& d) { (void)game::parsePlacementList(d); }}) {

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/JsonReader.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -80,6 +81,9 @@ void parse(const ojson& doc, AnimatorController& c) {
         if (auto d = p.find("default"); d != p.end()) {
             if (d->is_boolean()) ap.defaultBool = d->get<bool>();
             else if (d->is_number()) {
+                // Within an int's range, so that the int default is the number as written.
+                if (!(std::abs(d->get<double>()) <= 2147483647.0))
+                    throw Bad("parameter '" + ap.name + "': default must be from -2147483647 to 2147483647");
                 ap.defaultFloat = d->get<float>();
                 ap.defaultInt = static_cast<int>(d->get<double>());
                 ap.defaultBool = ap.defaultFloat != 0.0f;
@@ -105,7 +109,9 @@ void parse(const ojson& doc, AnimatorController& c) {
             if (!(st.length > 0.0f)) throw Bad("state '" + st.name + "': length must be above 0");
             st.speed = number(s, "speed", 1.0f);
             st.loop = s.value("loop", true);
-            st.clipCount = static_cast<int>(number(s, "clips", 1.0f));
+            const float clips = number(s, "clips", 1.0f);
+            if (!(clips >= 1.0f && clips <= 1000.0f)) throw Bad("state '" + st.name + "': clips must be from 1 to 1000");
+            st.clipCount = static_cast<int>(clips);
             for (const auto& e : list(s, "events")) {
                 AnimationEvent ev;
                 ev.time = number(e, "time", 0.0f);

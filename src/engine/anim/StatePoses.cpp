@@ -30,12 +30,16 @@ void StatePoses::reflect(Reflector<StatePoses>& r) {
 void StatePoses::start() {
     if (!animator) animator = gameObject().getComponent<Animator>();
     parts_.clear();
+    partPoses_.clear();
     mappedAnimator_ = nullptr;
+    // Each part once, in the order its first entry names it, with all the entries that turn it.
+    std::vector<std::string_view> paths;
+    std::vector<std::vector<uint32_t>> entries;
     for (size_t i = 0; i < poses.size(); ++i) {
         const StatePose& p = poses[i];
-        auto known = std::find_if(parts_.begin(), parts_.end(), [&](const Part& part) { return part.path == p.bone; });
-        if (known != parts_.end()) {
-            known->poses.push_back(i);
+        const auto known = std::find(paths.begin(), paths.end(), std::string_view(p.bone));
+        if (known != paths.end()) {
+            entries[static_cast<size_t>(known - paths.begin())].push_back(static_cast<uint32_t>(i));
             continue;
         }
         Transform* t = transform().find(p.bone);
@@ -43,7 +47,17 @@ void StatePoses::start() {
             Log::error("StatePoses on " + gameObject().path() + ": no part '" + p.bone + "'");
             continue;
         }
-        parts_.push_back({&t->gameObject(), t->localRotation(), p.bone, {i}});
+        Part part;
+        part.object = &t->gameObject();
+        part.rest = t->localRotation();
+        parts_.push_back(part);
+        paths.push_back(p.bone);
+        entries.push_back({static_cast<uint32_t>(i)});
+    }
+    for (size_t n = 0; n < parts_.size(); ++n) {
+        parts_[n].firstPose = static_cast<uint32_t>(partPoses_.size());
+        parts_[n].poseCount = static_cast<uint32_t>(entries[n].size());
+        partPoses_.insert(partPoses_.end(), entries[n].begin(), entries[n].end());
     }
     keptLosses_ = ~uint64_t{0};
     started_ = true;
@@ -131,7 +145,7 @@ void StatePoses::lateUpdate() {
         __builtin_prefetch(at);
         __builtin_prefetch(at + 64);
         glm::vec3 offset(0.0f);
-        for (size_t i : part.poses) offset += offsetOf(i, now_);
+        for (uint32_t n = 0; n < part.poseCount; ++n) offset += offsetOf(partPoses_[part.firstPose + n], now_);
         part.target = part.rest * math::eulerToQuat(offset);
     }
     for (const Part& part : parts_) {

@@ -41,15 +41,16 @@ public:
     glm::vec3 targetOffset(std::string_view bone) const;
 
 private:
+    // What a frame reads of a part, in one block: the entries that turn it are a run of
+    // partPoses_, not a list of their own elsewhere in memory.
     struct Part {
         Ref<GameObject> object;
-        glm::quat rest{1, 0, 0, 0};
-        std::string path;
-        std::vector<size_t> poses; // the entries that turn this part
-        GameObject* live = nullptr; // this frame's object and turn, between the two passes
-        glm::quat target{1, 0, 0, 0};
         // The object as last looked up, while it lies at or below this figure (see keep()).
         GameObject* kept = nullptr;
+        GameObject* live = nullptr; // this frame's object and turn, between the two passes
+        glm::quat rest{1, 0, 0, 0};
+        glm::quat target{1, 0, 0, 0};
+        uint32_t firstPose = 0, poseCount = 0;
     };
     struct LayerNow {
         int state = -1;    // index in the layer
@@ -71,6 +72,7 @@ private:
     // What entry i adds to its part's turn now (zero unless its state plays).
     glm::vec3 offsetOf(size_t i, const std::vector<LayerNow>& now) const;
     std::vector<Part> parts_;
+    std::vector<uint32_t> partPoses_; // the entries of each part, part by part
     std::vector<LayerNow> now_;
     // Each entry's state as its index in every layer of the animator's controller (-1 where
     // the layer has no such state), row by row: the states playing are matched by number, not

@@ -77,6 +77,8 @@ float envelope(double t, double length, double attack, double decay, double sust
     return static_cast<float>(std::clamp(e, 0.0, 1.0));
 }
 
+constexpr double kMaxHz = 100000.0;
+
 double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
 } // namespace
@@ -104,24 +106,28 @@ AudioClip AudioClips::synthesize(const std::string& name, const ojson& recipe, i
         if (!v.is_object() || !v.contains("wave") || !v["wave"].is_string()) return fail(where + "needs a \"wave\"");
         const std::string kind = v["wave"].get<std::string>();
         if (!waves.count(kind)) return fail(where + "unknown wave '" + kind + "'");
-        const double start = std::max(0.0, num(v, "start", 0.0));
+        // Every number that becomes a sample index, a note step or the noise seed is bounded
+        // first: a recipe from a content folder must not overflow a conversion.
+        const double start = std::clamp(num(v, "start", 0.0), 0.0, length);
         const double duration = std::min(num(v, "duration", length - start), length - start);
         const double gain = num(v, "gain", 1.0);
         const double attack = num(v, "attack", 0.0), decay = num(v, "decay", 0.0), sustain = num(v, "sustain", 1.0);
         const double release = num(v, "release", 0.0), lowpass = num(v, "lowpass", 0.0);
         const double f0 = num(v, "freq", 440.0), f1 = num(v, "freqEnd", f0);
-        if (f0 <= 0 || f1 <= 0) return fail(where + "frequencies must be positive");
+        if (f0 <= 0 || f1 <= 0 || f0 > kMaxHz || f1 > kMaxHz) return fail(where + "frequencies must be positive and at most 100000 Hz");
         std::vector<double> notes;
         if (v.contains("notes")) {
             if (!v["notes"].is_array() || v["notes"].empty()) return fail(where + "\"notes\" must be a non-empty array");
             for (const auto& n : v["notes"]) {
-                if (!n.is_number()) return fail(where + "notes must be numbers");
+                if (!n.is_number() || n.get<double>() > 127) return fail(where + "notes must be MIDI note numbers up to 127");
                 notes.push_back(n.get<double>());
             }
         }
         const double noteLength = num(v, "noteLength", 0.25);
-        if (!notes.empty() && noteLength <= 0) return fail(where + "\"noteLength\" must be positive");
-        Noise noise{static_cast<uint32_t>(num(v, "seed", 12345.0))};
+        if (!notes.empty() && noteLength < 0.001) return fail(where + "\"noteLength\" must be at least 0.001 seconds");
+        const double seed = num(v, "seed", 12345.0);
+        if (!(seed >= 0 && seed <= 4294967295.0)) return fail(where + "\"seed\" must be from 0 to 4294967295");
+        Noise noise{static_cast<uint32_t>(seed)};
         const double alpha = lowpass > 0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * lowpass * dt) : 1.0;
         double phase = 0.0, filtered = 0.0;
         const size_t first = static_cast<size_t>(start * sampleRate);

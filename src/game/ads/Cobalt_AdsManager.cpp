@@ -117,36 +117,34 @@ void Cobalt_AdsManager::ShowRewardedInterstitial(std::function<void()> rewardedF
     a->startCountDown(std::move(rewardedFuction), std::move(SkipFunction), std::move(claimBtnFunction));
 }
 
-bool Cobalt_AdsManager::IsBannerShowing() {
+namespace {
+
+// Whether the network the flags choose shows the banner of that kind: `show` allows it at all,
+// `useAdmob` picks AdMob over the mediation network, and the two members are its view states.
+bool bannerShowing(P show, P useAdmob, AdsViewState AdmobAdsManager::*admobState, AdViewState MaxMediationManager::*maxState) {
     if (!offerGate()) return false;
-    if (!flag(P::BannerShow)) {
+    if (!flag(show)) {
         eng::Log::warning("No Banner Ads To Show");
         return false;
     }
-    if (flag(P::useAdomobBanner)) {
-        if (AdmobAdsManager* a = AdmobAdsManager::Instance()) return a->admobBannerViewState == AdsViewState::IsShowing;
+    if (flag(useAdmob)) {
+        if (AdmobAdsManager* a = AdmobAdsManager::Instance()) return a->*admobState == AdsViewState::IsShowing;
         eng::Log::info("NO Banner Ads Or Instance Found");
         return false;
     }
-    if (MaxMediationManager* m = MaxMediationManager::Instance()) return m->BannerViewState == AdViewState::IsShowing;
+    if (MaxMediationManager* m = MaxMediationManager::Instance()) return m->*maxState == AdViewState::IsShowing;
     eng::Log::warning("NO Banner Ads Or Instance Found");
     return false;
 }
 
+} // namespace
+
+bool Cobalt_AdsManager::IsBannerShowing() {
+    return bannerShowing(P::BannerShow, P::useAdomobBanner, &AdmobAdsManager::admobBannerViewState, &MaxMediationManager::BannerViewState);
+}
+
 bool Cobalt_AdsManager::IsAdaptiveShowing() {
-    if (!offerGate()) return false;
-    if (!flag(P::AdaptiveBanner)) {
-        eng::Log::warning("No Banner Ads To Show");
-        return false;
-    }
-    if (flag(P::useAdmobAdaptive)) {
-        if (AdmobAdsManager* a = AdmobAdsManager::Instance()) return a->admobAdaptiveViewState == AdsViewState::IsShowing;
-        eng::Log::info("NO Banner Ads Or Instance Found");
-        return false;
-    }
-    if (MaxMediationManager* m = MaxMediationManager::Instance()) return m->MRecViewState == AdViewState::IsShowing;
-    eng::Log::warning("NO Banner Ads Or Instance Found");
-    return false;
+    return bannerShowing(P::AdaptiveBanner, P::useAdmobAdaptive, &AdmobAdsManager::admobAdaptiveViewState, &MaxMediationManager::MRecViewState);
 }
 
 void Cobalt_AdsManager::ShowAppOpen() {

@@ -181,6 +181,30 @@ TEST(AnimBadInput, UnknownNamesAreOneErrorAndNothingChanges) {
     EXPECT_TRUE(broken.mentions("Animator controller Broken: transition A -> B names an unknown state"));
 }
 
+// Numbers a controller document turns into ints are refused, with the reason, when no int
+// holds them (they overflowed the conversion before).
+TEST(AnimDocument, NumbersBeyondAnIntAreRefused) {
+    struct Case {
+        const char* doc;
+        const char* reason;
+    } cases[] = {
+        {R"({"parameters": [{"name": "P", "type": "int", "default": 1e300}], "layers": [{"states": [{"name": "A"}]}]})",
+         "parameter 'P': default must be from -2147483647 to 2147483647"},
+        {R"({"layers": [{"states": [{"name": "A", "clips": 1e20}]}]})", "state 'A': clips must be from 1 to 1000"},
+        {R"({"layers": [{"states": [{"name": "A", "clips": 0}]}]})", "state 'A': clips must be from 1 to 1000"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(AnimatorController::fromJson(json::parse(c.doc), "Big"), nullptr) << c.doc;
+        EXPECT_TRUE(log.mentions(std::string("Animator controller Big: ") + c.reason)) << c.doc;
+    }
+    const auto fine = AnimatorController::fromJson(
+        json::parse(R"({"parameters": [{"name": "P", "type": "int", "default": -7}], "layers": [{"states": [{"name": "A", "clips": 3}]}]})"), "Fine");
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->parameters[0].defaultInt, -7);
+    EXPECT_EQ(fine->layers[0].states[0].clipCount, 3);
+}
+
 TEST(AnimDocument, ControllerNamedByTheComponentLoadsFromContent) {
     auto saved = Project::contentDir();
     Project::setContentDir(RS_TEST_FIXTURES);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -46,6 +47,16 @@ TEST(AudioClipsTest, SweepsAndNotesChangePitch) {
     ASSERT_EQ(c.samples.size(), 8000u);
 }
 
+// A voice that starts after the clip's end adds nothing (and no index beyond the clip).
+TEST(AudioClipsTest, AVoiceStartingAfterTheEndIsSilent) {
+    const json late = json::parse(R"({"length": 0.5, "voices": [{"wave": "square", "start": 1e300}, {"wave": "square", "start": 0.6}]})");
+    std::string error;
+    const AudioClip c = AudioClips::synthesize("late", late, 8000, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(c.samples.size(), 4000u);
+    EXPECT_TRUE(std::all_of(c.samples.begin(), c.samples.end(), [](float s) { return s == 0.0f; }));
+}
+
 TEST(AudioClipsTest, BrokenRecipesSayWhatIsWrong) {
     struct Case {
         const char* recipe;
@@ -56,6 +67,13 @@ TEST(AudioClipsTest, BrokenRecipesSayWhatIsWrong) {
         {R"({"length": 1, "voices": [{"wave": "kazoo"}]})", "unknown wave 'kazoo'"},
         {R"({"length": 1, "voices": [{"wave": "sine", "freq": -3}]})", "positive"},
         {R"({"length": 1, "voices": [{"wave": "sine", "notes": "C4"}]})", "\"notes\""},
+        // Numbers that would overflow a sample index, a note step or the noise seed, or make
+        // the samples infinite.
+        {R"({"length": 1, "voices": [{"wave": "sine", "notes": [60], "noteLength": 1e-300}]})", "\"noteLength\""},
+        {R"({"length": 1, "voices": [{"wave": "noise", "seed": -5}]})", "\"seed\""},
+        {R"({"length": 1, "voices": [{"wave": "noise", "seed": 1e20}]})", "\"seed\""},
+        {R"({"length": 1, "voices": [{"wave": "sine", "notes": [1e300]}]})", "up to 127"},
+        {R"({"length": 1, "voices": [{"wave": "sine", "freq": 1e300}]})", "at most 100000 Hz"},
     };
     for (const Case& c : cases) {
         std::string error;
