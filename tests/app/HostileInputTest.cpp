@@ -43,7 +43,9 @@ TEST_P(HostileInput, IsRefusedByNameAndNothingCrashes) {
     const std::string where = c.where;
     const fs::path file = where == "data" ? dir_ / "data" / c.file : dir_ / c.file;
     std::ofstream(file, std::ios::binary) << c.content;
-    std::string args = "--headless --scene Start --frames 3 --data-dir " + (dir_ / "data").string();
+    // The dump writes the log as JSON: a refusal that quotes the input must still be text.
+    std::string args = "--headless --scene Start --frames 3 --data-dir " + (dir_ / "data").string() + " --dump " +
+                       (dir_ / "dump.json").string();
     if (where == "script") args += " --script " + file.string();
     GameRun r = runGame(args);
     EXPECT_EQ(r.status, c.status) << r.output;
@@ -59,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "nested deeper than 8 levels"},
         HostileFile{"an_int_setting_of_2_to_the_64_minus_1", "data", "settings.json",
                     R"({"Tutorial": {"type": "int", "value": 18446744073709551615}})", 0, "unreadable entries, skipped: \"Tutorial\""},
+        HostileFile{"a_settings_file_with_bytes_that_are_not_utf8", "data", "settings.json", "{\"a\": \"\xff\xfe\"}", 0,
+                    "settings.json: not valid JSON"},
         HostileFile{"a_script_nested_100000_deep", "script", "script.json", deeplyNested(), 2, "nested deeper than 16 levels"},
         HostileFile{"a_script_action_at_1e300_seconds", "script", "script.json",
                     R"([{"action": "press", "button": "Jump", "at": 1e300}])", 2, "\"at\" must be a number from 0 to 1000000"}),
