@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AdDisplay.h"
 #include "game/ads/AdSafeAreaManager.h"
 #include "game/ads/AdsConfigManager.h"
 #include "game/ads/SafeAreaLayout.h"
@@ -131,6 +132,11 @@ constexpr ShownTogether kShownTogether[] = {
     {"GamePlayDolphin", "Canvas/Controls/RobotPanel/RobotControls", "Canvas/Toasts/NoVideo"},
     {"GamePlayDolphin", "Canvas/Controls/RobotPanel/RobotControls", "Canvas/Toasts/Unlocked"},
 };
+
+// Panels that play shows together with the adaptive banner (the ad's medium rectangle in its
+// default lower-left slot): a level's end, the pause menu. Their cards must leave the slot free.
+constexpr const char* kShownWithTheAdaptiveBanner[] = {"Canvas/Panels/LevelFailed", "Canvas/Panels/LevelComplete",
+                                                       "Canvas/Panels/FinalComplete", "Canvas/Panels/PauseMenu"};
 
 struct Checked {
     std::vector<std::string> faults;
@@ -423,6 +429,48 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info) {
 
 class ScreenLayout : public game::test::SaveFolderTest, public ::testing::WithParamInterface<std::string> {
 protected:
+    // The ad display is built by the ad services at run time, outside every scene: it is put
+    // into the world here, with its rectangle where the adapter places it by default.
+    template <class Fit>
+    static void checkCardsBesideTheAdaptiveBanner(const std::string& scene, const std::vector<game::SafeAreaProfile>& profiles,
+                                                  const Fit& fitSafeLayers, Checked& checked) {
+        std::vector<const eng::GameObject*> cards;
+        for (const char* panel : kShownWithTheAdaptiveBanner)
+            if (const eng::GameObject* card = eng::GameObject::findByPath(std::string(panel) + "/Card", true)) cards.push_back(card);
+        if (cards.empty()) return;
+        eng::GameObject* services = eng::GameObject::create("AdsProbe");
+        services->addComponent<game::AdDisplay>()->awake();
+        eng::GameObject* slot = eng::GameObject::findByPath("AdsProbe/AdCanvas/MRec", true);
+        eng::Canvas* adCanvas = eng::GameObject::findByPath("AdsProbe/AdCanvas", true)->getComponent<eng::Canvas>();
+        ASSERT_TRUE(slot && adCanvas);
+        game::AdDisplay::PlaceSmall(*slot, game::BannerPositions::BottomLeft, game::AdFormat::MRec);
+        // Each card laid out as play shows it: its panel open, the rest as loaded.
+        auto layOut = [](eng::Canvas& canvas, glm::vec2 screen, const eng::GameObject* shownObject) {
+            for (const eng::UiNode& n : eng::UiSystem::get().layoutCanvasAs(canvas, screen, [shownObject](const eng::GameObject& o) {
+                     return &o == shownObject || isAncestor(&o, shownObject) || o.activeSelf();
+                 }))
+                if (n.object == shownObject) return n;
+            return eng::UiNode{};
+        };
+        for (game::SafeAreaProfile profile : profiles) {
+            game::SafeAreaLayout::Sim = profile;
+            for (const ScreenShape& shape : kShapes) {
+                fitSafeLayers(shape);
+                const glm::vec2 screen{shape.w, shape.h};
+                const eng::UiNode ad = layOut(*adCanvas, screen, slot);
+                for (const eng::GameObject* card : cards) {
+                    eng::Canvas* canvas = card->getComponentInParent<eng::Canvas>();
+                    const eng::UiNode shown = layOut(*canvas, screen, card);
+                    if (!ad.object || !shown.object) continue;
+                    if (const std::string how = collision(shown, ad, 0.0f); !how.empty())
+                        checked.faults.push_back("at " + sizeName(shape) + ", " + scene + ": the adaptive banner " + rectText(ad.screen) +
+                                                 " covers " + card->path() + " " + rectText(shown.screen));
+                }
+            }
+        }
+        game::SafeAreaLayout::Sim = game::SafeAreaProfile::None;
+    }
+
     void TearDown() override {
         game::SafeAreaLayout::Sim = game::SafeAreaProfile::None;
         SaveFolderTest::TearDown();
@@ -503,6 +551,7 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
             compare(w, w, true);
         }
     }
+    checkCardsBesideTheAdaptiveBanner(scene, profiles, fitSafeLayers, checked);
     if (!roots.empty()) {
         EXPECT_GT(checked.elements, 0) << scene << " has canvases but shows nothing on them";
     }

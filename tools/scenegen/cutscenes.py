@@ -88,7 +88,9 @@ def skip_button(handler, component):
 
 def letterbox():
     """Black bars top and bottom: the film look of every cutscene."""
-    return obj("Letterbox", components=[rect(stretch=True)], children=[
+    # The top bar grows over the banner's strip while the strip is reserved.
+    return obj("Letterbox", components=[rect(stretch=True), {"type": "Letterbox", "top": "Canvas/Letterbox/Top", "barHeight": 110,
+                                                             "stripHeight": BANNER_STRIP}], children=[
         obj("Top", components=[rect((0.5, 1), None, (4000, 110), (0, 0)), image([0, 0, 0, 1], "", raycast=False)]),
         obj("Bottom", components=[rect((0.5, 0), None, (4000, 110), (0, 0)), image([0, 0, 0, 1], "", raycast=False)]),
     ])

@@ -189,14 +189,22 @@ def lock_icon(x=48):
     return lock_note(obj("Lock", components=[rect((0, 0.5), (0.5, 0.5), (54, 54), (x, 0)), image("#ffffff", "Lock", raycast=False)]))
 
 
-def card(name, title, size, children, active=False, dim=True, title_colour="#ffffff"):
-    """A centred card over a dimmed game: the panel style of every dialog."""
+# The slot of the adaptive banner (the ad's medium rectangle) in the lower-left corner, as the
+# ad display places it: its right edge in canvas units from the left, and the gap a card keeps.
+ADAPTIVE_SLOT_RIGHT = 58 + 540
+ADAPTIVE_SLOT_GAP = 24
+
+
+def card(name, title, size, children, active=False, dim=True, title_colour="#ffffff", beside_adaptive=False):
+    """A centred card over a dimmed game: the panel style of every dialog. `beside_adaptive`:
+    the panel is shown with the adaptive banner, so the card moves right of its slot."""
+    shift = max(0, ADAPTIVE_SLOT_RIGHT + ADAPTIVE_SLOT_GAP - (REFERENCE[0] - size[0]) / 2) if beside_adaptive else 0
     kids = []
     if dim:
         kids.append(obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.55], "")]))
     body = [label("Title", title, 72, True, (0.5, 1), (size[0] - 60, 110), (0, -70), colour=title_colour)]
     body += children
-    kids.append(obj("Card", components=[rect((0.5, 0.5), None, size, (0, -CARD_DROP)), image([0.11, 0.14, 0.2, 0.96])], children=body))
+    kids.append(obj("Card", components=[rect((0.5, 0.5), None, size, (shift, -CARD_DROP)), image([0.11, 0.14, 0.2, 0.96])], children=body))
     return obj(name, components=[rect(stretch=True)], children=kids, active=active)
 
 

@@ -426,7 +426,7 @@ def panels():
                 label("Value", "0 KMH", 36, True, (0.5, 0.5), (280, 48), (150, 0), align="MiddleLeft", colour="#c8f0ff")]),
             button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
-        ], title_colour="#ff6b6b"),
+        ], title_colour="#ff6b6b", beside_adaptive=True),
         obj("Loading", active=False, components=[rect(stretch=True), image("#0f1622", "")], children=[
             label("Title", "LOADING", 80, True, (0.5, 0.5), (800, 120), (0, 80)),
             obj("Bar", components=[rect((0.5, 0.5), None, (900, 34), (0, -40)), image("#2a3344", "Rounded", raycast=False)], children=[

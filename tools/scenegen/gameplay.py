@@ -836,21 +836,21 @@ def panels(bike=True):
         double_coins(),
         button("Retry", "RETRY", SECONDARY, (0.5, 0), (260, 110), (-150, 50), clicks=[call(GC, CTRL, "RetryLevel")], font=40),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (260, 110), (150, 50), clicks=[call(GC, CTRL, "MainMenu")], font=40),
-    ], title_colour="#ffd34d"))
+    ], title_colour="#ffd34d", beside_adaptive=True))
     kids.append(card("FinalComplete", M.FINAL_TITLE, (1000, 700), [
         label("Subtitle", M.FINAL_SUBTITLE, 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Trophy", components=[rect((0.5, 1), None, (120, 120), (0, -225)), image("#ffd34d", "Star", raycast=False)]),
         level_coins(-350, 44),
         button("Menu", "MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
         button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, 110), (0, 30), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
-    ], title_colour="#ffd34d"))
+    ], title_colour="#ffd34d", beside_adaptive=True))
     kids.append(card("LevelFailed", "LEVEL FAILED", (900, 720), [
         label("Subtitle", "Your robot is down. Try again?", 36, False, (0.5, 1), (800, 60), (0, -150)),
         obj("Icon", components=[rect((0.5, 1), None, (120, 120), (0, -230)), image(DANGER, "Cross", raycast=False)]),
         level_coins(-352, 38, 46),
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
-    ], title_colour="#ff6b6b"))
+    ], title_colour="#ff6b6b", beside_adaptive=True))
     if bike:
         kids.append(bike_panel())
     kids.append(card("DoubleCoinsCountdown", "DOUBLE COINS IN", (760, 560), [

@@ -137,7 +137,7 @@ def open_button(path, anchor=(0.5, 0.5), size=(520, 120), pos=(0, -120), font=46
 
 def pause_card(resume, buttons):
     """The pause panel of every level: RESUME on top, then `buttons` (RETRY, SETTINGS, MENU)."""
-    return doc.card("PauseMenu", "PAUSED", (900, 860), [resume] + buttons)
+    return doc.card("PauseMenu", "PAUSED", (900, 860), [resume] + buttons, beside_adaptive=True)
 
 
 def write_prefabs(check=False):

@@ -13,6 +13,8 @@ namespace {
 
 // Pointer id the tap helper uses, far from real finger ids and the mouse.
 constexpr int kTapPointer = -1000;
+// An object's accumulated scale at or below this is shrunk away: no pixel of it is drawn.
+constexpr float kCollapsedScale = 1e-6f;
 
 bool hasRaycastGraphic(const GameObject& object) {
     for (const Graphic* g : object.getComponents<Graphic>())
@@ -109,7 +111,9 @@ void UiSystem::layoutTree(const LayoutPass& pass, GameObject& object, glm::vec2 
     const float bottom = std::min(c0.y, c1.y) * canvasScale, top = std::max(c0.y, c1.y) * canvasScale;
     node.screen = ScreenRect{left, pass.screenHeight - top, right - left, top - bottom};
     if (rt && pass.store) rt->setScreenRect(node.screen);
-    pass.out->push_back(node);
+    // A widget shrunk to nothing on either axis (and so everything below it) is not on the
+    // screen: it draws nothing and takes no touches, though its rect is still kept current.
+    if (std::fabs(mapScale.x) > kCollapsedScale && std::fabs(mapScale.y) > kCollapsedScale) pass.out->push_back(node);
     for (GameObject* child : object.transform().children())
         layoutTree(pass, *child, rmin, size, mapScale, mapOffset, alpha, blocks, canvas, canvasScale);
 }

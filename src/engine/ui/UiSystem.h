@@ -3,7 +3,6 @@
 // drawing order, finds what is under a pointer and routes pointer presses, drags, releases and
 // clicks. Several pointers (fingers, the mouse) are tracked at once by id.
 #include <functional>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -36,7 +35,8 @@ public:
     glm::vec2 screenSize() const { return screen_; }
 
     // Lays every canvas out for the screen and returns the objects in drawing order (back to
-    // front). Each RectTransform's screenRect() is updated too.
+    // front), leaving out those scaled to nothing on either axis (they draw nothing and take no
+    // touches). Each RectTransform's screenRect() is updated too, theirs included.
     const std::vector<UiNode>& computeScreenRects(glm::vec2 screenSize);
     const std::vector<UiNode>& computeScreenRects() { return computeScreenRects(screen_); }
 

@@ -233,13 +233,17 @@ void AdDisplay::UpdateSmall(Slot& slot, AdFormat format) {
         const auto* a = AdmobAdsManager::Instance();
         position = format == AdFormat::Banner ? a->bannerPosition : a->adaptiveBannerPosition;
     }
-    if (auto* rt = slot.root->getComponent<eng::RectTransform>()) {
-        const glm::vec2 anchor = bannerAnchor(position);
-        rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-        // Banners sit on the screen's edge; the rectangle keeps the safe margin at the side.
-        const float side = anchor.x == 0.5f ? 0.0f : (anchor.x < 0.5f ? 58.0f : -58.0f);
-        rt->anchoredPosition = {side, format == AdFormat::MRec ? (anchor.y > 0.5f ? -32.0f : 32.0f) : 0.0f};
-    }
+    PlaceSmall(*slot.root, position, format);
+}
+
+void AdDisplay::PlaceSmall(eng::GameObject& slot, BannerPositions position, AdFormat format) {
+    auto* rt = slot.getComponent<eng::RectTransform>();
+    if (!rt) return;
+    const glm::vec2 anchor = bannerAnchor(position);
+    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
+    // Banners sit on the screen's edge; the rectangle keeps the safe margin at the side.
+    const float side = anchor.x == 0.5f ? 0.0f : (anchor.x < 0.5f ? 58.0f : -58.0f);
+    rt->anchoredPosition = {side, format == AdFormat::MRec ? (anchor.y > 0.5f ? -32.0f : 32.0f) : 0.0f};
 }
 
 void AdDisplay::lateUpdate() {

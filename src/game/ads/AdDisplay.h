@@ -47,6 +47,10 @@ public:
     // The ad's call to action: the promoted game's store page.
     void OpenPromotedGame();
 
+    // Puts a banner's or the rectangle's slot (the object this display builds) where the
+    // adapter holds it: on the screen's edge at that position, the rectangle a margin in.
+    static void PlaceSmall(eng::GameObject& slot, BannerPositions position, AdFormat format);
+
     bool overlayShowing() const;
     const PromotedGame* shownGame() const;
 

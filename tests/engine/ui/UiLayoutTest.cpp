@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "UiFixture.h"
 
 using namespace eng;
@@ -104,5 +107,59 @@ TEST_F(UiFixture, CanvasGroupAlphaMultipliesDownTheTree) {
         if (n.object == inner) innerAlpha = n.alpha;
     EXPECT_FLOAT_EQ(innerAlpha, 0.25f);
 }
+
+// A widget shrunk away on either axis, by its own scale or a parent's, is neither drawn (with
+// everything under it) nor reached by a touch: the widget behind it takes the press.
+struct ShrunkCase {
+    const char* what;
+    glm::vec3 ownScale, parentScale;
+    bool onScreen;
+};
+
+class ShrunkWidget : public uitest::UiFixture, public ::testing::WithParamInterface<ShrunkCase> {};
+
+TEST_P(ShrunkWidget, IsDrawnAndTouchedOnlyWhileItHasSize) {
+    const ShrunkCase& c = GetParam();
+    int behind = 0, front = 0;
+    makeButton("Behind", canvas, {0, 0}, {300, 300}, &behind);
+    GameObject* holder = makeRect("Holder", canvas, {0, 0}, {200, 200});
+    holder->transform().setLocalScale(c.parentScale);
+    GameObject* button = &makeButton("Front", holder, {0, 0}, {200, 200}, &front)->gameObject();
+    button->transform().setLocalScale(c.ownScale);
+    GameObject* label = makeRect("Label", button, {0, 0}, {100, 40});
+
+    bool buttonListed = false, labelListed = false;
+    for (const UiNode& n : ui().computeScreenRects({1920, 1080})) {
+        buttonListed = buttonListed || n.object == button;
+        labelListed = labelListed || n.object == label;
+    }
+    EXPECT_EQ(buttonListed, c.onScreen) << c.what;
+    EXPECT_EQ(labelListed, c.onScreen) << c.what;
+    // The centre lies on the shrunk rect's line, so a point test alone would still find it.
+    ui().pointerDown(0, at(960, 540));
+    ui().pointerUp(0, at(960, 540));
+    EXPECT_EQ(front, c.onScreen ? 1 : 0) << c.what;
+    EXPECT_EQ(behind, c.onScreen ? 0 : 1) << c.what;
+    EXPECT_EQ(ui().tap(*button), c.onScreen) << c.what;
+    // Its rect stays current for whoever grows it back.
+    if (!c.onScreen) {
+        const ScreenRect& r = button->getComponent<RectTransform>()->screenRect();
+        EXPECT_TRUE(r.w <= 0.0f || r.h <= 0.0f) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ui, ShrunkWidget,
+    ::testing::Values(ShrunkCase{"shown at full size", {1, 1, 1}, {1, 1, 1}, true},
+                      ShrunkCase{"shown at half size", {0.5f, 0.5f, 1}, {1, 1, 1}, true},
+                      ShrunkCase{"shrunk to nothing", {0, 0, 0}, {1, 1, 1}, false},
+                      ShrunkCase{"flattened across", {0, 1, 1}, {1, 1, 1}, false},
+                      ShrunkCase{"flattened upright", {1, 0, 1}, {1, 1, 1}, false},
+                      ShrunkCase{"under a parent shrunk to nothing", {1, 1, 1}, {0, 0, 0}, false}),
+    [](const ::testing::TestParamInfo<ShrunkCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "game/ads/CrossPromotionAdHandler.h"
 #include "game/ads/IconAdShow.h"
 #include "game/ads/SafeAreaLayout.h"
+#include "game/story/Letterbox.h"
 
 #include "AdsTestSupport.h"
 #include <set>
@@ -30,6 +31,16 @@ protected:
         SaveData::Instance.reset();
         SafeAreaLayout::Sim = SafeAreaProfile::None;
         AdsFolderTest::TearDown();
+    }
+    // The banner strip's manager, woken with its placeholder strip set.
+    static AdSafeAreaManager* makeStripManager(eng::GameObject*& strip) {
+        auto* go = eng::GameObject::create("AdSafeArea");
+        strip = eng::GameObject::create("Strip", go);
+        go->setActive(false);
+        auto* manager = go->addComponent<AdSafeAreaManager>();
+        manager->adSpaceUI = eng::Ref<eng::GameObject>(strip);
+        go->setActive(true);
+        return manager;
     }
     eng::World world;
     std::vector<std::string> opened;
@@ -95,12 +106,8 @@ TEST_F(CrossPromotionTest, TheBannerStripIsReservedOnlyWhileOnline) {
     layout->adSpace = 150;
 
     eng::Reachability::setForcedOffline(true);
-    auto* go = eng::GameObject::create("AdSafeArea");
-    auto* strip = eng::GameObject::create("Strip", go);
-    go->setActive(false);
-    auto* manager = go->addComponent<AdSafeAreaManager>();
-    manager->adSpaceUI = eng::Ref<eng::GameObject>(strip);
-    go->setActive(true);
+    eng::GameObject* strip = nullptr;
+    AdSafeAreaManager* manager = makeStripManager(strip);
     world.step(1.0f / 60);
     EXPECT_EQ(manager->SimIdx, 0);
     EXPECT_FALSE(strip->activeSelf()) << "starting offline hides the strip";
@@ -123,6 +130,35 @@ TEST_F(CrossPromotionTest, TheBannerStripIsReservedOnlyWhileOnline) {
     world.step(1.0f / 60);
     EXPECT_EQ(SafeAreaLayout::Sim, SafeAreaProfile::None);
     EXPECT_EQ(rt->sizeDelta.y, 0.0f);
+}
+
+// A cutscene's top bar covers the banner's strip while the strip is reserved, so that no empty
+// band shows under it; without the strip both bars keep their height.
+TEST_F(CrossPromotionTest, TheCutscenesTopBarCoversTheBannerStripOnlyWhileItIsShown) {
+    eng::GameObject* strip = nullptr;
+    AdSafeAreaManager* manager = makeStripManager(strip);
+
+    auto* bars = eng::GameObject::create("Letterbox");
+    auto* top = eng::GameObject::create("Top", bars);
+    auto* rt = top->addComponent<eng::RectTransform>();
+    rt->sizeDelta = {4000, 110};
+    bars->setActive(false);
+    auto* letterbox = bars->addComponent<game::Letterbox>();
+    letterbox->top = eng::Ref<eng::GameObject>(top);
+    letterbox->barHeight = 110;
+    letterbox->stripHeight = 160;
+    bars->setActive(true);
+    world.step(1.0f / 60);
+    ASSERT_TRUE(strip->activeSelf()) << "online, the strip is reserved";
+    EXPECT_EQ(rt->sizeDelta.y, 160.0f);
+    EXPECT_EQ(rt->sizeDelta.x, 4000.0f) << "only the height follows the strip";
+
+    manager->ShowBar(false);
+    world.step(1.0f / 60);
+    EXPECT_EQ(rt->sizeDelta.y, 110.0f) << "with the strip gone the bar is back to the film look";
+    manager->ShowBar(true);
+    world.step(1.0f / 60);
+    EXPECT_EQ(rt->sizeDelta.y, 160.0f) << "the strip reserved again mid-scene";
 }
 
 TEST_F(CrossPromotionTest, IconAdsOpenTheirLinkAndNothingButWebAddresses) {
