@@ -27,10 +27,6 @@ Component::~Component() = default;
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyRequested_ && owner_ && owner_->activeInHierarchy();
-}
-
 void Component::invoke(std::string_view method, double delay) {
     const MethodInfo* m = typeInfo().method(method);
     if (!m || !m->argTypes.empty()) {

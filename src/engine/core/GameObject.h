@@ -165,6 +165,11 @@ private:
 
 namespace eng {
 
+// Inline, because the world asks it of every hooked component every frame.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyRequested_ && owner_ && owner_->activeInHierarchy();
+}
+
 template <class T>
 T* Component::getComponent() const {
     return owner_->getComponent<T>();

@@ -106,24 +106,20 @@ glm::quat Transform::rotation() const {
 glm::vec3 Transform::lossyScale() const {
     return parent_ ? parent_->transform_.lossyScale() * localScale_ : localScale_;
 }
-void Transform::setPosition(const glm::vec3& p) {
-    setLocalPosition(parent_ ? glm::vec3(parent_->transform_.worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p);
+glm::vec3 Transform::localPositionFor(const glm::vec3& p) const {
+    return parent_ ? glm::vec3(parent_->transform_.worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p;
 }
-void Transform::setRotation(const glm::quat& q) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->transform_.rotation()) * q : q);
+glm::quat Transform::localRotationFor(const glm::quat& q) const {
+    return parent_ ? glm::inverse(parent_->transform_.rotation()) * q : q;
 }
+void Transform::setPosition(const glm::vec3& p) { setLocalPosition(localPositionFor(p)); }
+void Transform::setRotation(const glm::quat& q) { setLocalRotation(localRotationFor(q)); }
 glm::vec3 Transform::eulerAngles() const { return math::quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(math::eulerToQuat(degrees)); }
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     // One move, not two: what lies below is walked and the watcher told once.
-    if (parent_) {
-        const Transform& up = parent_->transform_;
-        localPosition_ = glm::vec3(up.worldToLocalMatrix() * glm::vec4(p, 1.0f));
-        localRotation_ = glm::normalize(glm::inverse(up.rotation()) * q);
-    } else {
-        localPosition_ = p;
-        localRotation_ = glm::normalize(q);
-    }
+    localPosition_ = localPositionFor(p);
+    localRotation_ = glm::normalize(localRotationFor(q));
     markMoved();
 }
 

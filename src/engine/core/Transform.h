@@ -108,6 +108,10 @@ private:
     friend class GameObject;
     friend class World;
     friend class MoveList;
+    // The local position and rotation that put this transform at a world position or rotation
+    // under its present parent.
+    glm::vec3 localPositionFor(const glm::vec3& worldPosition) const;
+    glm::quat localRotationFor(const glm::quat& worldRotation) const;
     // Marks this transform and what lies below it as moved; true when something in its
     // subtree is watched.
     bool markMoved();

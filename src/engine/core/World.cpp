@@ -472,8 +472,7 @@ void World::callHooked(int hook, Fn&& call) {
         if (i + kAhead < n)
             if (const Component* next = list[i + kAhead]; next && next->owner_) __builtin_prefetch(&next->owner_->activeInHierarchy_);
         Component* c = list[i];
-        // isActiveAndEnabled, read in place (a component in the list always has its object).
-        if (c && c->started_ && c->enabled_ && !c->destroyRequested_ && c->owner_->activeInHierarchy_) call(*c);
+        if (c && c->started_ && c->isActiveAndEnabled()) call(*c);
     }
 }
 
