@@ -162,8 +162,7 @@ TEST_F(MenusEndToEnd, TheBoughtScoutPlaysItsOwnScene) {
     }
 }
 
-// The machine's own network, whatever a test forced before.
-bool machineOnline() { return eng::Reachability::machine() != eng::NetworkReachability::NotReachable; }
+using test::machineOnline;
 
 TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCoinsOfAnOffer) {
     if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";
