@@ -225,6 +225,15 @@ TEST_F(MenusEndToEnd, TheChosenWorldIsKeptButDoesNotCarryIntoAModeWhereItIsLocke
     EXPECT_EQ((*world)["Applied"], 1) << "the level is played in the city";
 }
 
+// No jet-ski counter moves, so the six levels of its scene are open, whatever the career list
+// showed just before; there is no seventh.
+TEST_F(MenusEndToEnd, TheJetSkiListOpensTheSixLevelsOfItsSceneAndNoMore) {
+    prepare(0, {"JetSkiMode"}, 3);
+    Road r = play("menus_jetski_list_opens_the_six_levels_of_its_scene", "--offline --scene LevelSelection");
+    EXPECT_EQ(r.dump["session"]["GameManager"]["TransformMode"], 7);
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 6) << "the locked seventh button started nothing";
+}
+
 TEST_F(MenusEndToEnd, AWonLevelsMenuButtonComesBackToTheListWithTheNextLevelOpen) {
     prepare(0);
     Road r = play("menus_won_level_back_to_the_list", "--offline --scene GamePlayDolphin");

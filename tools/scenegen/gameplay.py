@@ -723,8 +723,12 @@ def transform_bar():
         badge = [obj("Video", components=[rect((1, 1), (0.5, 0.5), (36, 36), (-16, -16)), image("#d6343f", "Play", raycast=False)])] if locked else []
         # Small enough that the column still fits under the pause button when the banner's
         # strip pushes both down.
-        kids.append(button(name, cap, colour, (1, 1), (110, 110), (-63, -176 - i * 120), clicks=[call(H, "Handler", method)],
-                           font=28, sprite="Circle", children=badge))
+        b = button(name, cap, colour, (1, 1), (110, 110), (-63, -176 - i * 120), clicks=[call(H, "Handler", method)],
+                   font=28, sprite="Circle", children=badge)
+        if name == "ToWater":
+            # It pulses while the robot stands in the water, the other buttons hidden round it.
+            b["components"].append(dict(WATER_PULSE))
+        kids.append(b)
     return safe_layer("TransformBar", kids)
 
 
@@ -732,10 +736,17 @@ BACK_BUTTONS = ["WaterBack", "DroneBack", "CarBack", "FlyingBack", "CrocodileBac
 BACK_METHODS = ["OnChangeWaterToRobot", "OnChangeDroneToRobot", "OnChangeCarToRobot", "OnChangeFlyingToRobot", "OnChangeCrocodileToRobot"]
 
 
+# The pulse of the buttons between the robot and the water form: small enough to stay clear of
+# the pause button above them.
+WATER_PULSE = {"type": "ButtonPulse", "scale": 1.1, "duration": 0.45}
+
+
 def back_buttons():
-    return safe_layer("BackButtons", [
-        button(name, "ROBOT", "#2fb36a", (1, 1), (130, 130), (-48, -176), clicks=[call(H, "Handler", method)], font=30,
-               sprite="Circle", active=False) for name, method in zip(BACK_BUTTONS, BACK_METHODS)])
+    kids = [button(name, "ROBOT", "#2fb36a", (1, 1), (130, 130), (-48, -176), clicks=[call(H, "Handler", method)], font=30,
+                   sprite="Circle", active=False) for name, method in zip(BACK_BUTTONS, BACK_METHODS)]
+    # The dolphin's way back pulses when it is offered, head-on against the shore.
+    kids[BACK_BUTTONS.index("WaterBack")]["components"].append(dict(WATER_PULSE))
+    return safe_layer("BackButtons", kids)
 
 
 def hold(name, caption, colour, size, pos, input_name, font=30):

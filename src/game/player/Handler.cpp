@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Helper.h"
 #include "game/core/SaveData.h"
+#include "game/player/ButtonPulse.h"
 #include "game/player/RewardedVideoLink.h"
 #include "game/player/TransformationEffect.h"
 #include "game/player/TutorialLink.h"
@@ -37,6 +38,11 @@ void setActive(const eng::Ref<eng::GameObject>& object, bool active) {
 
 void setActiveAll(const std::vector<eng::Ref<eng::GameObject>>& objects, bool active) {
     for (const auto& o : objects) setActive(o, active);
+}
+
+void pausePulse(const eng::Ref<eng::GameObject>& object) {
+    if (!object) return;
+    if (auto* pulse = object->getComponent<ButtonPulse>()) pulse->Pause();
 }
 
 void setClickable(const eng::Ref<eng::GameObject>& object, bool clickable) {
@@ -434,9 +440,12 @@ void Handler::robotToWater() {
     setActive(PlayerRobot, false);
     place(RobotToWater_Transformation, positionOf(PlayerRobot), rotationOf(PlayerRobot));
     setClickable(Transform_to_Dolphinbutton, false);
-    // The tutorial points at the transform buttons, so they stay while it runs. (The dolphin
-    // button's looping tween is paused here too once the kit's tweens are in the scene.)
-    if (!tutorial) hideTransformButtons();
+    // The tutorial points at the transform buttons, so they stay while it runs, and it keeps
+    // the dolphin button's pulse its own.
+    if (!tutorial) {
+        hideTransformButtons();
+        pausePulse(Transform_to_Dolphinbutton);
+    }
     setActive(BikePickups, false);
     playTransformation(*RobotToWater_Transformation, true, TransformCompleteTime, &Handler::CompleteRobotToWater);
 }
