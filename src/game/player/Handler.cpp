@@ -8,6 +8,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/services/Platform.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
 #include "game/core/Helper.h"
@@ -235,8 +236,8 @@ void Handler::reflect(eng::Reflector<Handler>& r) {
 
 void Handler::onEnable() {
     setActive(Environment, true);
-    // The frame rate is the front-end's to set: the headless runner steps a fixed frame time
-    // and the desktop build runs at the display's rate, 60 on the phones this was made for.
+    // The aim's sideways turn is a fixed amount a frame: it is tuned for this pace.
+    eng::Application::setTargetFrameRate(60);
     Instance = this;
     CurrentHealth = MaxHealth;
     PlayerTarget = GameManager::Instance().CurrentMode == ModeType::WarMode ? PlayerRobot : SpaceshipRobot;
