@@ -4,6 +4,7 @@
 #include "game/menus/CoinsRewardOfferwall.h"
 #include "game/menus/CoinsStoreManager.h"
 #include "game/menus/SpinnerManager.h"
+#include "game/menus/TimedNotice.h"
 
 #include "MenuRig.h"
 
@@ -117,6 +118,30 @@ TEST_F(CoinsTest, APaidPackCountsUpInTheStoresBalanceLabelWithoutTheBalanceCutti
     for (size_t i = 1; i + 1 < shown.size(); ++i)
         ASSERT_LE(shown[i - 1], shown[i]) << "frame " << i << " of the count-up showed " << shown[i - 1] << " then " << shown[i];
     EXPECT_EQ(shown[shown.size() - 2], 480) << "thirty steps of 16 towards the pack's 500, then the balance";
+}
+
+// "COINS ADDED!" comes up with a video's reward, behind the video: its moment starts once the
+// video is closed, and then it goes by itself.
+TEST_F(CoinsTest, ANoticeRaisedUnderAVideoStaysItsMomentAfterTheVideoAndThenGoes) {
+    startAds();
+    auto* notice = child("CoinsAdded", false);
+    notice->addComponent<TimedNotice>()->seconds = 2.5f;
+    Cobalt_AdsManager::ShowRewardedVideo([notice] { notice->setActive(true); });
+    ASSERT_TRUE(sim->overlayShowing());
+    stepFor(world, 1.5); // the reward arrives at the video's end and raises the notice
+    ASSERT_TRUE(notice->activeSelf());
+    stepFor(world, 4.0); // the player takes a while to close the video
+    EXPECT_TRUE(notice->activeSelf()) << "time under the video does not count";
+    ASSERT_TRUE(sim->close());
+    stepFor(world, 2.0);
+    EXPECT_TRUE(notice->activeSelf());
+    stepFor(world, 0.6);
+    EXPECT_FALSE(notice->activeSelf()) << "gone 2.5 s after the video closed";
+    notice->setActive(true);
+    stepFor(world, 2.0);
+    EXPECT_TRUE(notice->activeSelf()) << "shown again, it has its whole moment again";
+    stepFor(world, 0.6);
+    EXPECT_FALSE(notice->activeSelf());
 }
 
 class SpinTest : public CoinsTest {
