@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TimeOutPanel,
                          [](const ::testing::TestParamInfo<PanelButton>& i) { return std::string(i.param.name); });
 
 TEST_F(EndlessRoad, ThePauseKeyPausesTheRunAndResumesIt) {
-    // The script finds the pause panel up after the first Esc and gone after the second.
+    // The script finds the pause panel up after the first Esc and gone after the second, and the
+    // car still in its lane after an arrow key pressed while the panel was up.
     EXPECT_EQ(play("endless_pause_by_key", 2.3).dump["timeScale"], 0.0) << "paused";
     Drive r = play("endless_pause_by_key", 3.5);
     EXPECT_EQ(r.dump["timeScale"], 1.0) << "and running again";
