@@ -8,10 +8,12 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/services/Platform.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
 #include "game/core/Helper.h"
 #include "game/core/SaveData.h"
+#include "game/player/ButtonPulse.h"
 #include "game/player/RewardedVideoLink.h"
 #include "game/player/TransformationEffect.h"
 #include "game/player/TutorialLink.h"
@@ -37,6 +39,11 @@ void setActive(const eng::Ref<eng::GameObject>& object, bool active) {
 
 void setActiveAll(const std::vector<eng::Ref<eng::GameObject>>& objects, bool active) {
     for (const auto& o : objects) setActive(o, active);
+}
+
+void pausePulse(const eng::Ref<eng::GameObject>& object) {
+    if (!object) return;
+    if (auto* pulse = object->getComponent<ButtonPulse>()) pulse->Pause();
 }
 
 void setClickable(const eng::Ref<eng::GameObject>& object, bool clickable) {
@@ -229,8 +236,8 @@ void Handler::reflect(eng::Reflector<Handler>& r) {
 
 void Handler::onEnable() {
     setActive(Environment, true);
-    // The frame rate is the front-end's to set: the headless runner steps a fixed frame time
-    // and the desktop build runs at the display's rate, 60 on the phones this was made for.
+    // The aim's sideways turn is a fixed amount a frame: it is tuned for this pace.
+    eng::Application::setTargetFrameRate(60);
     Instance = this;
     CurrentHealth = MaxHealth;
     PlayerTarget = GameManager::Instance().CurrentMode == ModeType::WarMode ? PlayerRobot : SpaceshipRobot;
@@ -434,9 +441,12 @@ void Handler::robotToWater() {
     setActive(PlayerRobot, false);
     place(RobotToWater_Transformation, positionOf(PlayerRobot), rotationOf(PlayerRobot));
     setClickable(Transform_to_Dolphinbutton, false);
-    // The tutorial points at the transform buttons, so they stay while it runs. (The dolphin
-    // button's looping tween is paused here too once the kit's tweens are in the scene.)
-    if (!tutorial) hideTransformButtons();
+    // The tutorial points at the transform buttons, so they stay while it runs, and it keeps
+    // the dolphin button's pulse its own.
+    if (!tutorial) {
+        hideTransformButtons();
+        pausePulse(Transform_to_Dolphinbutton);
+    }
     setActive(BikePickups, false);
     playTransformation(*RobotToWater_Transformation, true, TransformCompleteTime, &Handler::CompleteRobotToWater);
 }

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/services/Platform.h"
 
 namespace game::test {
 
@@ -40,6 +41,13 @@ protected:
     }
     TransformationEffect& fx(const eng::Ref<eng::GameObject>& t) { return *t->getComponent<TransformationEffect>(); }
 };
+
+TEST_F(HandlerForms, ALevelAsksTheDisplayForSixtyFramesASecondForItsPerFrameAim) {
+    eng::Application::setTargetFrameRate(0);
+    startIn(ModeType::WarMode);
+    EXPECT_EQ(eng::Application::targetFrameRate(), 60);
+    eng::Application::setTargetFrameRate(0);
+}
 
 TEST_F(HandlerForms, RobotToCarAndBackRunTheirTwoPhasesOverTheTransformTime) {
     startIn(ModeType::WarMode);
