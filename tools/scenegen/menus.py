@@ -71,7 +71,9 @@ def loading_overlay(tips):
             obj("Bar", components=[rect((0.5, 0.5), None, (1200, 56), (0, 20)), image([1, 1, 1, 0.15], "Rounded", raycast=False)], children=[
                 obj("Fill", components=[rect(stretch=True), image(PRIMARY, "Rounded", raycast=False, fillMethod="Horizontal", fillAmount=0)])])]
     for name, tip, active in tips:
-        kids.append(label(name, tip, 40, False, (0.5, 0.5), (1500, 120), (0, -120), active=active))
+        # A tip that play adds (the one of the level's mode) goes on the line under the one
+        # always shown.
+        kids.append(label(name, tip, 40, False, (0.5, 0.5), (1500, 70), (0, -120 if active else -200), active=active))
     return obj("LoadingScreen", active=False, components=[rect(stretch=True)], children=kids)
 
 
