@@ -131,6 +131,9 @@ constexpr ShownTogether kShownTogether[] = {
     // A touch on a form that needs a video, over the robot's controls.
     {"GamePlayDolphin", "Canvas/Controls/RobotPanel/RobotControls", "Canvas/Toasts/NoVideo"},
     {"GamePlayDolphin", "Canvas/Controls/RobotPanel/RobotControls", "Canvas/Toasts/Unlocked"},
+    // A level's loading screen adds the tip of its mode to the one it always shows.
+    {"LevelSelection", "Canvas/LoadingScreen", "Canvas/LoadingScreen/WarTips"},
+    {"LevelSelection", "Canvas/LoadingScreen", "Canvas/LoadingScreen/CareerTips"},
 };
 
 // Panels that play shows together with the adaptive banner (the ad's medium rectangle in its
@@ -279,8 +282,25 @@ public:
             return best;
         };
         std::map<const eng::GameObject*, std::vector<const eng::UiNode*>> groups;
-        for (const eng::UiNode* n : shown)
+        std::vector<const eng::UiNode*> loose; // texts on no shown element of their own
+        for (const eng::UiNode* n : shown) {
             if (const eng::GameObject* h = holder(n)) groups[h].push_back(n);
+            else if (shownText(*n->object)) loose.push_back(n);
+        }
+        // Texts standing on the screen itself (a loading screen's lines) must keep their
+        // letters off each other as well.
+        for (std::size_t a = 0; a < loose.size(); ++a)
+            for (std::size_t b = a + 1; b < loose.size(); ++b) {
+                const eng::Text* ta = shownText(*loose[a]->object);
+                const eng::Text* tb = shownText(*loose[b]->object);
+                const eng::ScreenRect ia = inkOf(*ta, *loose[a]), ib = inkOf(*tb, *loose[b]);
+                const float ox = std::min(ia.x + ia.w, ib.x + ib.w) - std::max(ia.x, ib.x);
+                const float oy = std::min(ia.y + ia.h, ib.y + ib.h) - std::max(ia.y, ib.y);
+                const float slack = 0.2f * std::min(ta->fontSize, tb->fontSize) * std::min(loose[a]->scale, loose[b]->scale);
+                if (ox > slack && oy > slack)
+                    fault(where(loose[a]->object) + ": the text \"" + ta->text + "\" " + rectText(ia) + " runs into the text \"" + tb->text +
+                          "\" of " + loose[b]->object->path() + " " + rectText(ib));
+            }
         for (const auto& [h, parts] : groups)
             for (const eng::UiNode* t : parts) {
                 const eng::Text* text = shownText(*t->object);

@@ -4,6 +4,7 @@
 // and the analytics lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -240,6 +241,7 @@ TEST_F(MenusEndToEnd, AWonLevelsMenuButtonComesBackToTheListWithTheNextLevelOpen
     EXPECT_EQ(r.save["WarModeLevel"], 2);
     EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 2);
     EXPECT_TRUE(logged(r, "Scene loaded: LevelSelection"));
+    EXPECT_NE(std::find(r.events.begin(), r.events.end(), "gameplay_to_main_menu"), r.events.end());
 }
 
 } // namespace
