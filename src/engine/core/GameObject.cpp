@@ -20,8 +20,9 @@ void GameObject::setLayer(int layer) {
         Log::error("A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
-    if (layer != layer_) ++layerChanges_;
+    if (layer == layer_) return;
     layer_ = layer;
+    if (layerChanged) layerChanged(*this);
 }
 
 bool GameObject::parentActive() const {

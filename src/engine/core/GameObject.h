@@ -26,9 +26,10 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
-    // Counts layer changes of all objects, so a system that keeps layers (the physics pair
-    // rules) knows when to read them again without reading every object every frame.
-    static uint64_t layerChanges() { return layerChanges_; }
+    // Called after an object's layer changed: the physics layer keeps the layers of the objects
+    // it holds (pair rules, query filters) and brings only this object's up to date, not every
+    // object's.
+    static inline void (*layerChanged)(GameObject&) = nullptr;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -147,7 +148,6 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    static inline uint64_t layerChanges_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
