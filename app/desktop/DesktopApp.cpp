@@ -399,6 +399,7 @@ int Desktop::run() {
     long frame = 0;
     bool scriptOk = true;
     std::string firstError;
+    eng::FramePacer pacer;
     while (running_ && (options_.frames < 0 || frame < options_.frames)) {
         if (recorder) recorder->beforeEvents(world_->clock().unscaledTime);
         SDL_Event e;
@@ -437,6 +438,8 @@ int Desktop::run() {
             glBlitFramebuffer(0, 0, fb_->size.x, fb_->size.y, 0, 0, fb_->size.x, fb_->size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             SDL_GL_SwapWindow(window_);
         }
+        // A scene's frame-rate target holds on a display faster than it, or with no vsync.
+        if (!fixedFrames && !recorder) std::this_thread::sleep_until(pacer.after(clock::now()));
     }
     // Quitting waits for the last save to reach the disk.
     eng::FileWriter::waitIdle();

@@ -5,9 +5,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
+
+#include "engine/services/Platform.h"
 
 namespace test {
 
@@ -37,5 +40,19 @@ inline nlohmann::ordered_json readJsonFile(const std::filesystem::path& p) {
     s << in.rdbuf();
     return nlohmann::ordered_json::parse(s.str(), nullptr, false);
 }
+
+// The scenes a run loaded, in order, from the log of its dump.
+inline std::vector<std::string> sceneLoads(const nlohmann::ordered_json& dump) {
+    std::vector<std::string> loads;
+    for (const auto& l : dump["log"]) {
+        const std::string text = l["text"];
+        if (text.rfind("Scene loaded: ", 0) == 0) loads.push_back(text.substr(14));
+    }
+    return loads;
+}
+
+// The machine's own network, whatever a test forced before: a run started from the first scene
+// waits behind the no-network panel while it is down, and the ad networks start only with it.
+inline bool machineOnline() { return eng::Reachability::machine() != eng::NetworkReachability::NotReachable; }
 
 } // namespace test

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +61,40 @@ protected:
     testutil::TempDir tmp_;
     const fs::path dir_ = tmp_.path();
 };
+
+TEST_F(EndlessRoad, AReturningPlayerPicksTheEndlessCardFromTheMainMenuDrivesAndComesBack) {
+    if (!test::machineOnline()) GTEST_SKIP() << "the game waits for the network before a run";
+    // Consent given and the tutorial done in an earlier session, and the endless card's video
+    // watched: the settings store keeps the card's unlock under its object's name.
+    fs::create_directories(dir_ / "data");
+    json settings;
+    for (const char* key : {"IsFirsttime", "IsFirsttime1", "ConsentFormAnswer", "Tutorial", "EndlessMode"})
+        settings[key] = {{"type", "int"}, {"value", 1}};
+    std::ofstream(dir_ / "data" / "settings.json") << settings.dump(2);
+    // The script checks on the way that the card is open, the run loads, a RIGHT press moves the
+    // car one lane and the HUD's pause button opens the pause card.
+    const fs::path dump = dir_ / "from_the_menu.dump.json";
+    test::GameRun run = test::runGame("--headless --quiet --seconds 22 --data-dir " + (dir_ / "data").string() + " --script " +
+                                      (kScripts / "endless_from_the_main_menu.json").string() + " --dump " + dump.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const json d = test::readJsonFile(dump);
+    EXPECT_EQ(test::sceneLoads(d), (std::vector<std::string>{"ConsentScreen", "SplashScreen", "MainMenu", "PlayerSelection", "LevelSelection",
+                                               "Endless Mode", "MainMenu"}));
+    EXPECT_EQ(d["session"]["GameManager"]["TransformMode"], 13) << "the endless mode";
+    const int earned = d["session"]["SaveData"]["Coins"].get<int>();
+    EXPECT_GT(earned, 0) << "coins were picked up on the road";
+    EXPECT_EQ(test::readJsonFile(dir_ / "data" / "SavedGame.json")["Coins"], earned) << "and kept on the way home";
+    std::map<std::string, std::string> runEvents;
+    std::ifstream lines(dir_ / "data" / "analytics.jsonl");
+    for (std::string line; std::getline(lines, line);) {
+        const json e = json::parse(line, nullptr, false);
+        if (e.is_discarded() || e.value("name", "").rfind("endless_mode", 0) != 0) continue;
+        for (const auto& [key, value] : e["parameters"].items()) runEvents[e["name"].get<std::string>() + "/" + key] += value.get<std::string>() + ";";
+    }
+    EXPECT_EQ(runEvents, (std::map<std::string, std::string>{{"endless_mode/endless_modestart", "started;"},
+                                                             {"endless_mode_/endless_modeend", "ended;"}}))
+        << "one start and one end of the run, no failure";
+}
 
 TEST_F(EndlessRoad, ARunEndsByTheClockAfterACheckpointAddedTimeAndKeepsItsCoins) {
     // Stopped just after the clock ran out, while the car still brakes towards the next gate.
@@ -133,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TimeOutPanel,
                          [](const ::testing::TestParamInfo<PanelButton>& i) { return std::string(i.param.name); });
 
 TEST_F(EndlessRoad, ThePauseKeyPausesTheRunAndResumesIt) {
-    // The script finds the pause panel up after the first Esc and gone after the second.
+    // The script finds the pause panel up after the first Esc and gone after the second, and the
+    // car still in its lane after an arrow key pressed while the panel was up.
     EXPECT_EQ(play("endless_pause_by_key", 2.3).dump["timeScale"], 0.0) << "paused";
     Drive r = play("endless_pause_by_key", 3.5);
     EXPECT_EQ(r.dump["timeScale"], 1.0) << "and running again";

@@ -4,6 +4,7 @@
 // and the analytics lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -41,8 +42,8 @@ protected:
     fs::path data() const { return dir_ / "data"; }
 
     // A player who has been here before: a save holding `coins`, the tutorial done, consent given.
-    // `unlocked`: mode cards whose video has been watched.
-    void prepare(int coins, std::initializer_list<const char*> unlocked = {}) {
+    // `unlocked`: mode cards whose video has been watched; `warLevel`: the war levels' counter.
+    void prepare(int coins, std::initializer_list<const char*> unlocked = {}, int warLevel = 1) {
         const fs::path saved = eng::DataFolder::path();
         eng::DataFolder::setPath(data());
         eng::SettingsStore::load();
@@ -51,6 +52,7 @@ protected:
         auto live = game::SaveData::Instance;
         game::SaveData::Instance = std::make_shared<game::SaveData>();
         game::SaveData::Instance->Coins = coins;
+        game::SaveData::Instance->WarModeLevel = warLevel;
         ASSERT_TRUE(game::Cobalt_SaveLoad::SaveProgress());
         game::SaveData::Instance = live;
         eng::DataFolder::setPath(saved);
@@ -161,8 +163,7 @@ TEST_F(MenusEndToEnd, TheBoughtScoutPlaysItsOwnScene) {
     }
 }
 
-// The machine's own network, whatever a test forced before.
-bool machineOnline() { return eng::Reachability::machine() != eng::NetworkReachability::NotReachable; }
+using test::machineOnline;
 
 TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCoinsOfAnOffer) {
     if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";
@@ -213,12 +214,34 @@ TEST_F(MenusEndToEnd, TheModeListAndBothLevelListsShowThePlayersCoins) {
     EXPECT_EQ(r.save["Coins"], 1234) << "looking spends nothing";
 }
 
+// The war levels have opened the mountains; the car has not. The chosen world is still named
+// when the player comes back to the list, and the car level is played in the city.
+TEST_F(MenusEndToEnd, TheChosenWorldIsKeptButDoesNotCarryIntoAModeWhereItIsLocked) {
+    prepare(0, {"CarMode"}, 5);
+    Road r = play("menus_chosen_world_kept_but_not_into_a_mode_where_it_is_locked", "--offline --scene LevelSelection");
+    EXPECT_EQ(r.dump["session"]["GameManager"]["TransformMode"], 4);
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentEnvironment"], 1) << "the car has only the city open";
+    const json* world = component(r, "Environment", "EnvironmentSwitcher");
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ((*world)["Applied"], 1) << "the level is played in the city";
+}
+
+// No jet-ski counter moves, so the six levels of its scene are open, whatever the career list
+// showed just before; there is no seventh.
+TEST_F(MenusEndToEnd, TheJetSkiListOpensTheSixLevelsOfItsSceneAndNoMore) {
+    prepare(0, {"JetSkiMode"}, 3);
+    Road r = play("menus_jetski_list_opens_the_six_levels_of_its_scene", "--offline --scene LevelSelection");
+    EXPECT_EQ(r.dump["session"]["GameManager"]["TransformMode"], 7);
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 6) << "the locked seventh button started nothing";
+}
+
 TEST_F(MenusEndToEnd, AWonLevelsMenuButtonComesBackToTheListWithTheNextLevelOpen) {
     prepare(0);
     Road r = play("menus_won_level_back_to_the_list", "--offline --scene GamePlayDolphin");
     EXPECT_EQ(r.save["WarModeLevel"], 2);
     EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 2);
     EXPECT_TRUE(logged(r, "Scene loaded: LevelSelection"));
+    EXPECT_NE(std::find(r.events.begin(), r.events.end(), "gameplay_to_main_menu"), r.events.end());
 }
 
 } // namespace

@@ -48,12 +48,7 @@ protected:
 
 TEST_F(Story, AFreshInstallGoesThroughTheMenusTheCutsceneAndTheTutorialAndTheNextCareerStartSkipsBoth) {
     json dump = play("", "first_minutes_from_a_fresh_install");
-    std::vector<std::string> loads;
-    for (const auto& l : dump["log"]) {
-        const std::string text = l["text"];
-        if (text.rfind("Scene loaded: ", 0) == 0) loads.push_back(text.substr(14));
-    }
-    EXPECT_EQ(loads, (std::vector<std::string>{"ConsentScreen", "SplashScreen", "MainMenu", "PlayerSelection", "LevelSelection",
+    EXPECT_EQ(test::sceneLoads(dump), (std::vector<std::string>{"ConsentScreen", "SplashScreen", "MainMenu", "PlayerSelection", "LevelSelection",
                                                "CutSceneUpdate", "GamePlayTutorial", "GamePlayDolphin", "LevelSelection",
                                                "GamePlayDolphin"}))
         << "the second start of the career card goes straight to the level";

@@ -14,6 +14,7 @@ from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, c
                   PRIMARY, SECONDARY, DANGER, GLASS)
 from . import enemies, settings
 from . import traffic
+from .standing import Standing
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
@@ -505,7 +506,7 @@ def ring(name, x, y, z, heading, reward_type, amount):
     ], children=inner + segments)
 
 
-def level_objects():
+def level_objects(standing):
     levels = []
     spawns = []
     for i, (title, instruction, spawn, mark, bike, kills, timed) in enumerate(M.LEVELS):
@@ -533,7 +534,7 @@ def level_objects():
             a = 2 * math.pi * p / kills
             points.append(obj("Point%d" % (p + 1), (mark[0] + 14 * math.sin(a), GROUND_Y, mark[1] + 14 * math.cos(a))))
         kids.append(obj("EnemySpawnPoints", children=points))
-        kids.append(level_enemies(n, mark))
+        kids.append(level_enemies(n, mark, standing))
         kids.append(obj("BikeSpot", (bike[0], GROUND_Y, bike[1]), (0, heading, 0)))
         kids.append(briefing(n, instruction, 196 if timed else 138))
         levels.append(obj("Level%d" % n, active=False, children=kids))
@@ -550,7 +551,7 @@ def briefing(n, instruction, top=138, active=None):
                children=[safe_layer("Safe", [objective])])
 
 
-def level_enemies(n, mark):
+def level_enemies(n, mark, standing):
     melee, shooters, health, speed, accuracy = getattr(M, "LEVEL_ENEMIES", LEVEL_ENEMIES)[n - 1]
     kids = []
     total = melee + shooters
@@ -561,6 +562,11 @@ def level_enemies(n, mark):
         a = 2 * math.pi * (i + 0.5) / total
         r = 18 if shooter else 10
         x, z = mark[0] + r * math.sin(a), mark[1] + r * math.cos(a)
+        # A robot inside a container stack has no path anywhere and would stand there all
+        # level: it is drawn toward the objective until it stands clear.
+        while r > 2 and not standing.clear(x, z):
+            r -= 0.5
+            x, z = mark[0] + r * math.sin(a), mark[1] + r * math.cos(a)
         overrides = {"Health": health, "Speed": speed}
         if shooter:
             overrides["accuracy"] = accuracy
@@ -717,8 +723,12 @@ def transform_bar():
         badge = [obj("Video", components=[rect((1, 1), (0.5, 0.5), (36, 36), (-16, -16)), image("#d6343f", "Play", raycast=False)])] if locked else []
         # Small enough that the column still fits under the pause button when the banner's
         # strip pushes both down.
-        kids.append(button(name, cap, colour, (1, 1), (110, 110), (-63, -176 - i * 120), clicks=[call(H, "Handler", method)],
-                           font=28, sprite="Circle", children=badge))
+        b = button(name, cap, colour, (1, 1), (110, 110), (-63, -176 - i * 120), clicks=[call(H, "Handler", method)],
+                   font=28, sprite="Circle", children=badge)
+        if name == "ToWater":
+            # It pulses while the robot stands in the water, the other buttons hidden round it.
+            b["components"].append(dict(WATER_PULSE))
+        kids.append(b)
     return safe_layer("TransformBar", kids)
 
 
@@ -726,10 +736,17 @@ BACK_BUTTONS = ["WaterBack", "DroneBack", "CarBack", "FlyingBack", "CrocodileBac
 BACK_METHODS = ["OnChangeWaterToRobot", "OnChangeDroneToRobot", "OnChangeCarToRobot", "OnChangeFlyingToRobot", "OnChangeCrocodileToRobot"]
 
 
+# The pulse of the buttons between the robot and the water form: small enough to stay clear of
+# the pause button above them.
+WATER_PULSE = {"type": "ButtonPulse", "scale": 1.1, "duration": 0.45}
+
+
 def back_buttons():
-    return safe_layer("BackButtons", [
-        button(name, "ROBOT", "#2fb36a", (1, 1), (130, 130), (-48, -176), clicks=[call(H, "Handler", method)], font=30,
-               sprite="Circle", active=False) for name, method in zip(BACK_BUTTONS, BACK_METHODS)])
+    kids = [button(name, "ROBOT", "#2fb36a", (1, 1), (130, 130), (-48, -176), clicks=[call(H, "Handler", method)], font=30,
+                   sprite="Circle", active=False) for name, method in zip(BACK_BUTTONS, BACK_METHODS)]
+    # The dolphin's way back pulses when it is offered, head-on against the shore.
+    kids[BACK_BUTTONS.index("WaterBack")]["components"].append(dict(WATER_PULSE))
+    return safe_layer("BackButtons", kids)
 
 
 def hold(name, caption, colour, size, pos, input_name, font=30):
@@ -1204,8 +1221,8 @@ def street_traffic():
 
 def scene():
     """The document of the current map's gameplay scene."""
-    levels, spawns = level_objects()
     world = M.world()
+    levels, spawns = level_objects(Standing(world, GROUND_Y))
     world["children"] = world.get("children", []) + [obj("NightLights", active=False, children=list(props.LIT)), ridge()]
     objects = level_services(game_controller(), after_sun=[environment_switcher()]) + [
         world,

@@ -62,6 +62,30 @@ int DeviceInfo::systemMemoryMB() {
 
 void DeviceInfo::overrideSystemMemoryMB(int mb) { g_memoryOverrideMB.store(mb > 0 ? mb : 0); }
 
+// --- Application -----------------------------------------------------------------------
+
+namespace {
+std::atomic<int> g_targetFrameRate{0};
+}
+
+int Application::targetFrameRate() { return g_targetFrameRate.load(); }
+void Application::setTargetFrameRate(int fps) { g_targetFrameRate.store(fps > 0 ? fps : 0); }
+
+FramePacer::Clock::time_point FramePacer::after(Clock::time_point now) {
+    const int fps = Application::targetFrameRate();
+    if (fps <= 0) {
+        pacing_ = false;
+        return now;
+    }
+    if (!pacing_) {
+        pacing_ = true;
+        next_ = now;
+    }
+    next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (next_ <= now + kSlack) next_ = now;
+    return next_;
+}
+
 // --- Reachability ----------------------------------------------------------------------
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 // The device and operating-system facts the game asks for.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,32 @@ class AppInfo {
 public:
     static std::string version();           // from the build, e.g. "0.1.0"
     static std::string identifier();        // package identifier, "com.cobalt.roboshift"
+};
+
+// The pace a scene asks of the front-end. Several rules count frames (the endless run burns a
+// fixed share of its fuel each frame; the aim turns by a fixed amount each frame), so a fast
+// display must not play them faster. Fixed-step runs (headless, screenshots, replays) keep
+// their own pace.
+class Application {
+public:
+    static int targetFrameRate();            // 0: the display's own pace (the default)
+    static void setTargetFrameRate(int fps); // 0 or below: no limit
+};
+
+// Holds a front-end to Application::targetFrameRate. Deadlines march one period apart, so the
+// average pace holds even when a synchronised display rounds each frame up to its own refresh;
+// a late frame is not caught up by a burst of short ones, and a deadline within the slack of a
+// display's own timing is taken as met, so a display at the target rate never waits twice.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::microseconds kSlack{2000};
+    // Called when a frame is done, at `now`: the moment the next frame may begin.
+    Clock::time_point after(Clock::time_point now);
+
+private:
+    Clock::time_point next_{};
+    bool pacing_ = false;
 };
 
 class DeviceInfo {

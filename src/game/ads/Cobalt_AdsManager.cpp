@@ -164,6 +164,14 @@ bool Cobalt_AdsManager::IsAppOpenReady() {
     return false;
 }
 
+bool Cobalt_AdsManager::IsFullScreenAdShowing() {
+    const AdmobAdsManager* a = AdmobAdsManager::Instance();
+    const MaxMediationManager* m = MaxMediationManager::Instance();
+    if (a && (a->rewardedInterstitialViewState == AdsViewState::IsShowing || a->admobOpenAppViewState == AdsViewState::IsShowing)) return true;
+    return m && (m->InterstitialViewState == AdViewState::IsShowing || m->RewardedViewState == AdViewState::IsShowing ||
+                 m->AppOpenViewState == AdViewState::IsShowing);
+}
+
 void Cobalt_AdsManager::CheckNetworkConnection() {
     if (networkCheck) networkCheck();
 }

@@ -33,6 +33,9 @@ public:
     static void ShowAppOpen();
     static bool IsAppOpenReady();
     static void CheckNetworkConnection();
+    // Whether an interstitial, a rewarded video, a rewarded interstitial or an app-open ad
+    // covers the screen now (a game whose loop runs on under it can tell what is out of sight).
+    static bool IsFullScreenAdShowing();
 
     static void ResetForTests();
 };

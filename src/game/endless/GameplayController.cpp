@@ -114,6 +114,8 @@ eng::GameObject* GameplayController::spawnPose() const {
 void GameplayController::start() {
     eng::Time::setTimeScale(1.0f);
     eng::AudioListener::setPause(false);
+    // The fuel burns a fixed share each frame: a full tank lasts about 55 s at this pace.
+    eng::Application::setTargetFrameRate(60);
     GameManager& gm = GameManager::Instance();
     gm.GameStatus.reset();
     gm.currentGameState = GameState::PLAYING;

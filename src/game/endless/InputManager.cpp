@@ -29,6 +29,15 @@ bool InputManager::held(bool leftSide) const {
 
 void InputManager::update() {
     const bool now[2] = {held(true), held(false)};
+    if (eng::Time::timeScale() <= 0.0f) {
+        // A paused run changes no lane: the arrow keys may be working the pause card, and the
+        // car would jump lanes on resuming. A direction still held then repeats as usual.
+        left = right = false;
+        heldBefore_[0] = now[0];
+        heldBefore_[1] = now[1];
+        inputCheckDelay = nextInputCheckDelay;
+        return;
+    }
     bool* flags[2] = {&left, &right};
     for (int i = 0; i < 2; ++i) {
         const bool down = now[i] && !heldBefore_[i];

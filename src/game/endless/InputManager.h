@@ -2,7 +2,8 @@
 // Left and right for the endless run: a press acts at once and a held direction repeats every
 // `nextInputCheckDelay` seconds. The input layer's buttons "LEFT" and "RIGHT" (the on-screen
 // lane buttons, swipes, Q/E and the gamepad's shoulders) always count; with keyboard controls
-// on, the "Horizontal" axis does too (the arrow keys, A/D and the left stick).
+// on, the "Horizontal" axis does too (the arrow keys, A/D and the left stick). Nothing counts
+// while the game is paused.
 #include "engine/core/GameObject.h"
 
 namespace game {

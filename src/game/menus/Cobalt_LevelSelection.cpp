@@ -102,6 +102,7 @@ void Cobalt_LevelSelection::reflect(eng::Reflector<Cobalt_LevelSelection>& r) {
         .method("EndlessMode", &L::EndlessMode)
         .method("BackBtn", &L::BackBtn)
         .method("EnvironmentSelection", &L::EnvironmentSelection)
+        .method("FallBackToCity", &L::FallBackToCity)
         .method("DisableLoadingPanel", &L::DisableLoadingPanel)
         .method("OpenNoVideoPanel", &L::OpenNoVideoPanel)
         .method("Delay", &L::Delay)
@@ -120,6 +121,7 @@ void Cobalt_LevelSelection::start() {
     menu::repairCoinBalance();
     CacheButtonsCareerMode();
     CacheButtonsSpaceShipMode();
+    ShowChosenEnvironment();
     if (!tutorialDone()) {
         // Before the tutorial only the first card (career) leads anywhere.
         for (size_t i = 0; i < lastModesBtn.size(); ++i) {
@@ -378,9 +380,21 @@ void Cobalt_LevelSelection::BackBtn() {
 void Cobalt_LevelSelection::EnvironmentSelection(int Env_Nbr) {
     menu::setActive(LoadingScreen, true);
     GameManager::Instance().CurrentEnvironment = Env_Nbr;
-    static const char* const names[] = {"", "CITY", "MOUNTAINS", "NIGHT", "RAIN"};
-    if (Env_Nbr >= 1 && Env_Nbr <= 4) menu::setText(EnvironmentLabel, std::string("WORLD: ") + names[Env_Nbr]);
+    ShowChosenEnvironment();
     invoke("DisableLoadingPanel", 1.0);
+}
+
+void Cobalt_LevelSelection::FallBackToCity() {
+    constexpr int city = static_cast<int>(EnviormantType::City);
+    if (GameManager::Instance().CurrentEnvironment == city) return;
+    GameManager::Instance().CurrentEnvironment = city;
+    ShowChosenEnvironment();
+}
+
+void Cobalt_LevelSelection::ShowChosenEnvironment() {
+    static const char* const names[] = {"", "CITY", "MOUNTAINS", "NIGHT", "RAIN"};
+    const int chosen = GameManager::Instance().CurrentEnvironment;
+    if (chosen >= 1 && chosen <= 4) menu::setText(EnvironmentLabel, std::string("WORLD: ") + names[chosen]);
 }
 
 void Cobalt_LevelSelection::DisableLoadingPanel() {

@@ -57,6 +57,10 @@ public:
     void EndlessMode();
     void BackBtn();
     void EnvironmentSelection(int Env_Nbr);
+    // A card set that finds the chosen world locked for the mode now shown calls this: the
+    // level is then played in the city, which every mode has from the start, so a world opened
+    // for one mode does not carry into another. No loading panel, no interstitial.
+    void FallBackToCity();
     void DisableLoadingPanel();
     void OpenNoVideoPanel();
     void Delay();
@@ -79,6 +83,8 @@ private:
     // Starts an asynchronous load, or the not-in-this-build path when there is no such scene.
     void LoadAsync(const std::string& scene);
     void LoadFailed(const std::string& scene);
+    // Names the chosen world on the list: the choice outlives the scene, the label does not.
+    void ShowChosenEnvironment();
 };
 
 // The level counter and completion flag of a mode in the save; null for modes without one.

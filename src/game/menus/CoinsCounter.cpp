@@ -35,6 +35,13 @@ void CoinsCounter::StartCounting(int coins) {
     invoke("ScoreCounter", 1.0);
 }
 
+bool CoinsCounter::IsCountingIn(const eng::Text* label) const {
+    if (addCointList.empty() || !label) return false;
+    for (const auto& t : rewradMoneyText)
+        if (t.get() == label) return true;
+    return false;
+}
+
 void CoinsCounter::ScoreCounter() { startRoutine(AddCoins()); }
 
 eng::Routine CoinsCounter::AddCoins() {

@@ -27,6 +27,8 @@ public:
     void onDestroy() override;
     void StartCounting(int coins);
     void ScoreCounter();
+    // From StartCounting until the balance is shown again, `label` belongs to the count-up.
+    bool IsCountingIn(const eng::Text* label) const;
 
 private:
     eng::Routine AddCoins();

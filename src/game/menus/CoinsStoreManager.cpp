@@ -45,9 +45,13 @@ void CoinsStoreManager::start() {
     if (SaveData::Instance) menu::setText(CoinsText, std::to_string(SaveData::Instance->Coins));
 }
 
-// The balance moves while the store is open (a wheel prize, a pack), so the label follows it.
+// The balance moves while the store is open (a wheel prize, a pack), so the label follows it,
+// except while a paid pack counts up in that same label: the counter shows the balance itself
+// when it is done, and writing it meanwhile would flicker between the two every frame.
 void CoinsStoreManager::update() {
-    if (SaveData::Instance) menu::setText(CoinsText, std::to_string(SaveData::Instance->Coins));
+    if (!SaveData::Instance) return;
+    if (const CoinsCounter* counter = CoinsCounter::instance(); counter && counter->IsCountingIn(CoinsText.get())) return;
+    menu::setText(CoinsText, std::to_string(SaveData::Instance->Coins));
 }
 
 void CoinsStoreManager::AddRewardCoins(int PackNbr) {

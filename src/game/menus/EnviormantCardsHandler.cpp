@@ -33,6 +33,19 @@ void EnviormantCardsHandler::onEnable() {
     targetMode = GameManager::Instance().TransformMode;
     LoadData();
     RefreshCards();
+    KeepChoiceOpen();
+}
+
+void EnviormantCardsHandler::KeepChoiceOpen() {
+    const int chosen = GameManager::Instance().CurrentEnvironment;
+    if (chosen == static_cast<int>(EnviormantType::City)) return;
+    for (const EnviormantDataField& d : enviormantDataList) {
+        if (d.refrenceMode != targetMode) continue;
+        for (const EnviormentCardField& c : d.enviormentCards)
+            if (static_cast<int>(c.enviormantType) == chosen && c.Unlocked) return;
+        break; // the first entry of the mode is its card set, as for GetEnviormentCards
+    }
+    if (levelSelection) levelSelection->FallBackToCity();
 }
 
 void EnviormantCardsHandler::StoreList() {

@@ -58,6 +58,8 @@ public:
 
 private:
     void StoreList();
+    // The world chosen before (for another mode, say) may be locked in this mode's cards.
+    void KeepChoiceOpen();
 };
 
 } // namespace game

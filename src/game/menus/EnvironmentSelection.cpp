@@ -2,6 +2,7 @@
 
 #include "game/ads/Cobalt_AdsManager.h"
 #include "game/core/Cobalt_SaveLoad.h"
+#include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/SceneStartup.h"
 #include "game/menus/Cobalt_LevelSelection.h"
@@ -67,6 +68,15 @@ void EnvironmentSelection::start() {
         }
     }
     invokeRepeating("CheckForRewardedVideo", 0.2, 0.2);
+}
+
+// The world chosen before (in another mode's cards, say) may be a map still locked here.
+void EnvironmentSelection::onEnable() {
+    const int chosen = GameManager::Instance().CurrentEnvironment;
+    if (chosen == static_cast<int>(EnviormantType::City)) return;
+    for (size_t m = 0; m < EnvironmentOfMap.size(); ++m)
+        if (EnvironmentOfMap[m] == chosen && IsUnlocked(static_cast<int>(m))) return;
+    if (levelSelection) levelSelection->FallBackToCity();
 }
 
 void EnvironmentSelection::CheckForRewardedVideo() {

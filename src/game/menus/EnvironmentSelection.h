@@ -27,6 +27,7 @@ public:
     // Map 0, 1 or 2 may be played.
     bool IsUnlocked(int map) const;
 
+    void onEnable() override;
     void start() override;
     void CheckForRewardedVideo();
     void ShowReward(int _envNbr);

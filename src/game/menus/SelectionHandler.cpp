@@ -54,7 +54,13 @@ void SelectionHandler::SwitchMode(ModeType mod) {
     case ModeType::FlyMode:
     case ModeType::SubmarineMode:
         gm.TransformMode = mod;
-        if (levels) levels->ModeSelect(ModeType::WarMode);
+        if (levels) {
+            levels->ModeSelect(ModeType::WarMode);
+            // No counter of these modes ever moves, so every level of their scene is open. The
+            // list as the last mode (or the scene) left it offered levels the scene lacks, or
+            // locked them by another mode's progress.
+            levels->LevelsInitCareerMode(mod, levels->PlayableLevels, true);
+        }
         EnablePanel(false, true, false);
         break;
     case ModeType::SpaceShipMode:

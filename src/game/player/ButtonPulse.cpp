@@ -5,7 +5,10 @@ namespace game {
 RS_REGISTER_COMPONENT(ButtonPulse)
 
 void ButtonPulse::reflect(eng::Reflector<ButtonPulse>& r) {
-    r.field("scale", &ButtonPulse::scale).field("duration", &ButtonPulse::duration).field("playOnEnable", &ButtonPulse::playOnEnable);
+    r.field("scale", &ButtonPulse::scale)
+        .field("duration", &ButtonPulse::duration)
+        .field("playOnEnable", &ButtonPulse::playOnEnable)
+        .field("playing", &ButtonPulse::playing);
     r.method("Play", &ButtonPulse::Play).method("Pause", &ButtonPulse::Pause);
 }
 
@@ -19,11 +22,13 @@ void ButtonPulse::onDisable() {
     // Tweens of an inactive object would be dropped by the kit; start again on the next Play.
     if (tween_) tween_->kill();
     tween_.reset();
+    playing = false;
     transform().setLocalScale(rest_);
 }
 
 void ButtonPulse::Play() {
     if (isPlaying()) return;
+    playing = true;
     if (tween_ && tween_->isAlive()) {
         tween_->play();
         return;
@@ -33,6 +38,7 @@ void ButtonPulse::Play() {
 }
 
 void ButtonPulse::Pause() {
+    playing = false;
     if (tween_) tween_->pause();
 }
 

@@ -14,6 +14,8 @@ public:
     float scale = 1.15f;   // largest size, times the resting size
     float duration = 0.4f; // seconds from rest to largest
     bool playOnEnable = false;
+    // Whether it is pulsing now (run-time state, for the inspector and scripted runs).
+    bool playing = false;
 
     void Play();
     void Pause();

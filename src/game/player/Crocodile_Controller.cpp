@@ -25,6 +25,8 @@ void Crocodile_Controller::SetInWater(bool inWater) {
     if (!inWater) Up = Down = false;
 }
 
+void Crocodile_Controller::start() { SetInWater(isWaterPlayer); }
+
 void Crocodile_Controller::update() {
     readButtons();
     if (isWaterPlayer) {

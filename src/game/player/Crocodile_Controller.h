@@ -21,6 +21,9 @@ public:
     // Called by the edge volumes: shows or hides the up and down buttons with the change.
     void SetInWater(bool inWater);
 
+    // The up and down buttons start as the side it starts on asks: a crocodile set down on
+    // land shows none until it reaches the water.
+    void start() override;
     void update() override;
     void fixedUpdate() override;
 };

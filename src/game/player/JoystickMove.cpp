@@ -73,8 +73,14 @@ float JoystickMove::pixelsPerUnit() const {
 }
 
 void JoystickMove::publish() {
-    if (!axisX.empty()) eng::Input::setAxis(axisX, _h / 100.0f, source());
-    if (!axisY.empty()) eng::Input::setAxis(axisY, _v / 100.0f, source());
+    // The knob at the edge of its travel is the stick pushed all the way. On a screen narrower
+    // than about 1070 pixels (a phone held upright) the travel is shorter than the outputs'
+    // limit of 100, and dividing by 100 would cap the robot, the car and every form below
+    // full speed there.
+    // (A knob with no travel never leaves the centre: its outputs are 0 whatever they are divided by.)
+    const float full = _r > 0.0f ? std::min(100.0f, _r) : 100.0f;
+    if (!axisX.empty()) eng::Input::setAxis(axisX, _h / full, source());
+    if (!axisY.empty()) eng::Input::setAxis(axisY, _v / full, source());
 }
 
 std::string JoystickMove::source() const {

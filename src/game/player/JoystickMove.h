@@ -3,7 +3,8 @@
 // resting place; the outputs H and V are the knob's offset from the centre in screen pixels,
 // each held to -100..100 (so on a wide screen the knob travels further than the outputs go).
 // It also feeds the input layer's axes ("Joystick Move X" and "Joystick Move Y" unless set
-// otherwise) with the outputs over 100, which is what the robot's controller reads.
+// otherwise), which is what the forms' controllers read: -1..1, the whole travel or the
+// outputs' limit of 100, whichever is shorter, being all the way.
 //
 // Screen positions here have y growing upwards, so pushing the knob up gives a positive V.
 #include <string>

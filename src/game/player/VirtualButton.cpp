@@ -25,6 +25,11 @@ void VirtualButton::onEnable() {
 }
 
 void VirtualButton::onDisable() {
+    // A button hidden under a finger (the water forms' UP at the top of their band) must come
+    // back in its own colour: it takes its release colour from the image when it is shown
+    // again, and would keep the pressed one from then on.
+    if (pressed)
+        if (eng::Image* img = button.get()) img->color = releaseColor;
     pressed = false;
     if (!inputName.empty()) eng::Input::releaseSource(source());
 }

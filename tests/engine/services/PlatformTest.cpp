@@ -5,6 +5,7 @@
 #include "engine/services/TempDir.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -161,3 +162,66 @@ TEST(Vibration, CallsTheHookAndCounts) {
 }
 
 } // namespace
+
+// A front-end's frames under the pacer: each frame takes `work` of its own and, on a display
+// synchronised at `refreshHz`, ends at the first refresh after that; then it waits for the pacer.
+struct PacedDisplay {
+    const char* name;
+    int targetFps;
+    double refreshHz; // 0: no synchronisation, a frame ends when its work does
+    double workMs;
+    double expectedFps;
+};
+void PrintTo(const PacedDisplay& d, std::ostream* os) { *os << d.name; }
+
+class FramePacing : public ::testing::TestWithParam<PacedDisplay> {
+protected:
+    void TearDown() override { eng::Application::setTargetFrameRate(0); }
+};
+
+TEST_P(FramePacing, HoldsTheTargetOnAverageWhateverTheDisplay) {
+    const PacedDisplay& d = GetParam();
+    using Clock = eng::FramePacer::Clock;
+    using ms = std::chrono::duration<double, std::milli>;
+    eng::Application::setTargetFrameRate(d.targetFps);
+    eng::FramePacer pacer;
+    const Clock::time_point start{};
+    Clock::time_point t = start;
+    constexpr int kFrames = 600;
+    for (int i = 0; i < kFrames; ++i) {
+        t += std::chrono::duration_cast<Clock::duration>(ms(d.workMs));
+        if (d.refreshHz > 0) {
+            const double period = 1000.0 / d.refreshHz;
+            const double at = std::ceil(ms(t - start).count() / period) * period;
+            t = start + std::chrono::duration_cast<Clock::duration>(ms(at));
+        }
+        const Clock::time_point next = pacer.after(t);
+        ASSERT_GE(next, t) << "the pacer never asks for a frame in the past";
+        t = next;
+    }
+    const double fps = kFrames / std::chrono::duration<double>(t - start).count();
+    EXPECT_NEAR(fps, d.expectedFps, d.expectedFps * 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, FramePacing,
+    ::testing::Values(PacedDisplay{"AnUnsynchronisedMachineIsHeldToSixty", 60, 0, 1.0, 60},
+                      PacedDisplay{"A144HertzDisplayIsHeldToSixty", 60, 144, 2.0, 60},
+                      PacedDisplay{"A60HertzDisplayKeepsItsOwnPace", 60, 60, 2.0, 60},
+                      PacedDisplay{"ASlowMachineIsNotHeldBack", 60, 0, 25.0, 40},
+                      PacedDisplay{"WithoutATargetTheDisplaySetsThePace", 0, 144, 2.0, 144}),
+    [](const ::testing::TestParamInfo<PacedDisplay>& i) { return std::string(i.param.name); });
+
+TEST(FramePacer, ALateFrameIsNotMadeUpByAShortOne) {
+    using Clock = eng::FramePacer::Clock;
+    using std::chrono::milliseconds;
+    eng::Application::setTargetFrameRate(60);
+    eng::FramePacer pacer;
+    const Clock::time_point t0{};
+    EXPECT_EQ(pacer.after(t0), t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60)));
+    const Clock::time_point late = t0 + milliseconds(100); // a frame that took far longer than its slot
+    EXPECT_EQ(pacer.after(late), late) << "the next frame starts at once";
+    const Clock::time_point quick = late + milliseconds(1);
+    EXPECT_GT(pacer.after(quick) - late, milliseconds(16)) << "and the one after it keeps a whole period";
+    eng::Application::setTargetFrameRate(0);
+}

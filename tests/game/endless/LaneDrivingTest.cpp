@@ -3,6 +3,7 @@
 #include "EndlessFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/kit/TrafficSystem.h"
 #include "engine/kit/TrafficVehicle.h"
 #include "engine/physics/Collision.h"
@@ -55,6 +56,25 @@ TEST_F(EndlessRun, BothDirectionsInOneFrameGoLeftAndTheArrowKeysCountToo) {
     eng::Input::setAxis("Horizontal", 1.0f);
     frames(1);
     EXPECT_EQ(laneManager->currentLane, 2) << "touch controls read only the lane buttons";
+}
+
+TEST_F(EndlessRun, WhileThePauseCardIsUpNeitherTheArrowsNorTheLaneButtonsMoveTheCar) {
+    build();
+    eng::Time::setTimeScale(0.0f);
+    eng::Input::setAxis("Horizontal", 1.0f);
+    frames(1);
+    EXPECT_EQ(laneManager->currentLane, 2) << "an arrow key while paused changes nothing";
+    eng::Input::setAxis("Horizontal", 0.0f);
+    frames(1);
+    eng::Input::setButton("LEFT", true);
+    frames(30);
+    EXPECT_EQ(laneManager->currentLane, 2) << "nor a lane button pressed and held";
+    eng::Time::setTimeScale(1.0f);
+    frames(1);
+    EXPECT_EQ(laneManager->currentLane, 2) << "a direction held through the resume is not a new press";
+    frames(12);
+    EXPECT_EQ(laneManager->currentLane, 1) << "it repeats 0.2 s on, as any hold";
+    eng::Input::setButton("LEFT", false);
 }
 
 // A traffic vehicle of a little traffic system on the same lanes, for the crash tests.

@@ -139,6 +139,14 @@ TEST_F(EndlessRun, TheLabelsShowDistanceInKilometresAndSpeedAsFourTimesMetresPer
     EXPECT_EQ(gc->playerSpeedText->text, "80 KMPH");
 }
 
+TEST_F(EndlessRun, TheRunAsksTheDisplayForSixtyFramesASecondForItsPerFrameFuel) {
+    eng::Application::setTargetFrameRate(0);
+    build();
+    frames(1);
+    EXPECT_EQ(eng::Application::targetFrameRate(), 60) << "a faster display would burn the tank faster";
+    eng::Application::setTargetFrameRate(0);
+}
+
 TEST_F(EndlessRun, AVehicleChangeShowsTheNextBodyAndTheTokenHidesForThreeSeconds) {
     build(false);
     eng::GameObject* token = eng::GameObject::create("Token");

@@ -7,34 +7,26 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Project.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/kit/TrafficSystem.h"
 #include "engine/physics/Physics.h"
-#include "game/core/GameManager.h"
+#include "ShippedWarLevel.h"
 
 namespace {
 
 struct City {
-    const char* scene;
-    int player;
+    game::test::RobotScene where;
     int streets;
 };
 
 class StreetTraffic : public ::testing::TestWithParam<City> {};
 
 TEST_P(StreetTraffic, EveryLaneRunsClearOfAnythingSolidAndEveryStreetHasItsCars) {
-    if (!eng::Project::loaded()) eng::Project::load();
-    game::GameManager::ResetForTests();
-    game::GameManager& gm = game::GameManager::Instance();
-    gm.CurrentMode = game::ModeType::WarMode;
-    gm.TransformMode = game::ModeType::WarMode;
-    gm.CurrentPlayer = GetParam().player;
-    gm.CurrentLevel = 1;
+    game::test::startWarLevel(GetParam().where, 1);
     eng::World world;
     eng::LogCapture log;
-    ASSERT_TRUE(eng::SceneManager::loadSceneNow(GetParam().scene));
+    ASSERT_TRUE(eng::SceneManager::loadSceneNow(GetParam().where.scene));
     world.step(1.0f / 60.0f);
     EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
     EXPECT_EQ(log.count(eng::LogLevel::Warning), 0);
@@ -62,7 +54,7 @@ TEST_P(StreetTraffic, EveryLaneRunsClearOfAnythingSolidAndEveryStreetHasItsCars)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cities, StreetTraffic, ::testing::Values(
-    City{"GamePlayDolphin", 0, 3}, City{"GamePlayShark", 1, 2}, City{"GamePlayJetSki", 3, 3}),
-    [](const ::testing::TestParamInfo<City>& i) { return std::string(i.param.scene); });
+    City{{"GamePlayDolphin", 0}, 3}, City{{"GamePlayShark", 1}, 2}, City{{"GamePlayJetSki", 3}, 3}),
+    [](const ::testing::TestParamInfo<City>& i) { return std::string(i.param.where.scene); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/menus/CoinsRewardOfferwall.h"
 #include "game/menus/CoinsStoreManager.h"
 #include "game/menus/SpinnerManager.h"
+#include "game/menus/TimedNotice.h"
 
 #include "MenuRig.h"
 
@@ -86,6 +87,61 @@ TEST_F(CoinsTest, TheCountUpShowsThirtyEqualStepsThenTheRestThenTheBalance) {
     EXPECT_EQ(counter->tempMoney, 1000) << "and the remainder of 10";
     EXPECT_EQ(shown.back(), "4321") << "then the balance";
     EXPECT_EQ(shown.size(), 31u);
+}
+
+// The store's balance label is also the label its pack counts up in, as the scene wires them:
+// while the count runs the label climbs step by step and never jumps back to the balance.
+TEST_F(CoinsTest, APaidPackCountsUpInTheStoresBalanceLabelWithoutTheBalanceCuttingIn) {
+    auto* go = child("Store");
+    auto* balance = text("Balance");
+    auto* store = go->addComponent<CoinsStoreManager>();
+    store->CoinsText = balance;
+    store->TotalVideos = {1, 3, 4};
+    store->PackPrice = {500, 1500, 3000};
+    auto* counter = go->addComponent<CoinsCounter>();
+    counter->rewradMoneyText.emplace_back(balance);
+    counter->rate = 0.02f;
+    SaveData::Instance->Coins = 20;
+    world.step(1.0f / 60);
+    EXPECT_EQ(balance->text, "20");
+    store->CoinPackNbr = 0; // the pack's one video has paid out
+    store->RewardVideoCompleted();
+    EXPECT_EQ(SaveData::Instance->Coins, 520);
+    for (int i = 0; i < 600 && balance->text != "16"; ++i) world.step(1.0f / 60); // the first step of 500 / 30
+    ASSERT_EQ(balance->text, "16") << "the count-up starts";
+    std::vector<int> shown{16};
+    for (int i = 0; i < 600 && balance->text != "520"; ++i) {
+        world.step(1.0f / 60);
+        shown.push_back(std::stoi(balance->text));
+    }
+    EXPECT_EQ(shown.back(), 520) << "it ends on the balance";
+    for (size_t i = 1; i + 1 < shown.size(); ++i)
+        ASSERT_LE(shown[i - 1], shown[i]) << "frame " << i << " of the count-up showed " << shown[i - 1] << " then " << shown[i];
+    EXPECT_EQ(shown[shown.size() - 2], 480) << "thirty steps of 16 towards the pack's 500, then the balance";
+}
+
+// "COINS ADDED!" comes up with a video's reward, behind the video: its moment starts once the
+// video is closed, and then it goes by itself.
+TEST_F(CoinsTest, ANoticeRaisedUnderAVideoStaysItsMomentAfterTheVideoAndThenGoes) {
+    startAds();
+    auto* notice = child("CoinsAdded", false);
+    notice->addComponent<TimedNotice>()->seconds = 2.5f;
+    Cobalt_AdsManager::ShowRewardedVideo([notice] { notice->setActive(true); });
+    ASSERT_TRUE(sim->overlayShowing());
+    stepFor(world, 1.5); // the reward arrives at the video's end and raises the notice
+    ASSERT_TRUE(notice->activeSelf());
+    stepFor(world, 4.0); // the player takes a while to close the video
+    EXPECT_TRUE(notice->activeSelf()) << "time under the video does not count";
+    ASSERT_TRUE(sim->close());
+    stepFor(world, 2.0);
+    EXPECT_TRUE(notice->activeSelf());
+    stepFor(world, 0.6);
+    EXPECT_FALSE(notice->activeSelf()) << "gone 2.5 s after the video closed";
+    notice->setActive(true);
+    stepFor(world, 2.0);
+    EXPECT_TRUE(notice->activeSelf()) << "shown again, it has its whole moment again";
+    stepFor(world, 0.6);
+    EXPECT_FALSE(notice->activeSelf());
 }
 
 class SpinTest : public CoinsTest {

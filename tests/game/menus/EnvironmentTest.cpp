@@ -2,6 +2,7 @@
 // unlocked by their videos or by the war levels.
 #include "game/menus/EnviormantCardsHandler.h"
 #include "game/menus/EnvironmentSelection.h"
+#include "game/menus/Cobalt_LevelSelection.h"
 
 #include "MenuRig.h"
 
@@ -99,6 +100,45 @@ TEST_F(EnvironmentTest, WarMapsOpenAfterTheirVideosOrOnceTheWarLevelsHaveComeFar
     EXPECT_TRUE(maps->IsUnlocked(1)) << "war counter 10 frees the second map";
     EXPECT_FALSE(locks[1]->activeSelf());
     EXPECT_TRUE(locks[2]->activeSelf()) << "but not the third";
+}
+
+// A world chosen in one card set is kept where it is open and left for the city where it is
+// locked: the level would otherwise be played in it.
+TEST_F(EnvironmentTest, AChosenWorldThatIsLockedInTheCardsNowShownGivesWayToTheCity) {
+    auto* levels = eng::GameObject::create("LevelSelection")->addComponent<Cobalt_LevelSelection>();
+    levels->EnvironmentLabel = eng::GameObject::create("Chosen")->addComponent<eng::Text>();
+    struct Case {
+        const char* what;
+        bool warMaps; // the war maps, else the drone's own cards
+        int chosen;
+        int expected;
+    };
+    SaveData::Instance->WarModeLevel = 5; // the mountains are free in the war levels
+    for (const Case& c : {Case{"mountains, free in the war maps", true, 2, 2}, Case{"night, a war map without its videos", true, 3, 1},
+                          Case{"rain, unlocked for the drone", false, 4, 4}, Case{"mountains, locked for the drone", false, 2, 1}}) {
+        SCOPED_TRACE(c.what);
+        GameManager::Instance().CurrentEnvironment = c.chosen;
+        GameManager::Instance().TransformMode = ModeType::DroneMode;
+        std::vector<eng::GameObject*> locks;
+        eng::GameObject* set = nullptr;
+        if (c.warMaps) {
+            set = eng::GameObject::create("Maps");
+            set->setActive(false);
+            set->addComponent<EnvironmentSelection>()->levelSelection = levels;
+        } else {
+            auto* cards = handler(locks);
+            cards->levelSelection = levels;
+            cards->enviormantDataList[1].enviormentCards[3].Unlocked = true; // the drone's rain
+            SaveData::Instance->IsFirstEnviormentLoading = false;             // this scene's list
+            set = &cards->gameObject();
+        }
+        set->setActive(true);
+        EXPECT_EQ(GameManager::Instance().CurrentEnvironment, c.expected);
+        if (c.expected != c.chosen) {
+            EXPECT_EQ(levels->EnvironmentLabel->text, "WORLD: CITY");
+        }
+        world.destroyImmediate(set);
+    }
 }
 
 } // namespace

@@ -101,6 +101,20 @@ TEST_F(LevelSelectionTest, TheLevelListFollowsTheCounterThePlayableLimitAndTheCo
     }
 }
 
+TEST_F(LevelSelectionTest, AModeWithoutACounterOpensEveryPlayableLevelWhateverTheListShowedBefore) {
+    world.step(1.0f / 60);
+    levels->PlayableLevels = 6;
+    for (ModeType mode : {ModeType::JetSkeeMode, ModeType::FlyMode, ModeType::SubmarineMode}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        SaveData::Instance->WarModeLevel = 3;
+        handler->SwitchMode(ModeType::CareerMode);
+        ASSERT_EQ(faces(levels->LevelButtonsCareerMode), "PPPV----------------");
+        handler->SwitchMode(mode);
+        EXPECT_EQ(faces(levels->LevelButtonsCareerMode), "PPPPPP--------------");
+        EXPECT_EQ(GameManager::Instance().TransformMode, mode);
+    }
+}
+
 TEST_F(LevelSelectionTest, AVideoUnlocksTheNextLevelSavesItAndStopsAtTheLastButton) {
     startAds();
     levels->PlayableLevels = 20;

@@ -67,15 +67,18 @@ struct DragCase {
     glm::vec2 pointerOffset; // from the knob's centre, screen pixels, y up
     glm::vec2 knobOffset;    // where the knob ends up, y up
     glm::vec2 outputs;       // H, V
+    glm::vec2 axes;          // what the forms read: the whole travel (or 100 pixels) is all the way
 };
 
 TEST_F(TouchControls, JoystickFollowsTheDragWithinItsRadiusAndClampsItsOutputs) {
     const DragCase cases[] = {
-        {"reference width, inside the circle", 960, 540, {50, 30}, {48, 28}, {48, 28}},
-        {"reference width, pulled back onto 90", 960, 540, {302, 2}, {90, 0}, {90, 0}},
-        {"full-HD width travels 180, outputs stop at 100", 1920, 1080, {302, 2}, {180, 0}, {100, 0}},
-        {"full-HD, downwards", 1920, 1080, {2, -298}, {0, -180}, {0, -100}},
-        {"exactly over the centre", 1920, 1080, {0, 0}, {-2, -2}, {-2, -2}},
+        {"reference width, inside the circle", 960, 540, {50, 30}, {48, 28}, {48, 28}, {48.0f / 90, 28.0f / 90}},
+        {"reference width, pulled back onto 90", 960, 540, {302, 2}, {90, 0}, {90, 0}, {1, 0}},
+        {"full-HD width travels 180, outputs stop at 100", 1920, 1080, {302, 2}, {180, 0}, {100, 0}, {1, 0}},
+        {"full-HD, downwards", 1920, 1080, {2, -298}, {0, -180}, {0, -100}, {0, -1}},
+        {"exactly over the centre", 1920, 1080, {0, 0}, {-2, -2}, {-2, -2}, {-0.02f, -0.02f}},
+        {"an upright phone's 67.5 pixels of travel are all the way", 720, 1280, {302, 2}, {67.5f, 0}, {67.5f, 0}, {1, 0}},
+        {"an upright phone, half way up", 720, 1280, {2, 35.75f}, {0, 33.75f}, {0, 33.75f}, {0, 0.5f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,8 +98,8 @@ TEST_F(TouchControls, JoystickFollowsTheDragWithinItsRadiusAndClampsItsOutputs) 
         EXPECT_NEAR((anchored.x + 600.0f) * ppu, c.knobOffset.x, 1e-2f);
         EXPECT_NEAR((anchored.y + 300.0f) * ppu, c.knobOffset.y, 1e-2f);
         frame();
-        EXPECT_NEAR(eng::Input::getAxis("Joystick Move X"), c.outputs.x / 100.0f, 1e-4f);
-        EXPECT_NEAR(eng::Input::getAxis("Joystick Move Y"), c.outputs.y / 100.0f, 1e-4f);
+        EXPECT_NEAR(eng::Input::getAxis("Joystick Move X"), c.axes.x, 1e-4f);
+        EXPECT_NEAR(eng::Input::getAxis("Joystick Move Y"), c.axes.y, 1e-4f);
         ui().pointerUp(1, pointer);
         EXPECT_EQ(stick->H(), 0.0f);
         EXPECT_EQ(stick->V(), 0.0f);
@@ -192,6 +195,23 @@ TEST_F(TouchControls, HoldButtonsFeedTheInputLayerUnderTheirName) {
     frame();
     EXPECT_TRUE(eng::Input::getButtonUp("Jump"));
     EXPECT_FALSE(eng::Input::getButton("Sprint"));
+}
+
+TEST_F(TouchControls, AButtonHiddenUnderTheFingerComesBackInItsOwnColour) {
+    // The water forms' UP hides at the top of the band while it is held, and shows again
+    // once the form sinks below it.
+    VirtualButton* up = button("Up", "Rise", {600.0f, -300.0f});
+    frame();
+    ui().pointerDown(1, centreOf(&up->gameObject()));
+    frame();
+    ASSERT_EQ(up->button->color, up->pressColor);
+    up->gameObject().setActive(false);
+    frame();
+    up->gameObject().setActive(true);
+    frame();
+    EXPECT_FALSE(up->pressed);
+    EXPECT_EQ(up->button->color, glm::vec4(0.2f, 0.4f, 1.0f, 1.0f));
+    EXPECT_EQ(up->releaseColor, glm::vec4(0.2f, 0.4f, 1.0f, 1.0f)) << "and a later release does not grey it either";
 }
 
 // Every stick of the shipped scenes, shown alone on its canvas, takes a finger pressed

@@ -51,12 +51,14 @@ def world():
                 collider=True, layer="Ground"),
             box("EastApron", APRON, ((HALF + CANAL) / 2, GROUND_Y + 0.04, (APRON_Z + BASIN_Z) / 2), (HALF - CANAL, 0.08, BASIN_Z - APRON_Z),
                 collider=True, layer="Ground")]
+    # No building stands on a bridge's ramps or where they meet the bank.
+    ramps = [(side * (CANAL + 8 + RAMP / 2), z, RAMP / 2 + 3) for side in (-1, 1) for z in BRIDGES_Z]
     west = (-HALF, -CANAL - 6, -HALF, APRON_Z)
     east = (CANAL + 6, HALF, -HALF, -40)
     wb, wbld, wm, _ = props.town("West", west, [-100.0, -55.0], [-100.0, -30.0], 10.0, COLOURS, [6, 8, 10, 12], GROUND_Y, rng,
-                                 clear=ARENAS, roof="#4d5560", pavement="#a3a39a")
+                                 clear=ARENAS + ramps, roof="#4d5560", pavement="#a3a39a")
     eb, ebld, em, _ = props.town("East", east, [60.0, 110.0], [-110.0], 10.0, COLOURS, [6, 8, 10], GROUND_Y, rng,
-                                 clear=ARENAS, roof="#4d5560", pavement="#a3a39a")
+                                 clear=ARENAS + ramps, roof="#4d5560", pavement="#a3a39a")
     kids += [obj("Blocks", children=wb + eb), obj("Buildings", children=wbld + ebld), obj("StreetMarkings", children=wm + em)]
     lamps = props.street_lamp_points(west, [-100.0, -55.0], [-100.0, -30.0], 10.0) + props.street_lamp_points(east, [60.0, 110.0], [-110.0], 10.0)
     lamps += [(x, BASIN_Z - 3, 180) for x in range(-140, 141, 24) if abs(x) > CANAL + 4]
@@ -86,7 +88,7 @@ def bridge(name, z):
     parts = [box(name + "Deck", "#6b6f76", (0, top - 0.2, z), (2 * half, 0.4, BRIDGE_W), collider=True, layer="Ground")]
     for side in (-1, 1):
         parts.append(box(name + "Ramp%s" % ("W" if side < 0 else "E"), "#6b6f76", (side * (half + RAMP / 2), GROUND_Y + BRIDGE_H / 2 - 0.15, z),
-                         (length, 0.4, BRIDGE_W), rotation=(0, 0, side * slope), collider=True, layer="Ground"))
+                         (length, 0.4, BRIDGE_W), rotation=(0, 0, -side * slope), collider=True, layer="Ground"))
         parts.append(box(name + "Parapet%s" % ("S" if side < 0 else "N"), "#c8a040", (0, top + 0.5, z + side * (BRIDGE_W / 2 - 0.2)), (2 * half, 1.0, 0.3),
                          collider=True))
     for x in (-CANAL - 1, CANAL + 1):
