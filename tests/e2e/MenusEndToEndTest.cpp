@@ -170,6 +170,8 @@ TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCo
     Road r = playWithEveryVideo("menus_car_card_by_video");
     EXPECT_EQ(r.dump["scene"], "GamePlayDolphin");
     EXPECT_EQ(r.dump["session"]["GameManager"]["TransformMode"], 4) << "car level 1 plays in the car";
+    EXPECT_TRUE(active(r, "Canvas/Panels/Instruction"));
+    EXPECT_EQ(r.dump["timeScale"], 0.0) << "online, the level still waits behind its briefing";
     EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 1);
     EXPECT_EQ(r.dump["settings"]["CarMode"], "1") << "the card's unlock is kept in the settings store";
     EXPECT_EQ(r.save["CarModeLevel"], 2) << "the level unlocked by video is saved";
@@ -178,6 +180,22 @@ TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCo
     const int prize = r.save["Coins"].get<int>() - 1000;
     EXPECT_TRUE(prize == 100 || prize == 200 || prize == 300 || prize == 500 || prize == 700 || prize == 900 || prize == 1000)
         << "coins " << r.save["Coins"];
+}
+
+// A world opened by a video is the car's alone: it is saved with the car's cards, chosen at
+// the next touch, and the drone, whose mountains are still locked, plays in the city.
+TEST_F(MenusEndToEnd, ACarWorldOpenedByAVideoIsSavedForTheCarAlone) {
+    if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";
+    prepare(0, {"CarMode", "DroneMode"});
+    const fs::path content = contentWithFullFill();
+    Road r = play("menus_a_car_world_opened_by_video_stays_the_cars", "--content-dir " + content.string());
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentEnvironment"], 1) << "the drone plays in the city";
+    ASSERT_TRUE(r.save["EnviormantDataList"].is_array());
+    for (const auto& cards : r.save["EnviormantDataList"]) {
+        const bool car = cards["refrenceMode"] == 4;
+        EXPECT_EQ(cards["enviormentCards"][1]["Unlocked"], car) << "mode " << cards["refrenceMode"];
+        EXPECT_EQ(cards["enviormentCards"][2]["Unlocked"], false) << "mode " << cards["refrenceMode"];
+    }
 }
 
 TEST_F(MenusEndToEnd, TheFirstOfTheSecondRobotsVideosThanksThePlayerAndUnlocksNothingYet) {
