@@ -26,10 +26,14 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
-    // Called after an object's layer changed: the physics layer keeps the layers of the objects
-    // it holds (pair rules, query filters) and brings only this object's up to date, not every
-    // object's.
+    // Called after the layer of an object with components changed: the physics layer keeps the
+    // layers of the objects it holds (pair rules, query filters) and brings only this object's up
+    // to date. What a layer steers is kept by components (a collider or a body reads its object's
+    // layer when it is made), so the layer given to an object without any, one still being built
+    // (every shot and effect made in a fight), is no change to tell.
     static inline void (*layerChanged)(GameObject&) = nullptr;
+    // Counts the layer changes told so.
+    static uint64_t layerChanges() { return layerChanges_; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -148,6 +152,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline uint64_t layerChanges_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
