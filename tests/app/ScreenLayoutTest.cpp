@@ -30,6 +30,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdDisplay.h"
 #include "game/ads/AdSafeAreaManager.h"
+#include "game/ads/AdmobNative.h"
 #include "game/ads/AdsConfigManager.h"
 #include "game/ads/SafeAreaLayout.h"
 #include "game/core/SaveFolderFixture.h"
@@ -131,6 +132,9 @@ constexpr ShownTogether kShownTogether[] = {
     // A touch on a form that needs a video, over the robot's controls.
     {"GamePlayDolphin", "Canvas/Controls/RobotPanel/RobotControls", "Canvas/Toasts/NoVideo"},
     {"GamePlayDolphin", "Canvas/Controls/RobotPanel/RobotControls", "Canvas/Toasts/Unlocked"},
+    // A level's loading screen adds the tip of its mode to the one it always shows.
+    {"LevelSelection", "Canvas/LoadingScreen", "Canvas/LoadingScreen/WarTips"},
+    {"LevelSelection", "Canvas/LoadingScreen", "Canvas/LoadingScreen/CareerTips"},
 };
 
 // Panels that play shows together with the adaptive banner (the ad's medium rectangle in its
@@ -279,8 +283,25 @@ public:
             return best;
         };
         std::map<const eng::GameObject*, std::vector<const eng::UiNode*>> groups;
-        for (const eng::UiNode* n : shown)
+        std::vector<const eng::UiNode*> loose; // texts on no shown element of their own
+        for (const eng::UiNode* n : shown) {
             if (const eng::GameObject* h = holder(n)) groups[h].push_back(n);
+            else if (shownText(*n->object)) loose.push_back(n);
+        }
+        // Texts standing on the screen itself (a loading screen's lines) must keep their
+        // letters off each other as well.
+        for (std::size_t a = 0; a < loose.size(); ++a)
+            for (std::size_t b = a + 1; b < loose.size(); ++b) {
+                const eng::Text* ta = shownText(*loose[a]->object);
+                const eng::Text* tb = shownText(*loose[b]->object);
+                const eng::ScreenRect ia = inkOf(*ta, *loose[a]), ib = inkOf(*tb, *loose[b]);
+                const float ox = std::min(ia.x + ia.w, ib.x + ib.w) - std::max(ia.x, ib.x);
+                const float oy = std::min(ia.y + ia.h, ib.y + ib.h) - std::max(ia.y, ib.y);
+                const float slack = 0.2f * std::min(ta->fontSize, tb->fontSize) * std::min(loose[a]->scale, loose[b]->scale);
+                if (ox > slack && oy > slack)
+                    fault(where(loose[a]->object) + ": the text \"" + ta->text + "\" " + rectText(ia) + " runs into the text \"" + tb->text +
+                          "\" of " + loose[b]->object->path() + " " + rectText(ib));
+            }
         for (const auto& [h, parts] : groups)
             for (const eng::UiNode* t : parts) {
                 const eng::Text* text = shownText(*t->object);
@@ -482,6 +503,10 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
     const std::string& scene = GetParam();
     eng::World world;
     ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    // A native ad waits out of sight until it fills, then moves into its slot: it is checked
+    // there, as play shows it (its slot is hidden at load, so it is shown with its panel).
+    for (game::AdmobNative* native : eng::GameObject::findObjectsOfType<game::AdmobNative>(true))
+        if (eng::GameObject* slot = native->adParent.get()) native->gameObject().transform().setParent(&slot->transform(), false);
     // The banner's strip, once the menus have shown it, lives on into every scene a player
     // goes to after them: those screens are checked with the strip kept clear (online) and
     // without it (offline from the start). What comes before it (the first start's screens)
@@ -559,5 +584,45 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenLayout, ::testing::ValuesIn(contentScenes()), testName);
+
+} // namespace
+
+namespace {
+
+// The level selection's bottom row holds the two coin buttons, the native ad's slot and the coin
+// offer side by side: once the ad fills, its panel must cover none of them (the offer is drawn
+// over it and would hide its INSTALL button).
+class NativeAdSlot : public game::test::SaveFolderTest {};
+
+TEST_F(NativeAdSlot, TheFilledNativeAdLeavesTheCoinButtonsAndTheOfferUncovered) {
+    eng::Project::load();
+    eng::World world;
+    const std::string scene = "LevelSelection";
+    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    eng::GameObject* slot = eng::GameObject::findByPath("Canvas/Safe/Modes/Native", true);
+    ASSERT_TRUE(slot);
+    eng::Canvas* canvas = slot->getComponentInParent<eng::Canvas>();
+    ASSERT_TRUE(canvas);
+    const char* row[] = {"Canvas/Safe/Modes/Store", "Canvas/Safe/Modes/Spin", "Canvas/Safe/Modes/Offer"};
+    for (const ScreenShape& shape : kShapes) {
+        eng::UiSystem::get().setScreenSize({shape.w, shape.h});
+        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
+        const auto nodes = eng::UiSystem::get().layoutCanvasAs(*canvas, {shape.w, shape.h},
+                                                               [slot](const eng::GameObject& o) { return &o == slot || o.activeSelf(); });
+        const auto at = [&](const std::string& path) {
+            for (const eng::UiNode& n : nodes)
+                if (n.object && n.object->path() == path) return n;
+            return eng::UiNode{};
+        };
+        const eng::UiNode ad = at(slot->path());
+        ASSERT_TRUE(ad.object) << sizeName(shape);
+        for (const char* path : row) {
+            const eng::UiNode other = at(path);
+            ASSERT_TRUE(other.object) << path;
+            EXPECT_EQ(collision(ad, other, 0.0f), "") << "at " << sizeName(shape) << " the native ad " << rectText(ad.screen) << " and " << path << " "
+                                                       << rectText(other.screen);
+        }
+    }
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,18 @@ TEST_F(HarbourForms, RobotToCarToRobotToDroneKeepsTheFacingEachTime) {
     EXPECT_NEAR(drone.x, car.x, 0.1);
     EXPECT_NEAR(drone.z, car.z, 0.1);
     expectBehind(drone, pose("PlayerCameras/DroneCamera"), 8.5);
+    EXPECT_EQ(problems(), std::vector<std::string>{});
+}
+
+TEST_F(HarbourForms, InTheFlyingFormNoTransformButtonOfTheRobotIsLeftToStartASecondChange) {
+    // Entered from the level selection: the drone's button used to stay in the flying form, and
+    // a tap on it put the drone in play beside the jet, both with their controls.
+    // A returning player: the career's first level is played, not its first-start cutscene.
+    fs::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "settings.json") << R"({"Tutorial": {"type": "int", "value": 1}})";
+    play("forms_flying_form_leaves_no_second_change_on_screen", 7.7);
+    EXPECT_EQ(dump_["scene"], "GamePlayDolphin");
+    EXPECT_TRUE(pose("AllPlayers/PlayerRobot").active);
     EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 

@@ -4,6 +4,7 @@
 // and the analytics lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -179,6 +180,22 @@ TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCo
         << "coins " << r.save["Coins"];
 }
 
+// A world opened by a video is the car's alone: it is saved with the car's cards, chosen at
+// the next touch, and the drone, whose mountains are still locked, plays in the city.
+TEST_F(MenusEndToEnd, ACarWorldOpenedByAVideoIsSavedForTheCarAlone) {
+    if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";
+    prepare(0, {"CarMode", "DroneMode"});
+    const fs::path content = contentWithFullFill();
+    Road r = play("menus_a_car_world_opened_by_video_stays_the_cars", "--content-dir " + content.string());
+    EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentEnvironment"], 1) << "the drone plays in the city";
+    ASSERT_TRUE(r.save["EnviormantDataList"].is_array());
+    for (const auto& cards : r.save["EnviormantDataList"]) {
+        const bool car = cards["refrenceMode"] == 4;
+        EXPECT_EQ(cards["enviormentCards"][1]["Unlocked"], car) << "mode " << cards["refrenceMode"];
+        EXPECT_EQ(cards["enviormentCards"][2]["Unlocked"], false) << "mode " << cards["refrenceMode"];
+    }
+}
+
 TEST_F(MenusEndToEnd, TheFirstOfTheSecondRobotsVideosThanksThePlayerAndUnlocksNothingYet) {
     if (!machineOnline()) GTEST_SKIP() << "the ad networks start only with a network";
     // The script reads the panel after the first video: a thank-you, not an unlock.
@@ -240,6 +257,7 @@ TEST_F(MenusEndToEnd, AWonLevelsMenuButtonComesBackToTheListWithTheNextLevelOpen
     EXPECT_EQ(r.save["WarModeLevel"], 2);
     EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 2);
     EXPECT_TRUE(logged(r, "Scene loaded: LevelSelection"));
+    EXPECT_NE(std::find(r.events.begin(), r.events.end(), "gameplay_to_main_menu"), r.events.end());
 }
 
 } // namespace

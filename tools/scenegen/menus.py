@@ -71,7 +71,9 @@ def loading_overlay(tips):
             obj("Bar", components=[rect((0.5, 0.5), None, (1200, 56), (0, 20)), image([1, 1, 1, 0.15], "Rounded", raycast=False)], children=[
                 obj("Fill", components=[rect(stretch=True), image(PRIMARY, "Rounded", raycast=False, fillMethod="Horizontal", fillAmount=0)])])]
     for name, tip, active in tips:
-        kids.append(label(name, tip, 40, False, (0.5, 0.5), (1500, 120), (0, -120), active=active))
+        # A tip that play adds (the one of the level's mode) goes on the line under the one
+        # always shown.
+        kids.append(label(name, tip, 40, False, (0.5, 0.5), (1500, 70), (0, -120 if active else -200), active=active))
     return obj("LoadingScreen", active=False, components=[rect(stretch=True)], children=kids)
 
 
@@ -431,13 +433,15 @@ def level_selection():
     levels = [level_button(n, -855 + 75 + ((n - 1) % 10) * 171, -150 - ((n - 1) // 10) * 175) for n in range(1, LEVELS + 1)]
     space_levels = [level_button(n, -430 + (n - 1) * 172, -260, 160) for n in range(1, SPACESHIP_LEVELS + 1)]
     modes = obj("Modes", components=[rect(stretch=True)], children=header("CHOOSE A MODE", [call(LSEL, "Cobalt_LevelSelection", "BackBtn")])
-                + [button("Store", "FREE COINS", VIDEO, (0, 0), (380, 120), (58, 40), clicks=[show("Canvas/CoinStore", True)], font=42),
-                   button("Spin", "SPIN WHEEL", "#7a5fd6", (0, 0), (380, 120), (458, 40), clicks=[show("Canvas/SpinWheel", True)], font=42),
-                   obj("Native", active=False, components=[rect((0.5, 0), (0.5, 0), (640, 150), (180, 30))]),
+                # One row along the bottom: the two coin buttons, the native ad's slot and the coin
+                # offer, side by side on the narrowest canvas (1920 units across).
+                + [button("Store", "FREE COINS", VIDEO, (0, 0), (320, 120), (58, 40), clicks=[show("Canvas/CoinStore", True)], font=42),
+                   button("Spin", "SPIN WHEEL", "#7a5fd6", (0, 0), (320, 120), (398, 40), clicks=[show("Canvas/SpinWheel", True)], font=42),
+                   obj("Native", active=False, components=[rect((0, 0), (0, 0), (544, 150), (738, 30))]),
                    offer_wall()]
                 + [mode_card(i, *c) for i, c in enumerate(MODE_CARDS)])
     for o in modes["children"]:
-        if o["name"] in ("Store", "Spin"):
+        if o["name"] in ("Store", "Spin", "Native"):
             o["components"][0]["pivot"] = [0, 0]
         if o["name"] == "Offer":
             o["components"][0]["pivot"] = [1, 0]
@@ -496,14 +500,14 @@ def native_ad():
                                         {"type": "AdmobNative", "BG": N[:-1], "icon": N + "Icon", "adChoices": N + "AdChoices",
                                          "headline": N + "Headline", "callToActionText": N + "Install/Label",
                                          "stars": [N + "Stars/Star%d" % i for i in range(5)], "adParent": LS + "Modes/Native"}],
-                children=[obj("Icon", components=[rect((0, 0.5), (0, 0.5), (110, 110), (20, 0)), image(GOLD, "Star", raycast=False)]),
-                          _left(label("Headline", "", 36, True, (0, 1), (280, 60), (145, -45), "MiddleLeft")),
+                children=[obj("Icon", components=[rect((0, 0.5), (0, 0.5), (96, 96), (20, -14)), image(GOLD, "Star", raycast=False)]),  # below the "AD" badge
+                          _left(label("Headline", "", 36, True, (0, 1), (210, 60), (145, -45), "MiddleLeft")),
                           obj("Stars", components=[rect((0, 0), (0, 0), (200, 40), (145, 25))], children=[
                               obj("Star%d" % i, components=[rect((0, 0.5), (0, 0.5), (34, 34), (i * 38, 0)), image(GOLD, "Star", raycast=False)])
                               for i in range(5)]),
                           obj("AdChoices", components=[rect((1, 1), (1, 1), (30, 30), (-8, -8)), image([1, 1, 1, 0.7], "", raycast=False)]),
                           label("Badge", "AD", 24, True, (0, 1), (50, 30), (12, -10)),
-                          button("Install", "", PRIMARY, (1, 0.5), (170, 100), (-45, 0), clicks=[call(N[:-1], "AdmobNative", "OpenAd")],
+                          button("Install", "", PRIMARY, (1, 0.5), (140, 100), (-45, 0), clicks=[call(N[:-1], "AdmobNative", "OpenAd")],
                                  children=[label("Label", "", 34, True, stretch=True)])])
     for o in panel["children"]:
         if o["name"] == "Stars":

@@ -71,25 +71,43 @@ void fetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
 
 } // namespace
 
+// What a crowd step keeps of an agent is split by how often it is read: a slot holds what the
+// step reads of the agent itself, once or twice a step; its body, neighbours and push are read
+// for every neighbour in every round, so they lie in small arrays of their own that stay in the
+// cache however large the crowd.
 struct NavCrowd::Slot {
     NavMeshAgent* owner = nullptr; // none: the slot is free
     bool walking = false;          // placed on a polygon of the mesh
     dtPolyRef poly = 0;
-    float radius = 0.0f, height = 0.0f, range = 0.0f;
+    float height = 0.0f, range = 0.0f;
     float desiredSpeed = 0.0f;
-    float pos[3] = {0, 0, 0};
     float asked[3] = {0, 0, 0}; // the velocity its path asks for
     float dvel[3] = {0, 0, 0};  // that, steered away from its neighbours
     float vel[3] = {0, 0, 0};
-    float disp[3] = {0, 0, 0};
-    // Its agent's destination and whether it stands, kept as they change during the step so
-    // that a neighbour's are read here rather than from its agent somewhere else in memory.
-    glm::vec3 destination{0.0f};
-    bool standing = true;
     float from[3] = {0, 0, 0}; // where this step started, on polygon `poly`
-    int neighbourCount = 0;
-    int neighbour[kNeighbours] = {};
-    float neighbourDist2[kNeighbours] = {};
+};
+
+struct NavCrowd::Body {
+    float pos[3] = {0, 0, 0};
+    float radius = 0.0f;
+};
+
+// The nearest neighbours, nearest first.
+struct NavCrowd::Near {
+    int count = 0;
+    int who[kNeighbours] = {};
+};
+
+// An agent's destination and whether it stands (a free slot does not), kept as they change
+// during the step so that a neighbour's are read here rather than from its agent somewhere else
+// in memory.
+struct NavCrowd::Goal {
+    glm::vec3 destination{0.0f};
+    bool standing = false;
+};
+
+struct NavCrowd::Push {
+    float disp[3] = {0, 0, 0};
 };
 
 struct NavCrowd::GridEntry {
@@ -125,6 +143,7 @@ void NavCrowd::rebuild(dtNavMesh* mesh) {
     query_ = nullptr;
     mesh_ = mesh;
     slots_.clear();
+    bodies_.clear(), near_.clear(), goals_.clear(), pushes_.clear();
     for (NavMeshAgent* a : agents_) a->crowdSlot_ = -1;
     if (!mesh) return;
     capacity_ = std::max(kFirstCapacity, capacity_);
@@ -138,7 +157,8 @@ void NavCrowd::rebuild(dtNavMesh* mesh) {
         query_ = nullptr;
         return;
     }
-    slots_.resize(static_cast<size_t>(capacity_));
+    const size_t capacity = static_cast<size_t>(capacity_);
+    slots_.resize(capacity), bodies_.resize(capacity), near_.resize(capacity), goals_.resize(capacity), pushes_.resize(capacity);
 }
 
 int NavCrowd::place(NavMeshAgent& a, const glm::vec3& at) {
@@ -150,11 +170,13 @@ int NavCrowd::place(NavMeshAgent& a, const glm::vec3& at) {
         }
     if (index < 0) return -1;
     Slot& s = slots_[static_cast<size_t>(index)];
-    s = Slot{};
+    Body& b = bodies_[static_cast<size_t>(index)];
+    s = Slot{}, b = Body{}, near_[static_cast<size_t>(index)] = Near{}, pushes_[static_cast<size_t>(index)] = Push{};
+    goals_[static_cast<size_t>(index)] = Goal{glm::vec3(0.0f), true};
     s.owner = &a;
-    s.radius = std::max(0.01f, a.radius);
+    b.radius = std::max(0.01f, a.radius);
     s.height = std::max(0.05f, a.height);
-    s.range = s.radius * kRangeInRadii;
+    s.range = b.radius * kRangeInRadii;
     const dtQueryFilter filter;
     const float extents[3] = {maxRadius_ * 2.0f, maxRadius_ * 1.5f, maxRadius_ * 2.0f};
     float nearest[3] = {at.x, at.y, at.z};
@@ -163,13 +185,16 @@ int NavCrowd::place(NavMeshAgent& a, const glm::vec3& at) {
         nearest[0] = at.x, nearest[1] = at.y, nearest[2] = at.z;
         poly = 0;
     }
-    std::copy(nearest, nearest + 3, s.pos);
+    std::copy(nearest, nearest + 3, b.pos);
     s.poly = poly;
     s.walking = poly != 0;
     return index;
 }
 
-void NavCrowd::free(int slot) { slots_[static_cast<size_t>(slot)] = Slot{}; }
+void NavCrowd::free(int slot) {
+    const size_t i = static_cast<size_t>(slot);
+    slots_[i] = Slot{}, bodies_[i] = Body{}, near_[i] = Near{}, goals_[i] = Goal{}, pushes_[i] = Push{};
+}
 
 void NavCrowd::stepFrame() {
     const uint64_t frame = Time::frameCount();
@@ -191,10 +216,10 @@ void NavCrowd::buildGrid() {
     grid_.resize(active_.size());
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, widest = 0.05f;
     for (size_t k = 0; k < active_.size(); ++k) {
-        const Slot& s = slots_[static_cast<size_t>(active_[k])];
-        widest = std::max(widest, s.range);
-        minX = k ? std::min(minX, s.pos[0]) : s.pos[0], maxX = k ? std::max(maxX, s.pos[0]) : s.pos[0];
-        minZ = k ? std::min(minZ, s.pos[2]) : s.pos[2], maxZ = k ? std::max(maxZ, s.pos[2]) : s.pos[2];
+        const float* pos = bodies_[static_cast<size_t>(active_[k])].pos;
+        widest = std::max(widest, slots_[static_cast<size_t>(active_[k])].range);
+        minX = k ? std::min(minX, pos[0]) : pos[0], maxX = k ? std::max(maxX, pos[0]) : pos[0];
+        minZ = k ? std::min(minZ, pos[2]) : pos[2], maxZ = k ? std::max(maxZ, pos[2]) : pos[2];
     }
     // (An agent somewhere without end shares the one cell of everyone: slow, never wrong.)
     const float spanX = std::isfinite(maxX - minX) ? maxX - minX : 0.0f;
@@ -209,16 +234,17 @@ void NavCrowd::buildGrid() {
     cellStart_.assign(static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_) + 1, 0);
     cellOfEntry_.resize(active_.size());
     for (size_t k = 0; k < active_.size(); ++k) {
-        const Slot& s = slots_[static_cast<size_t>(active_[k])];
-        const uint32_t cell = static_cast<uint32_t>(cellRow(s.pos[2]) * gridWidth_ + cellColumn(s.pos[0]));
+        const float* pos = bodies_[static_cast<size_t>(active_[k])].pos;
+        const uint32_t cell = static_cast<uint32_t>(cellRow(pos[2]) * gridWidth_ + cellColumn(pos[0]));
         cellOfEntry_[k] = cell;
         ++cellStart_[cell + 1];
     }
     for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
     cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t k = 0; k < active_.size(); ++k) {
-        const Slot& s = slots_[static_cast<size_t>(active_[k])];
-        grid_[cellFill_[cellOfEntry_[k]]++] = GridEntry{s.pos[0], s.pos[1], s.pos[2], s.height, active_[k]};
+        const size_t i = static_cast<size_t>(active_[k]);
+        const float* pos = bodies_[i].pos;
+        grid_[cellFill_[cellOfEntry_[k]]++] = GridEntry{pos[0], pos[1], pos[2], slots_[i].height, active_[k]};
     }
 }
 
@@ -235,7 +261,7 @@ int NavCrowd::cellRow(float z) const { return cellIn(z - gridOrigin_.y, cellSize
 // Keeps the nearest kNeighbours, nearest first; of two as near, the one found first. Those in
 // range are gathered without a branch, a row of cells at a time, and only they are ranked.
 void NavCrowd::findNeighbours(int slot) {
-    Slot& s = slots_[static_cast<size_t>(slot)];
+    const Slot& s = slots_[static_cast<size_t>(slot)];
     constexpr int kBatch = 64;
     float batchDist2[kBatch];
     int batchSlot[kBatch];
@@ -258,7 +284,8 @@ void NavCrowd::findNeighbours(int slot) {
         }
         batched = 0;
     };
-    const float x = s.pos[0], y = s.pos[1], z = s.pos[2], range2 = sqr(s.range), height = s.height;
+    const float* pos = bodies_[static_cast<size_t>(slot)].pos;
+    const float x = pos[0], y = pos[1], z = pos[2], range2 = sqr(s.range), height = s.height;
     const int x0 = cellColumn(x - s.range), x1 = cellColumn(x + s.range);
     const int z0 = cellRow(z - s.range), z1 = cellRow(z + s.range);
     for (int row = z0; row <= z1; ++row) {
@@ -275,26 +302,30 @@ void NavCrowd::findNeighbours(int slot) {
         }
     }
     rank();
-    s.neighbourCount = count;
-    std::copy(who, who + count, s.neighbour);
-    std::copy(nearest, nearest + count, s.neighbourDist2);
+    Near& n = near_[static_cast<size_t>(slot)];
+    n.count = count;
+    std::copy(who, who + count, n.who);
 }
 
-bool NavCrowd::meetsTheGathering(const Slot& s, const NavMeshAgent& a) const {
+bool NavCrowd::meetsTheGathering(int slot, const NavMeshAgent& a) const {
     // Walkers sent to one place stop where they meet the first of them to get there: one
     // touching a neighbour that stands, with (nearly) the same destination, between it and where
     // it goes, has arrived too. Otherwise all but the first would push on for ever toward a point
     // that is taken, and squeeze the ones in front into each other.
     constexpr float kSameDestination = 2.0f; // metres between destinations counted as one place
     constexpr float kTouching = 0.1f;        // metres of air between two walkers that touch
-    const glm::vec3 at(s.pos[0], s.pos[1], s.pos[2]);
+    const Body& b = bodies_[static_cast<size_t>(slot)];
+    const Near& n = near_[static_cast<size_t>(slot)];
+    const glm::vec3 at(b.pos[0], b.pos[1], b.pos[2]);
     const glm::vec3 goal = a.destination();
-    for (int j = 0; j < s.neighbourCount; ++j) {
-        const Slot& nei = slots_[static_cast<size_t>(s.neighbour[j])];
-        if (!nei.owner || !nei.standing || glm::length(nei.destination - goal) > kSameDestination) continue;
-        const glm::vec3 there(nei.pos[0], nei.pos[1], nei.pos[2]);
-        const float gap = std::sqrt(flatDistance2(at, there)) - s.radius - nei.radius;
-        const glm::vec3 toOther(there.x - at.x, 0.0f, there.z - at.z), toGoal(goal.x - at.x, 0.0f, goal.z - at.z);
+    for (int j = 0; j < n.count; ++j) {
+        const size_t other = static_cast<size_t>(n.who[j]);
+        const Goal& nei = goals_[other];
+        if (!nei.standing || glm::length(nei.destination - goal) > kSameDestination) continue;
+        const Body& there = bodies_[other];
+        const glm::vec3 p(there.pos[0], there.pos[1], there.pos[2]);
+        const float gap = std::sqrt(flatDistance2(at, p)) - b.radius - there.radius;
+        const glm::vec3 toOther(p.x - at.x, 0.0f, p.z - at.z), toGoal(goal.x - at.x, 0.0f, goal.z - at.z);
         if (gap <= kTouching && glm::dot(toOther, toGoal) > 0.0f) return true;
     }
     return false;
@@ -302,25 +333,29 @@ bool NavCrowd::meetsTheGathering(const Slot& s, const NavMeshAgent& a) const {
 
 void NavCrowd::move(float dt) {
     active_.clear();
+    walkers_.clear();
     for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].owner) active_.push_back(static_cast<int>(i));
+        if (slots_[i].owner) {
+            active_.push_back(static_cast<int>(i));
+            if (slots_[i].walking) walkers_.push_back(static_cast<int>(i));
+        }
     buildGrid();
-    for (int i : active_)
-        if (slots_[static_cast<size_t>(i)].walking) findNeighbours(i);
+    for (int i : walkers_) findNeighbours(i);
 
     // Each walks the way its path asks, turned away from the neighbours in its range (the nearer,
     // the more), never faster than its path would take it.
-    for (int i : active_) {
+    for (int i : walkers_) {
         Slot& s = slots_[static_cast<size_t>(i)];
-        if (!s.walking) continue;
+        const float* pos = bodies_[static_cast<size_t>(i)].pos;
+        const Near& n = near_[static_cast<size_t>(i)];
         std::copy(s.asked, s.asked + 3, s.dvel);
         s.desiredSpeed = length3(s.asked);
         const float inverseRange = 1.0f / s.range;
         float w = 0.0f;
         float disp[3] = {0, 0, 0};
-        for (int j = 0; j < s.neighbourCount; ++j) {
-            const Slot& nei = slots_[static_cast<size_t>(s.neighbour[j])];
-            const float diff[3] = {s.pos[0] - nei.pos[0], 0.0f, s.pos[2] - nei.pos[2]};
+        for (int j = 0; j < n.count; ++j) {
+            const float* other = bodies_[static_cast<size_t>(n.who[j])].pos;
+            const float diff[3] = {pos[0] - other[0], 0.0f, pos[2] - other[2]};
             const float d2 = lengthSqr3(diff);
             if (d2 < 0.00001f || d2 > sqr(s.range)) continue;
             const float d = std::sqrt(d2);
@@ -337,10 +372,10 @@ void NavCrowd::move(float dt) {
                 for (float& v : s.dvel) v *= desired2 / speed2;
         }
     }
-    for (int i : active_) {
+    for (int i : walkers_) {
         Slot& s = slots_[static_cast<size_t>(i)];
-        if (!s.walking) continue;
-        std::copy(s.pos, s.pos + 3, s.from);
+        float* pos = bodies_[static_cast<size_t>(i)].pos;
+        std::copy(pos, pos + 3, s.from);
         const float maxDelta = kAcceleration * dt;
         float dv[3] = {s.dvel[0] - s.vel[0], s.dvel[1] - s.vel[1], s.dvel[2] - s.vel[2]};
         const float ds = length3(dv);
@@ -348,7 +383,7 @@ void NavCrowd::move(float dt) {
             for (float& v : dv) v *= maxDelta / ds;
         for (int k = 0; k < 3; ++k) s.vel[k] = s.vel[k] + dv[k];
         if (length3(s.vel) > 0.0001f)
-            madd(s.pos, s.pos, s.vel, dt);
+            madd(pos, pos, s.vel, dt);
         else
             std::fill(s.vel, s.vel + 3, 0.0f);
     }
@@ -356,64 +391,66 @@ void NavCrowd::move(float dt) {
     // Agents that overlap are pushed apart, each by its share of the overlap with every
     // neighbour it touches, in a few rounds.
     for (int round = 0; round < kResolveRounds; ++round) {
-        for (int i : active_) {
-            Slot& s = slots_[static_cast<size_t>(i)];
-            if (!s.walking) continue;
-            std::fill(s.disp, s.disp + 3, 0.0f);
+        for (int i : walkers_) {
+            const Body& b = bodies_[static_cast<size_t>(i)];
+            const Near& n = near_[static_cast<size_t>(i)];
+            float* disp = pushes_[static_cast<size_t>(i)].disp;
+            std::fill(disp, disp + 3, 0.0f);
             float w = 0.0f;
-            for (int j = 0; j < s.neighbourCount; ++j) {
-                const int other = s.neighbour[j];
-                const Slot& nei = slots_[static_cast<size_t>(other)];
-                float diff[3] = {s.pos[0] - nei.pos[0], 0.0f, s.pos[2] - nei.pos[2]};
+            for (int j = 0; j < n.count; ++j) {
+                const int other = n.who[j];
+                const Body& nei = bodies_[static_cast<size_t>(other)];
+                float diff[3] = {b.pos[0] - nei.pos[0], 0.0f, b.pos[2] - nei.pos[2]};
                 float dist = lengthSqr3(diff);
-                if (dist > sqr(s.radius + nei.radius)) continue;
+                if (dist > sqr(b.radius + nei.radius)) continue;
                 dist = std::sqrt(dist);
-                float pen = (s.radius + nei.radius) - dist;
+                float pen = (b.radius + nei.radius) - dist;
                 if (dist < 0.0001f) {
                     // On top of each other: the two go opposite ways across where they walk.
+                    const float* dvel = slots_[static_cast<size_t>(i)].dvel;
                     if (i > other) {
-                        diff[0] = -s.dvel[2], diff[2] = s.dvel[0];
+                        diff[0] = -dvel[2], diff[2] = dvel[0];
                     } else {
-                        diff[0] = s.dvel[2], diff[2] = -s.dvel[0];
+                        diff[0] = dvel[2], diff[2] = -dvel[0];
                     }
                     diff[1] = 0.0f;
                     pen = 0.01f;
                 } else {
                     pen = (1.0f / dist) * (pen * 0.5f) * kResolveFactor;
                 }
-                madd(s.disp, s.disp, diff, pen);
+                madd(disp, disp, diff, pen);
                 w += 1.0f;
             }
             if (w > 0.0001f) {
                 const float iw = 1.0f / w;
-                for (float& v : s.disp) v *= iw;
+                for (int k = 0; k < 3; ++k) disp[k] *= iw;
             }
         }
-        for (int i : active_) {
-            Slot& s = slots_[static_cast<size_t>(i)];
-            if (!s.walking) continue;
-            for (int k = 0; k < 3; ++k) s.pos[k] = s.pos[k] + s.disp[k];
+        for (int i : walkers_) {
+            float* pos = bodies_[static_cast<size_t>(i)].pos;
+            const float* disp = pushes_[static_cast<size_t>(i)].disp;
+            for (int k = 0; k < 3; ++k) pos[k] = pos[k] + disp[k];
         }
     }
 
     // Where that took each agent, kept on the mesh: it slides along the mesh's edges and lands
     // on the polygon it reached, at the polygon's height.
     const dtQueryFilter filter;
-    for (int i : active_) {
+    for (int i : walkers_) {
         Slot& s = slots_[static_cast<size_t>(i)];
-        if (!s.walking) continue;
+        float* pos = bodies_[static_cast<size_t>(i)].pos;
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int visitedCount = 0;
-        if (dtStatusFailed(query_->moveAlongSurface(s.poly, s.from, s.pos, &filter, result, visited, &visitedCount, kMaxVisited))) {
-            std::copy(s.from, s.from + 3, s.pos);
+        if (dtStatusFailed(query_->moveAlongSurface(s.poly, s.from, pos, &filter, result, visited, &visitedCount, kMaxVisited))) {
+            std::copy(s.from, s.from + 3, pos);
             continue;
         }
         if (std::find(visited, visited + visitedCount, s.poly) != visited + visitedCount) s.poly = visited[visitedCount - 1];
         float h = s.from[1];
         query_->getPolyHeight(s.poly, result, &h);
         result[1] = h;
-        std::copy(result, result + 3, s.pos);
+        std::copy(result, result + 3, pos);
     }
 }
 
@@ -450,19 +487,20 @@ void NavCrowd::step(float dt) {
             a.crowdSlot_ = place(a, at);
             a.placed_ = at;
         }
-        Slot* s = a.crowdSlot_ >= 0 ? &slots_[static_cast<size_t>(a.crowdSlot_)] : nullptr;
         planned[i] = a.plan(at, dt);
-        if (!s) continue;
-        s->standing = standing(a);
-        s->destination = a.destination();
-        if (!s->walking) continue;
+        if (a.crowdSlot_ < 0) continue;
+        const size_t slot = static_cast<size_t>(a.crowdSlot_);
+        Slot& s = slots_[slot];
+        Body& b = bodies_[slot];
+        goals_[slot] = Goal{a.destination(), standing(a)};
+        if (!s.walking) continue;
         const glm::vec3 want = planned[i] - at;
         // Speed and size may have changed since.
-        s->radius = std::max(0.01f, a.radius);
-        s->height = std::max(0.05f, a.height);
-        s->range = s->radius * kRangeInRadii;
-        s->asked[0] = want.x / dt, s->asked[1] = 0.0f, s->asked[2] = want.z / dt;
-        before_[i] = glm::vec3(s->pos[0], s->pos[1], s->pos[2]);
+        b.radius = std::max(0.01f, a.radius);
+        s.height = std::max(0.05f, a.height);
+        s.range = b.radius * kRangeInRadii;
+        s.asked[0] = want.x / dt, s.asked[1] = 0.0f, s.asked[2] = want.z / dt;
+        before_[i] = glm::vec3(b.pos[0], b.pos[1], b.pos[2]);
     }
 
     move(dt);
@@ -471,16 +509,17 @@ void NavCrowd::step(float dt) {
         fetchAhead(agents_, i);
         NavMeshAgent& a = *agents_[i];
         const glm::vec3 at = a.transform().position();
-        Slot* s = a.crowdSlot_ >= 0 ? &slots_[static_cast<size_t>(a.crowdSlot_)] : nullptr;
-        if (!s || !s->walking) {
+        const int slot = a.crowdSlot_;
+        if (slot < 0 || !slots_[static_cast<size_t>(slot)].walking) {
             // Not on the crowd's mesh: it walks its path by itself, and tries to join again
             // next frame from where that took it.
             if (planned[i] != at) a.transform().setPosition(planned[i]);
             a.walked(at, planned[i], planned[i]);
-            if (s) s->standing = standing(a);
+            if (slot >= 0) goals_[static_cast<size_t>(slot)].standing = standing(a);
             continue;
         }
-        const glm::vec3 now(s->pos[0], s->pos[1], s->pos[2]);
+        const float* pos = bodies_[static_cast<size_t>(slot)].pos;
+        const glm::vec3 now(pos[0], pos[1], pos[2]);
         if (flatDistance2(now, before_[i]) > kStill * kStill) {
             a.transform().setPosition(now);
             a.placed_ = now;
@@ -488,8 +527,8 @@ void NavCrowd::step(float dt) {
         } else {
             a.walked(at, at, planned[i]);
         }
-        if (!standing(a) && meetsTheGathering(*s, a)) a.arrive();
-        s->standing = standing(a);
+        if (!standing(a) && meetsTheGathering(slot, a)) a.arrive();
+        goals_[static_cast<size_t>(slot)].standing = standing(a);
     }
 }
 

@@ -41,6 +41,10 @@ public:
 
 private:
     struct Slot;
+    struct Body;
+    struct Near;
+    struct Goal;
+    struct Push;
     struct GridEntry;
 
     void rebuild(dtNavMesh* mesh);
@@ -52,7 +56,7 @@ private:
     void findNeighbours(int slot);
     int cellColumn(float x) const;
     int cellRow(float z) const;
-    bool meetsTheGathering(const Slot& s, const NavMeshAgent& a) const;
+    bool meetsTheGathering(int slot, const NavMeshAgent& a) const;
 
     dtNavMeshQuery* query_ = nullptr;
     dtNavMesh* mesh_ = nullptr; // the crowd's, as of its last rebuild
@@ -63,9 +67,14 @@ private:
     std::vector<glm::vec3> before_;  // each agent's crowd position before the step
     std::vector<glm::vec3> planned_; // and where its path would take it
     // The crowd's agents by slot (a slot's number orders the crowd's work, lowest free first),
-    // and those of this step's in slot order.
+    // with their bodies, neighbours, goals and pushes by slot beside them; and this step's
+    // agents, and those of them on the mesh, in slot order.
     std::vector<Slot> slots_;
-    std::vector<int> active_;
+    std::vector<Body> bodies_;
+    std::vector<Near> near_;
+    std::vector<Goal> goals_;
+    std::vector<Push> pushes_;
+    std::vector<int> active_, walkers_;
     // This step's neighbour grid over the agents' bounding box: the active agents sorted by cell,
     // row by row, so that a row of cells is one run of entries.
     std::vector<GridEntry> grid_;

@@ -58,9 +58,17 @@ float NavMeshAgent::remainingDistanceUpTo(float enough) const {
     return d;
 }
 
-void NavMeshAgent::onEnable() { NavCrowd::current().add(*this); }
-void NavMeshAgent::onDisable() { NavCrowd::current().remove(*this); }
-void NavMeshAgent::update() { NavCrowd::current().stepFrame(); }
+void NavMeshAgent::onEnable() {
+    crowd_ = &NavCrowd::current();
+    crowd_->add(*this);
+}
+void NavMeshAgent::onDisable() {
+    if (crowd_) crowd_->remove(*this);
+    crowd_ = nullptr;
+}
+void NavMeshAgent::update() {
+    if (crowd_) crowd_->stepFrame();
+}
 
 glm::vec3 NavMeshAgent::plan(const glm::vec3& from, float dt) {
     heading_ = glm::vec3(0.0f);

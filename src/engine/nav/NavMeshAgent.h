@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class NavCrowd;
+
 class NavMeshAgent : public Behaviour {
     RS_COMPONENT(NavMeshAgent, Behaviour)
 public:
@@ -55,6 +57,8 @@ private:
     glm::vec3 heading_{0.0f}; // of the last stretch of path the plan walked
     // In the crowd: its slot there (-1 while it has none), its place in the crowd's list, and
     // where the crowd last left its transform (anywhere else means it was moved by hand).
+    // The crowd it joined when enabled (found once: every agent's update asks it for the frame).
+    NavCrowd* crowd_ = nullptr;
     int crowdSlot_ = -1;
     size_t crowdIndex_ = ~size_t{0};
     glm::vec3 placed_{0.0f};

@@ -321,11 +321,15 @@ void Handler::hideRobotControlsUntilTheForm() {
     setActive(TransformBtnsParent, false);
 }
 
-void Handler::showRobotButtons() {
-    setActive(Transform_RobotToDroneButton, true);
-    setActive(Transform_to_Carbutton, true);
-    setActive(Transform_to_Crocodilebutton, true);
-    setActive(Transform_RobotToFlyingButton, true);
+// Every change from the robot takes away all the robot's transform buttons, not only those of
+// the form it becomes: the handler has no lock against a second change, and a button left on
+// screen (the drone's in the flying form, the car's and the drone's in the crocodile) started a
+// change from the hidden robot, leaving two forms in play with both their controls.
+void Handler::setRobotButtons(bool shown) {
+    setActive(Transform_RobotToDroneButton, shown);
+    setActive(Transform_to_Carbutton, shown);
+    setActive(Transform_to_Crocodilebutton, shown);
+    setActive(Transform_RobotToFlyingButton, shown);
 }
 
 void Handler::setTarget(const eng::Ref<eng::GameObject>& form, eng::GameObject* target) {
@@ -361,7 +365,7 @@ void Handler::backOnFoot(const eng::Ref<eng::GameObject>& formCamera, const eng:
     setActive(PlayerRobotcamera, true);
     setActive(formCamera, false);
     setActive(formControl, false);
-    showRobotButtons();
+    setRobotButtons(true);
     setTarget(PlayerRobot);
     setActive(BikePickups, true);
 }
@@ -369,15 +373,13 @@ void Handler::backOnFoot(const eng::Ref<eng::GameObject>& formCamera, const eng:
 // The start of a change from the robot: the robot with its controls and camera goes, and so do
 // the buttons that would start another change; the effect takes the robot's place. A mode
 // start does the same without the transform bar.
-void Handler::leaveRobot(bool animated, const eng::Ref<eng::GameObject>& effect, const glm::vec3& offset,
-                         const eng::Ref<eng::GameObject>& formButton) {
+void Handler::leaveRobot(bool animated, const eng::Ref<eng::GameObject>& effect, const glm::vec3& offset) {
     if (!animated) setActive(TransformBtnsParent, false);
     setActive(Transform_to_Dolphinbutton, false);
     setActive(PlayerRobotControls, false);
     setActive(PlayerRobotcamera, false);
     place(effect, positionOf(PlayerRobot) + offset, rotationOf(PlayerRobot));
-    setActive(formButton, false);
-    setActive(Transform_to_Carbutton, false);
+    setRobotButtons(false);
     setActive(PlayerRobot, false);
 }
 
@@ -498,7 +500,7 @@ void Handler::CompleteWaterToRobot() {
     if (eng::GameObject* panel = parentOf(PlayerRobotControls)) panel->setActive(true);
     setActive(PlayerRobotcamera, true);
     setActive(DolphinCamera, false);
-    showRobotButtons();
+    setRobotButtons(true);
     setClickable(Transform_to_Dolphinbutton, true);
     setTarget(PlayerRobot);
     if (Source) {
@@ -520,7 +522,7 @@ void Handler::robotToDrone(bool animated) {
     if (!has(DroneRobot, "DroneRobot", op) || !has(RobotToDrone_Transformation, "RobotToDrone_Transformation", op) ||
         !has(PlayerRobot, "PlayerRobot", op))
         return;
-    leaveRobot(animated, RobotToDrone_Transformation, glm::vec3(0.0f), Transform_RobotToDroneButton);
+    leaveRobot(animated, RobotToDrone_Transformation, glm::vec3(0.0f));
     // The tutorial's drone steps point at these buttons.
     if (!animated || !isTutorialRunning()) {
         hideTransformButtons();
@@ -563,7 +565,7 @@ void Handler::robotToCar(bool animated) {
     if (!has(PlayerCar, "PlayerCar", op) || !has(RobotToCar_Transformation, "RobotToCar_Transformation", op) ||
         !has(PlayerRobot, "PlayerRobot", op))
         return;
-    leaveRobot(animated, RobotToCar_Transformation, glm::vec3(0.0f), Transform_RobotToDroneButton);
+    leaveRobot(animated, RobotToCar_Transformation, glm::vec3(0.0f));
     hideTransformButtons();
     setActive(BikePickups, false);
     if (animated) playTransformation(*RobotToCar_Transformation, true, TransformCompleteTime, &Handler::CompleteRobotToCar);
@@ -604,7 +606,7 @@ void Handler::robotToFlying(bool animated) {
         !has(PlayerRobot, "PlayerRobot", op))
         return;
     // The change happens in the air, above the robot.
-    leaveRobot(animated, RobotToFlying_Transformation, 4.0f * kUp, Transform_RobotToFlyingButton);
+    leaveRobot(animated, RobotToFlying_Transformation, 4.0f * kUp);
     hideTransformButtons();
     setActive(BikePickups, false);
     if (animated)
@@ -652,6 +654,7 @@ void Handler::robotToCrocodile(bool animated) {
     place(RobotToCrocodile_Transformation, positionOf(PlayerRobot), rotationOf(PlayerRobot));
     setActive(PlayerRobot, false);
     setActive(Transform_to_Dolphinbutton, false);
+    setRobotButtons(false);
     hideTransformButtons();
     setActive(BikePickups, false);
     if (animated)

@@ -197,8 +197,7 @@ private:
     void CompleteCrocodileToRobot();
     eng::Routine CompleteAfter(double seconds, Step completion);
     void playTransformation(eng::GameObject& effect, bool forward, double wait, Step completion);
-    void leaveRobot(bool animated, const eng::Ref<eng::GameObject>& effect, const glm::vec3& offset,
-                    const eng::Ref<eng::GameObject>& formButton);
+    void leaveRobot(bool animated, const eng::Ref<eng::GameObject>& effect, const glm::vec3& offset);
     void arriveAs(const eng::Ref<eng::GameObject>& effect, float up, const eng::Ref<eng::GameObject>& form,
                   const eng::Ref<eng::GameObject>& camera, const eng::Ref<eng::GameObject>& control,
                   const eng::Ref<eng::GameObject>& back);
@@ -206,7 +205,7 @@ private:
                    const eng::Ref<eng::GameObject>& control, const eng::Ref<eng::GameObject>& back,
                    const eng::Ref<eng::GameObject>& effect, const glm::vec3& offset);
     void switchSpawners(const eng::Ref<eng::GameObject>& guard, std::initializer_list<eng::Ref<eng::GameObject>*> on);
-    void showRobotButtons();
+    void setRobotButtons(bool shown);
     void backOnFoot(const eng::Ref<eng::GameObject>& formCamera, const eng::Ref<eng::GameObject>& formControl);
     void setTarget(const eng::Ref<eng::GameObject>& form, eng::GameObject* target = nullptr);
     bool has(const eng::Ref<eng::GameObject>& object, const char* field, const char* operation) const;

@@ -3,6 +3,10 @@
 // and the pause and navigation actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -361,6 +365,86 @@ TEST_F(LevelScene, TheDoubledRewardIsCountedInTheLevelsPaidCoinsAndItsOfferGoes)
     EXPECT_TRUE(offer->activeSelf());
     frames(1);
     EXPECT_FALSE(offer->activeSelf()) << "the level's coins are doubled once";
+}
+
+// A level table with gaps still plays as far as it can, and each gap is named in the log with
+// the text the level designer searches for.
+TEST_F(LevelScene, GapsInTheLevelTableAreNamedInTheLogAndTheLevelGoesOn) {
+    struct Case {
+        const char* what;
+        int objectives;
+        bool blankInstruction, rewardWithoutBands;
+        eng::LogLevel level;
+        const char* line;
+    } cases[] = {
+        {"an objective without its text", 2, true, false, eng::LogLevel::Warning,
+         "Please write insctruction for Level->1 Objective->2 in the inspector !"},
+        {"a level without objectives", 0, false, false, eng::LogLevel::Error, "No Objectives have been defined in the inspector !"},
+        {"a rewarded level without bands", 1, false, true, eng::LogLevel::Error, "No Rewards have been defined in the inspector !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameManager::ResetForTests();
+        GameManager::Instance().Initialized = true;
+        build(1, c.objectives);
+        Level_Data& lvl = controller->Levels[0];
+        if (c.blankInstruction) lvl.Objectives[1].Instruction.clear();
+        lvl.GiveReward = c.rewardWithoutBands;
+        eng::LogCapture log;
+        begin();
+        EXPECT_TRUE(log.contains(c.level, c.line));
+        EXPECT_EQ(log.count(c.line), 1) << "named once, at set-up";
+        EXPECT_TRUE(active("Robot")) << "the level is set up all the same";
+        // The win still comes: the bands are looked for again (and missed), the objectives too.
+        for (int i = 0; i < std::max(c.objectives, 1); ++i) GameManager::Instance().TaskComplete();
+        seconds(1.2);
+        EXPECT_TRUE(active("LevelComplete"));
+        if (c.objectives == 0) {
+            EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "No Objectives have been defined in the inspector !")) << "and at the check";
+        }
+        if (c.rewardWithoutBands) {
+            EXPECT_TRUE(log.contains(eng::LogLevel::Error, "No rewards have been defined in the inspector !"));
+        }
+        eng::Time::setTimeScale(1.0f);
+        world.unloadActiveScene();
+    }
+    build(1, 1);
+    controller->States = {{"Cross", "Shot down"}, {"Pause", "Out of time"}};
+    begin();
+    eng::LogCapture log;
+    controller->SetGameOverReason(2);
+    controller->SetGameOverReason(-1);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Game over reason for index 2 does not exist !"));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Game over reason for index -1 does not exist !"));
+    controller->SetGameOverReason(1);
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 2);
+}
+
+// The 3-2-1 before the double-coins video counts in real time, behind a frozen game, and SKIP
+// stops it where it is and goes on to the won panel.
+TEST_F(LevelScene, TheDoubleCoinsCountDownRunsWhileTheGameIsFrozenAndSkipStopsIt) {
+    build(1, 1);
+    controller->CountdownForRewardedInterAd = object("Countdown", nullptr, false);
+    eng::Text* count = object("Count")->addComponent<eng::Text>();
+    controller->CountdownText = count;
+    begin();
+    eng::Time::setTimeScale(0.0f);
+    controller->StartCountdownPanel();
+    EXPECT_TRUE(active("Countdown"));
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4 * 60; ++i) {
+        if (shown.empty() || shown.back() != count->text) shown.push_back(count->text);
+        frames(1);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"03", "02", "01", "00"}));
+
+    controller->StartCountdownPanel();
+    seconds(1.5);
+    ASSERT_EQ(count->text, "02");
+    controller->SkipDoubleReward();
+    seconds(3.0);
+    EXPECT_EQ(count->text, "02") << "the count-down stopped";
+    EXPECT_EQ(SaveData::Instance->WarModeLevel, 2) << "the won sequence ran: the counter moved on";
 }
 
 } // namespace

@@ -153,6 +153,10 @@ TEST_P(HandlerPairs, EachFormIsPutWhereItsChangeEndsAndTheRobotComesBackFromIt) 
     EXPECT_FALSE(active(h.PlayerRobotcamera));
     EXPECT_FALSE(active(h.*c.effect));
     EXPECT_EQ(h.PlayerTarget.get(), (h.*c.form).get());
+    // None of the robot's transform buttons is left to start a change from the hidden robot.
+    const auto robotButtons = {&h.Transform_RobotToDroneButton, &h.Transform_to_Carbutton, &h.Transform_RobotToFlyingButton,
+                               &h.Transform_to_Crocodilebutton};
+    for (auto* b : robotButtons) EXPECT_FALSE(active(*b)) << (*b)->name() << " in the " << c.name << " form";
     const glm::vec3 formAt = start + c.effectFromRobot + c.formFromEffect;
     expectNear((h.*c.form)->transform().position(), formAt);
 
@@ -171,6 +175,7 @@ TEST_P(HandlerPairs, EachFormIsPutWhereItsChangeEndsAndTheRobotComesBackFromIt) 
     EXPECT_TRUE(active(h.PlayerRobotControls));
     EXPECT_TRUE(active(h.Transform_to_Dolphinbutton));
     EXPECT_TRUE(active(h.BikePickups));
+    for (auto* b : robotButtons) EXPECT_TRUE(active(*b)) << (*b)->name() << " back on foot";
     EXPECT_EQ(h.PlayerTarget.get(), robot);
 }
 
