@@ -63,6 +63,13 @@ TEST_F(Story, TheTutorialIsPlayedThroughItsTwentyStepsAndHandsOverToTheRobotsCit
     expectNoProblems(dump);
 }
 
+TEST_F(Story, AJumpKeyPressedOutOfTurnLeavesTheLessonsInTheirOrder) {
+    // Space (or the pad's A) jumps whatever is on screen: once while the commander talks and
+    // once in the tornado lesson. The script finds each lesson with its own hint and car.
+    json dump = play("GamePlayTutorial", "tutorial_jumps_out_of_turn");
+    expectNoProblems(dump);
+}
+
 TEST_F(Story, TheStoryCutsceneFliesInTalksBlowsUpTheBoatAndLeadsAFirstTimePlayerIntoTheTutorial) {
     json dump = play("CutSceneUpdate", "story_cutscene_into_the_tutorial");
     EXPECT_EQ(dump["scene"], "GamePlayTutorial");

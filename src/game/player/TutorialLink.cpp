@@ -28,7 +28,10 @@ std::function<eng::Component*()>& currentFinder() {
 eng::Component* findTutorialController() { return currentFinder()(); }
 
 void tellTutorial(std::string_view step) {
-    if (eng::Component* tutorial = findTutorialController()) tutorial->callMethod(step);
+    eng::Component* tutorial = findTutorialController();
+    if (!tutorial) return;
+    if (const auto* script = dynamic_cast<const TutorialControllers*>(tutorial); script && !script->PlayerActionCounts(step)) return;
+    tutorial->callMethod(step);
 }
 
 void setTutorialControllerFinder(std::function<eng::Component*()> finder) {

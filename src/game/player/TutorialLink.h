@@ -16,7 +16,8 @@ namespace game {
 // object), or nullptr when no tutorial runs.
 eng::Component* findTutorialController();
 inline bool isTutorialRunning() { return findTutorialController() != nullptr; }
-// Calls a step operation of the tutorial by name, if a tutorial runs.
+// Calls a step operation of the tutorial by name, if a tutorial runs; a step the player's own
+// action starts only while its lesson's control is on screen (TutorialControllers::PlayerActionCounts).
 void tellTutorial(std::string_view step);
 
 // Replaces the lookup; an empty function restores the default one.

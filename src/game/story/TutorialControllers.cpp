@@ -224,6 +224,18 @@ void TutorialControllers::TutorialEnd() {
     runStep({}, {{2.0, [this] { show(InstructionPanel); }}});
 }
 
+bool TutorialControllers::PlayerActionCounts(std::string_view step) const {
+    const eng::Ref<eng::GameObject>* control = step == "EnableWaterAttack"              ? &Robot_JumpBtn
+                                              : step == "EnableTouchpad"               ? &Robot_AimBtn
+                                              : step == "EnableRobotShootBtn"          ? &Robot_AimImage
+                                              : step == "EnableRobotTransformationBtn" ? &Robot_ShootBtn
+                                                                                       : nullptr;
+    if (!control) return true;
+    const eng::GameObject* o = control->get();
+    // Shrunk counts as gone: the lesson before has put the control away.
+    return o && o->activeInHierarchy() && o->transform().localScale() != glm::vec3(0.0f);
+}
+
 std::string TutorialControllers::gameplaySceneFor(int player) {
     switch (player) {
     case 0: return "GamePlayDolphin";

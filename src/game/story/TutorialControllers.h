@@ -6,6 +6,7 @@
 // those reach the script through `instance` (see game/player/TutorialLink.h).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -73,6 +74,14 @@ public:
 
     // The scene the tutorial hands over to for a robot (empty for an unknown robot).
     static std::string gameplaySceneFor(int player);
+
+    // Whether a step that the player's own action starts (a jump, aiming, the look, a shot)
+    // may start now: only while the control its lesson's hint points at is on screen. On a
+    // phone that control is the only way to do the action; keys and a pad work whatever is
+    // shown, and a jump, an aim or a look out of turn ran its lesson early (one more target
+    // car, a hint over another lesson's, or a lesson that never came back, leaving the
+    // tutorial stuck). Steps the scene starts always may.
+    bool PlayerActionCounts(std::string_view step) const;
 
 private:
     // A step: what happens at once, then each wait (game seconds) and what follows it.

@@ -310,6 +310,45 @@ TEST_F(Tutorial, TheWaterEnemysDeathEndsTheTrainingAndItsSceneGoingEndsNothing) 
     }
 }
 
+TEST_F(Tutorial, APlayersActionCountsOnlyWhileItsLessonsControlIsOnScreen) {
+    const struct {
+        const char* step;
+        const char* control;
+    } actions[] = {{"EnableWaterAttack", "Robot_JumpBtn"},
+                   {"EnableTouchpad", "Robot_AimBtn"},
+                   {"EnableRobotShootBtn", "Robot_AimImage"},
+                   {"EnableRobotTransformationBtn", "Robot_ShootBtn"}};
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.step);
+        eng::GameObject& control = *objects.at(a.control);
+        EXPECT_FALSE(tutorial->PlayerActionCounts(a.step)) << "before its lesson";
+        control.setActive(true);
+        EXPECT_TRUE(tutorial->PlayerActionCounts(a.step)) << "while its control is shown";
+        control.transform().setLocalScale(glm::vec3(0.0f));
+        EXPECT_FALSE(tutorial->PlayerActionCounts(a.step)) << "shrunk away";
+        control.transform().setLocalScale(glm::vec3(1.0f));
+        control.setActive(false);
+        EXPECT_FALSE(tutorial->PlayerActionCounts(a.step)) << "hidden";
+    }
+    for (const char* scene : {"EnableKickAttack", "EnableWaterFireBtn", "TutorialEnd"})
+        EXPECT_TRUE(tutorial->PlayerActionCounts(scene)) << scene << ": the scene's own steps always run";
+
+    // Through the link the robot's controls use: a jump before the jump lesson starts nothing;
+    // in it the lesson moves on once, however often the robot jumps.
+    tutorial->StartTutorial();
+    tellTutorial("EnableWaterAttack");
+    seconds(4.1);
+    EXPECT_FALSE(on("PressWaterAttackBtnPanel"));
+    EXPECT_EQ(carsShown(), 1) << "no target car out of turn";
+    tutorial->EnableJumpAttack();
+    seconds(3.55);
+    tellTutorial("EnableWaterAttack");
+    tellTutorial("EnableWaterAttack");
+    seconds(4.05);
+    EXPECT_TRUE(on("PressWaterAttackBtnPanel"));
+    EXPECT_EQ(carsShown(), 2) << "one car for the one lesson";
+}
+
 TEST_F(Tutorial, AStepStartedAgainRunsAgainAndAnEmptyCarEntryStillCounts) {
     tutorial->CarToAttack[1] = nullptr;
     tutorial->StartTutorial();
