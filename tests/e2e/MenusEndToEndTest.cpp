@@ -170,6 +170,8 @@ TEST_F(MenusEndToEnd, VideosUnlockTheCarCardAndALevelAndTheWheelsPrizeKeepsTheCo
     Road r = playWithEveryVideo("menus_car_card_by_video");
     EXPECT_EQ(r.dump["scene"], "GamePlayDolphin");
     EXPECT_EQ(r.dump["session"]["GameManager"]["TransformMode"], 4) << "car level 1 plays in the car";
+    EXPECT_TRUE(active(r, "Canvas/Panels/Instruction"));
+    EXPECT_EQ(r.dump["timeScale"], 0.0) << "online, the level still waits behind its briefing";
     EXPECT_EQ(r.dump["session"]["GameManager"]["CurrentLevel"], 1);
     EXPECT_EQ(r.dump["settings"]["CarMode"], "1") << "the card's unlock is kept in the settings store";
     EXPECT_EQ(r.save["CarModeLevel"], 2) << "the level unlocked by video is saved";

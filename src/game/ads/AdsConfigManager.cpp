@@ -1,6 +1,7 @@
 #include "game/ads/AdsConfigManager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -235,16 +236,20 @@ void AdsConfigManager::CheckNetworkConnection() {
 }
 
 eng::Routine AdsConfigManager::ConnectionRoutine() {
-    // Real time throughout: the loop itself holds the game at time scale 0.
+    // Real time throughout: the loop itself holds the game at time scale 0. It hands back the
+    // time scale it took, and only when it took it: a level that opens paused behind its
+    // briefing stays paused, online as well as once the network returns.
     co_await eng::waitRealtime(0.2);
+    std::optional<float> held;
     while (true) {
         if (eng::Reachability::online()) {
-            eng::Time::setTimeScale(1.0f);
+            if (held) eng::Time::setTimeScale(*held);
             EnableDisableNoInternetPopup(false);
             co_await eng::waitRealtime(0.6);
             break;
         }
         EnableDisableNoInternetPopup(true);
+        if (!held) held = eng::Time::timeScale();
         eng::Time::setTimeScale(0.0f);
         co_await eng::waitRealtime(0.6);
     }

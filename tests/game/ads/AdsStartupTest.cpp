@@ -156,6 +156,27 @@ TEST_F(AdsStartupTest, OfflineAtALevelStartThePanelPausesTheGameUntilTheServices
     EXPECT_TRUE(admob->isAdmobInitialized);
 }
 
+// A level that opens paused behind its briefing (time scale 0) asks for the connection check as
+// it starts: the check leaves the pause alone online, and hands it back when the network returns.
+TEST_F(AdsStartupTest, ALevelThatOpensPausedStaysPausedThroughTheConnectionCheck) {
+    build();
+    stepFor(world, 8.0);
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline at the level start" : "online at the level start");
+        eng::Reachability::setForcedOffline(offline);
+        eng::Time::setTimeScale(0.0f); // the briefing is up
+        Cobalt_AdsManager::CheckNetworkConnection();
+        stepFor(world, 1.5);
+        EXPECT_EQ(panel->activeSelf(), offline);
+        EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+        eng::Reachability::setForcedOffline(false);
+        ASSERT_TRUE(pumpUntil(world, [&] { return !panel->activeSelf(); }, 2.0));
+        stepFor(world, 2.5); // the services start one by one
+        EXPECT_EQ(eng::Time::timeScale(), 0.0f) << "the briefing still holds the level";
+    }
+    eng::Time::setTimeScale(1.0f);
+}
+
 TEST_F(AdsStartupTest, TheOfflinePanelNeedsBothTheFlagAndTheConfiguration) {
     eng::Reachability::setForcedOffline(true);
     build([this] { ads->useNoInternetPanel = false; });
