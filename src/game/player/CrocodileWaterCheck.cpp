@@ -1,6 +1,7 @@
 #include "game/player/CrocodileWaterCheck.h"
 
 #include "engine/physics/Collider.h"
+#include "game/core/GameManager.h"
 #include "game/player/Crocodile_Controller.h"
 #include "game/player/Handler.h"
 #include "game/player/Water_Check.h"
@@ -16,7 +17,10 @@ void CrocodileWaterCheck::onTriggerEnter(eng::Collider& other) {
     if (!croc || croc->isWaterPlayer == isChangeToWater) return;
     if (Handler* h = Handler::Instance.get()) {
         if (eng::GameObject* spawner = h->WaterEnemySpawner.get()) spawner->setActive(isChangeToWater);
-        if (eng::GameObject* back = h->Transform_CrocodileToRobotButton.get()) back->setActive(!isChangeToWater);
+        // The way back to the robot is a war level's: in the crocodile mode the robot would
+        // stand there with no transform bar, the mode's form lost for the rest of the level.
+        const bool offerBack = !isChangeToWater && GameManager::Instance().TransformMode == ModeType::WarMode;
+        if (eng::GameObject* back = h->Transform_CrocodileToRobotButton.get()) back->setActive(offerBack);
     }
     croc->SetInWater(isChangeToWater);
 }

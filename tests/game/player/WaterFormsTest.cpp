@@ -227,6 +227,16 @@ TEST_F(WaterVolume, TheCrocodileSwitchesAtTheEdgesOnlyWhenItCrossesIntoTheOtherS
     crocForm->transform().setPosition({0, 0, 5});
     seconds(0.1);
     EXPECT_FALSE(handler->Transform_CrocodileToRobotButton->activeSelf()) << "crossing again on land changes nothing";
+    // The way back to the robot is only a war level's: the crocodile mode keeps its form.
+    GameManager::Instance().TransformMode = ModeType::CrocodileMode;
+    croc->SetInWater(true);
+    crocForm->transform().setPosition({0, 0, 0});
+    seconds(0.1);
+    crocForm->transform().setPosition({0, 0, 5});
+    seconds(0.1);
+    EXPECT_FALSE(croc->isWaterPlayer);
+    EXPECT_FALSE(handler->Transform_CrocodileToRobotButton->activeSelf()) << "no way back in the crocodile mode";
+    GameManager::Instance().TransformMode = ModeType::WarMode;
     Handler::Instance = nullptr;
 }
 
