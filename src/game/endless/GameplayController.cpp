@@ -161,6 +161,9 @@ void GameplayController::update() {
         gm.currentGameState = GameState::END;
         timedOut_ = true;
         SaveRunCoins();
+        // A flight the clock cuts short comes down to the road: frozen with the rest of the
+        // run it would leave the car hanging in the air, wings out, under its panel.
+        if (_isFly) endFlying();
     }
     if (magnetLifeTime > 0.0f) magnetLifeTime -= dt;
     if (boosterLifeTime > 0.0f) boosterLifeTime -= dt;

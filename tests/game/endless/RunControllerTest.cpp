@@ -197,6 +197,26 @@ TEST_F(EndlessRun, AFlyingPhaseClimbsToSevenMetresLandsAfterItsTimeAndArmsTheHel
     EXPECT_TRUE(gc->_isHelicopterActive) << "armed again 20 s after the landing";
 }
 
+TEST_F(EndlessRun, AFlightTheClockEndsComesDownToTheRoad) {
+    build(false);
+    gc->startGameplayTime = 2.0f;
+    frames(1);
+    eng::Transform& wings = car()->CarWings[0]->transform();
+    wings.setLocalScale({0.05f, 1.0f, 1.0f});
+    gc->FlyingFillbar = eng::GameObject::create("FlyingBar");
+    seconds(0.5);
+    gc->OnFly();
+    seconds(1.0);
+    EXPECT_GT(gc->player->transform().position().y, 5.0f) << "up in the air";
+    seconds(0.6);
+    ASSERT_EQ(GameManager::Instance().currentGameState, GameState::END) << "the clock has run out mid-flight";
+    EXPECT_FALSE(gc->_isFly);
+    EXPECT_FALSE(gc->FlyingFillbar->activeSelf());
+    seconds(0.5);
+    EXPECT_NEAR(gc->player->transform().position().y, 0.6f, 0.05f) << "back at the lane height, not hanging in the air";
+    EXPECT_FLOAT_EQ(wings.localScale().x, 0.05f) << "wings folded";
+}
+
 TEST_F(EndlessRun, ASecondFailureCracksTheGlassSilently) {
     build();
     const int vibrations = eng::Vibration::count();
