@@ -20,7 +20,7 @@ void GameObject::setLayer(int layer) {
         Log::error("A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
-    if (layer != layer_) ++layerChanges_;
+    if (layer != layer_ && !components_.empty()) ++layerChanges_;
     layer_ = layer;
 }
 

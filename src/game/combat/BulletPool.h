@@ -1,5 +1,6 @@
 #pragma once
-// The pool "VBullet" that the robot's gun draws from: its bullets and the effects they leave.
+// The pool "VBullet" that the guns draw from: the robot's bullets, the enemy robots' shots and
+// the effects they leave.
 // An engine pool holds copies of one template, so "VBullet" is a family of pools, one per
 // template, named "VBullet/<prefab path>" and made on the first spawn of that template. Every
 // pooled object hears "OnSpawned" and "OnDespawned"; eng::ObjectPool::despawn puts any of them

@@ -1,5 +1,6 @@
 #include "game/enemies/BulletAttribute.h"
 
+#include "engine/kit/ObjectPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/DamagePack.h"
@@ -13,9 +14,33 @@ void BulletAttribute::reflect(eng::Reflector<BulletAttribute>& r) {
     r.field("targetLayerMask", &BulletAttribute::targetLayerMask)
         .field("DestroyTime", &BulletAttribute::DestroyTime)
         .field("HitEffect", &BulletAttribute::HitEffect);
+    r.handler("OnSpawned", &BulletAttribute::OnSpawned).handler("OnDespawned", &BulletAttribute::OnDespawned);
 }
 
-void BulletAttribute::awake() { eng::destroy(&gameObject(), kLifetime); }
+void BulletAttribute::OnSpawned() {
+    spent_ = false;
+    // A bullet back from its pool shows its body again and not the last hit's effect.
+    if (transform().childCount() > 0) transform().child(0)->gameObject().setActive(true);
+    if (eng::GameObject* fx = HitEffect.get(); fx && fx != &gameObject()) fx->setActive(false);
+    stopAllRoutines();
+    startRoutine(GoAfter(kLifetime));
+}
+
+void BulletAttribute::OnDespawned() {
+    if (auto* body = getComponent<eng::Rigidbody>()) {
+        body->setVelocity(glm::vec3(0.0f));
+        body->setAngularVelocity(glm::vec3(0.0f));
+    }
+}
+
+void BulletAttribute::start() {
+    if (!eng::ObjectPool::isSpawned(&gameObject())) startRoutine(GoAfter(kLifetime));
+}
+
+eng::Routine BulletAttribute::GoAfter(double seconds) {
+    co_await eng::wait(seconds);
+    eng::ObjectPool::despawn(&gameObject());
+}
 
 void BulletAttribute::onTriggerEnter(eng::Collider& other) {
     if (spent_) return;
@@ -24,7 +49,7 @@ void BulletAttribute::onTriggerEnter(eng::Collider& other) {
     if (!target && other.isTrigger()) return;
     spent_ = true;
     if (!target) {
-        eng::destroy(&gameObject());
+        eng::ObjectPool::despawn(&gameObject());
         return;
     }
     // Every bullet costs the player the same, whoever fired it.
@@ -35,7 +60,8 @@ void BulletAttribute::onTriggerEnter(eng::Collider& other) {
         body->setAngularVelocity(glm::vec3(0.0f));
     }
     if (transform().childCount() > 0) transform().child(0)->gameObject().setActive(false);
-    eng::destroy(&gameObject(), DestroyTime);
+    // Its life still runs: whichever ends first, the fade or the life, takes it away.
+    startRoutine(GoAfter(DestroyTime));
 }
 
 } // namespace game

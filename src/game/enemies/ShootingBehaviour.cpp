@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/combat/BulletPool.h"
 #include "game/enemies/BulletAttribute.h"
 
 namespace game {
@@ -53,7 +54,7 @@ void ShootingBehaviour::InstantiateBullet() {
 
     if (Bullet) {
         eng::Transform& m = muzzle->transform();
-        eng::GameObject* shot = eng::instantiate(Bullet, m.position(), m.rotation());
+        eng::GameObject* shot = vbullet::spawn(Bullet, m.position(), m.rotation());
         eng::AudioSource* source = Source.get();
         if (source && !shootclip.empty()) source->playOneShot(shootclip);
         if (shot) {

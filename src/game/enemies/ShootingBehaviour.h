@@ -1,6 +1,7 @@
 #pragma once
 // A robot that fights from a distance: the same brain as the melee robots, whose attack
-// animation fires bullets from a muzzle (an event calls InstantiateBullet). Each shot aims at
+// animation fires bullets from a muzzle (an event calls InstantiateBullet; the bullets come from
+// the shots' pool, see BulletPool.h, and go back to it). Each shot aims at
 // the target's aim point (or the middle of its collider) with a random error that only ever
 // adds, toward positive world x and upward.
 #include <string>

@@ -159,6 +159,74 @@ TEST_F(Shooting, AShotAimsTheMuzzleAtTheAimPointAndFiresABulletThatHurtsThePlaye
     EXPECT_EQ(s->View->Target.get(), player) << "a target that is still there is kept";
 }
 
+TEST_F(Shooting, ShotsComeFromAPoolAndComeBackWholeUnspentAndAtRest) {
+    ShootingBehaviour* s = gunner(1.0f);
+    eng::GameObject* aim = &player->transform().find("AimPoint")->gameObject();
+    const auto aimAtPlayer = [&] {
+        s->View->Target = eng::Ref<eng::GameObject>(player);
+        s->View->LookAt = eng::Ref<eng::GameObject>(aim);
+    };
+    aimAtPlayer();
+    s->InstantiateBullet();
+    ASSERT_EQ(bullets().size(), 1u);
+    eng::GameObject* shot = bullets()[0];
+    const eng::Ref<eng::GameObject> ref(shot);
+    auto* attr = shot->getComponent<BulletAttribute>();
+    ASSERT_TRUE(stepUntil(1.5, [&] { return attr->spent(); }));
+    EXPECT_NEAR(healthBar->fillAmount, 0.99f, 1e-5f);
+    seconds(attr->DestroyTime + 0.1);
+    ASSERT_TRUE(ref) << "a pooled shot goes back to its pool, it is not destroyed";
+    EXPECT_FALSE(shot->activeSelf());
+    EXPECT_TRUE(bullets().empty());
+
+    // The next shot is the same bullet, whole again, and flies at the speed of its own impulse.
+    aimAtPlayer();
+    s->InstantiateBullet();
+    ASSERT_EQ(bullets(), std::vector<eng::GameObject*>{shot});
+    EXPECT_FALSE(attr->spent());
+    EXPECT_TRUE(shot->transform().child(0)->gameObject().activeSelf()) << "the visible bullet is back";
+    EXPECT_FALSE(shot->transform().find("Spark")->gameObject().activeSelf()) << "the last hit's effect is not";
+    frames(2);
+    auto* rb = shot->getComponent<eng::Rigidbody>();
+    EXPECT_NEAR(glm::length(rb->velocity()), s->BulletForce / rb->mass(), 0.5f);
+    ASSERT_TRUE(stepUntil(1.5, [&] { return attr->spent(); }));
+    EXPECT_NEAR(healthBar->fillAmount, 0.98f, 1e-5f) << "it hurts again, once";
+}
+
+TEST_F(Shooting, APooledShotHasAFullLifeEachTimeItIsFired) {
+    ShootingBehaviour* s = gunner(1.0f);
+    // A shot that hangs in the air where it was fired, 10 m short of the player.
+    const auto hangingShot = [&] {
+        s->View->Target.reset();
+        s->View->LookAt.reset();
+        s->InstantiateBullet();
+        frames(2);
+        EXPECT_EQ(bullets().size(), 1u);
+        eng::GameObject* b = bullets().empty() ? nullptr : bullets()[0];
+        if (b) b->getComponent<eng::Rigidbody>()->setVelocity(glm::vec3(0.0f));
+        return b;
+    };
+    eng::GameObject* first = hangingShot();
+    ASSERT_NE(first, nullptr);
+    seconds(3.0);
+    // Carried onto the player it hits, and is back in the pool a second later.
+    first->transform().setPosition(player->transform().find("AimPoint")->position());
+    ASSERT_TRUE(stepUntil(0.5, [&] { return first->getComponent<BulletAttribute>()->spent(); }));
+    seconds(first->getComponent<BulletAttribute>()->DestroyTime + 0.1);
+    ASSERT_FALSE(first->activeSelf());
+    seconds(1.0);
+    eng::GameObject* second = hangingShot();
+    ASSERT_EQ(second, first) << "the pool gives the same bullet again";
+    // Fired about 5.2 s after the first: past the end of the first flight's ten seconds, and
+    // then just short of and just past the end of its own.
+    seconds(BulletAttribute::kLifetime - 4.9);
+    EXPECT_TRUE(second->activeSelf()) << "an old life does not take the new shot away";
+    seconds(4.5);
+    EXPECT_TRUE(second->activeSelf());
+    seconds(0.6);
+    EXPECT_FALSE(second->activeSelf()) << "gone back ten seconds after it was fired";
+}
+
 TEST_F(Shooting, WithoutAnAimPointTheShotGoesForTheMiddleOfTheTargetsCollider) {
     ShootingBehaviour* s = gunner(1.0f);
     s->View->Target = eng::Ref<eng::GameObject>(player);
