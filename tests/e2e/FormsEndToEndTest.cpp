@@ -155,9 +155,10 @@ TEST_F(HarbourForms, InTheFlyingFormNoTransformButtonOfTheRobotIsLeftToStartASec
 }
 
 TEST_F(HarbourForms, TheRobotWadesInAtTheSlipwayAndTheDolphinBlockedByTheShoreGetsTheWayBack) {
-    play("forms_dolphin_from_the_slipway_back_at_the_shore", 28.6);
+    play("forms_dolphin_from_the_slipway_back_at_the_shore", 31.1);
     const Pose dolphin = pose("AllPlayers/DolphinRobot");
-    EXPECT_TRUE(dolphin.active);
+    EXPECT_FALSE(dolphin.active) << "ROBOT took it ashore, where it stood";
+    EXPECT_TRUE(pose("AllPlayers/PlayerRobot").active);
     EXPECT_NEAR(dolphin.y, kWater, 0.05) << "on the surface";
     EXPECT_NEAR(dolphin.x, -10.5, 2.0) << "at the slipway";
     EXPECT_GT(dolphin.z, 74.0) << "stopped in the water in front of the ramp";

@@ -1,6 +1,7 @@
 #include "engine/nav/NavCrowd.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <DetourNavMesh.h>
@@ -29,6 +30,11 @@ constexpr float kAcceleration = 1e5f;
 constexpr float kRangeInRadii = 4.0f;
 // The nearest this many neighbours steer an agent.
 constexpr int kNeighbours = 6;
+// Each agent keeps the others within its range and this much more (a share of the widest
+// range) as the ones to look at for its neighbours, until one of the crowd has gone half as far
+// from where it stood when they were gathered: no one it did not keep can have come into its
+// range meanwhile, so the crowd need not search its grid every step.
+constexpr float kMarginInRanges = 0.25f;
 constexpr float kSeparationWeight = 2.0f;
 // Touching agents are pushed apart in a few rounds, each undoing this much of half the overlap.
 constexpr int kResolveRounds = 4;
@@ -79,7 +85,7 @@ struct NavCrowd::Slot {
     NavMeshAgent* owner = nullptr; // none: the slot is free
     bool walking = false;          // placed on a polygon of the mesh
     dtPolyRef poly = 0;
-    float height = 0.0f, range = 0.0f;
+    float range = 0.0f;
     float desiredSpeed = 0.0f;
     float asked[3] = {0, 0, 0}; // the velocity its path asks for
     float dvel[3] = {0, 0, 0};  // that, steered away from its neighbours
@@ -89,13 +95,16 @@ struct NavCrowd::Slot {
 
 struct NavCrowd::Body {
     float pos[3] = {0, 0, 0};
-    float radius = 0.0f;
+    float radius = 0.0f, height = 0.0f;
 };
 
-// The nearest neighbours, nearest first.
+// The nearest neighbours, nearest first; and where the agent stood when the others to look at
+// for them were gathered (`first` and `count` in the crowd's list of them).
 struct NavCrowd::Near {
     int count = 0;
     int who[kNeighbours] = {};
+    uint32_t first = 0, candidates = 0;
+    float gatheredAt[3] = {0, 0, 0};
 };
 
 // An agent's destination and whether it stands (a free slot does not), kept as they change
@@ -145,6 +154,7 @@ void NavCrowd::rebuild(dtNavMesh* mesh) {
     slots_.clear();
     bodies_.clear(), near_.clear(), goals_.clear(), pushes_.clear();
     for (NavMeshAgent* a : agents_) a->crowdSlot_ = -1;
+    neighbourhoodsStale_ = true;
     if (!mesh) return;
     capacity_ = std::max(kFirstCapacity, capacity_);
     while (capacity_ < static_cast<int>(agents_.size())) capacity_ *= 2;
@@ -175,8 +185,9 @@ int NavCrowd::place(NavMeshAgent& a, const glm::vec3& at) {
     goals_[static_cast<size_t>(index)] = Goal{glm::vec3(0.0f), true};
     s.owner = &a;
     b.radius = std::max(0.01f, a.radius);
-    s.height = std::max(0.05f, a.height);
+    b.height = std::max(0.05f, a.height);
     s.range = b.radius * kRangeInRadii;
+    neighbourhoodsStale_ = true;
     const dtQueryFilter filter;
     const float extents[3] = {maxRadius_ * 2.0f, maxRadius_ * 1.5f, maxRadius_ * 2.0f};
     float nearest[3] = {at.x, at.y, at.z};
@@ -194,6 +205,7 @@ int NavCrowd::place(NavMeshAgent& a, const glm::vec3& at) {
 void NavCrowd::free(int slot) {
     const size_t i = static_cast<size_t>(slot);
     slots_[i] = Slot{}, bodies_[i] = Body{}, near_[i] = Near{}, goals_[i] = Goal{}, pushes_[i] = Push{};
+    neighbourhoodsStale_ = true;
 }
 
 void NavCrowd::stepFrame() {
@@ -210,9 +222,9 @@ void NavCrowd::moveAlone(NavMeshAgent& a, const glm::vec3& from, float dt) {
 }
 
 void NavCrowd::buildGrid() {
-    // Cells at least as wide as the widest neighbour range, so that an agent's neighbours lie in
-    // the three by three cells round its own; wider where the agents are spread so thin that so
-    // many cells would stand mostly empty.
+    // Cells at least as wide as the widest neighbour range and the margin, so that the others an
+    // agent keeps to look at lie in the three by three cells round its own; wider where the
+    // agents are spread so thin that so many cells would stand mostly empty.
     grid_.resize(active_.size());
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, widest = 0.05f;
     for (size_t k = 0; k < active_.size(); ++k) {
@@ -225,7 +237,8 @@ void NavCrowd::buildGrid() {
     const float spanX = std::isfinite(maxX - minX) ? maxX - minX : 0.0f;
     const float spanZ = std::isfinite(maxZ - minZ) ? maxZ - minZ : 0.0f;
     const float most = 4.0f * static_cast<float>(active_.size()) + 64.0f;
-    cellSize_ = widest;
+    margin_ = widest * kMarginInRanges;
+    cellSize_ = widest + margin_;
     while ((spanX / cellSize_ + 1.0f) * (spanZ / cellSize_ + 1.0f) > most) cellSize_ *= 1.5f;
     gridOrigin_ = {std::isfinite(minX) ? minX : 0.0f, std::isfinite(minZ) ? minZ : 0.0f};
     gridWidth_ = static_cast<int>(spanX / cellSize_) + 1;
@@ -244,7 +257,7 @@ void NavCrowd::buildGrid() {
     for (size_t k = 0; k < active_.size(); ++k) {
         const size_t i = static_cast<size_t>(active_[k]);
         const float* pos = bodies_[i].pos;
-        grid_[cellFill_[cellOfEntry_[k]]++] = GridEntry{pos[0], pos[1], pos[2], slots_[i].height, active_[k]};
+        grid_[cellFill_[cellOfEntry_[k]]++] = GridEntry{pos[0], pos[1], pos[2], bodies_[i].height, active_[k]};
     }
 }
 
@@ -258,53 +271,77 @@ int cellIn(float offset, float cell, int cells) {
 int NavCrowd::cellColumn(float x) const { return cellIn(x - gridOrigin_.x, cellSize_, gridWidth_); }
 int NavCrowd::cellRow(float z) const { return cellIn(z - gridOrigin_.y, cellSize_, gridHeight_); }
 
-// Keeps the nearest kNeighbours, nearest first; of two as near, the one found first. Those in
-// range are gathered without a branch, a row of cells at a time, and only they are ranked.
+// Gathers, for every agent on the mesh, the others it will look at for its neighbours until they
+// are gathered again: those in its range and the margin, at a height it could meet them, found
+// from the grid a row of cells at a time.
+void NavCrowd::gatherNeighbourhoods() {
+    buildGrid();
+    candidates_.clear();
+    for (int i : active_) {
+        Near& n = near_[static_cast<size_t>(i)];
+        std::copy(bodies_[static_cast<size_t>(i)].pos, bodies_[static_cast<size_t>(i)].pos + 3, n.gatheredAt);
+    }
+    for (int slot : walkers_) {
+        const Body& b = bodies_[static_cast<size_t>(slot)];
+        Near& n = near_[static_cast<size_t>(slot)];
+        const float reach = slots_[static_cast<size_t>(slot)].range + margin_;
+        const float x = b.pos[0], y = b.pos[1], z = b.pos[2], reach2 = sqr(reach), height = b.height;
+        const int x0 = cellColumn(x - reach), x1 = cellColumn(x + reach);
+        const int z0 = cellRow(z - reach), z1 = cellRow(z + reach);
+        n.first = static_cast<uint32_t>(candidates_.size());
+        for (int row = z0; row <= z1; ++row) {
+            const size_t first = static_cast<size_t>(row * gridWidth_ + x0), last = static_cast<size_t>(row * gridWidth_ + x1);
+            for (uint32_t k = cellStart_[first], end = cellStart_[last + 1]; k < end; ++k) {
+                const GridEntry& e = grid_[k];
+                const float dx = x - e.x, dy = y - e.y, dz = z - e.z;
+                if (e.slot != slot && dx * dx + dz * dz <= reach2 && std::fabs(dy) < (height + e.height) / 2.0f + margin_)
+                    candidates_.push_back(e.slot);
+            }
+        }
+        n.candidates = static_cast<uint32_t>(candidates_.size()) - n.first;
+    }
+    neighbourhoodsStale_ = false;
+}
+
+// Keeps the nearest kNeighbours, nearest first; of two as near, the one in the lower slot, so
+// that who steers whom does not depend on the order they were found in. Those in range are
+// gathered without a branch, and only they are ranked, each by one number: its squared distance
+// (a float of no sign orders as its bits do) above its slot.
 void NavCrowd::findNeighbours(int slot) {
     const Slot& s = slots_[static_cast<size_t>(slot)];
+    const Body& b = bodies_[static_cast<size_t>(slot)];
+    Near& n = near_[static_cast<size_t>(slot)];
     constexpr int kBatch = 64;
-    float batchDist2[kBatch];
-    int batchSlot[kBatch];
+    uint64_t batch[kBatch];
     int batched = 0;
     // The nearest so far, kept here rather than in the slot so that they stay in registers.
-    float nearest[kNeighbours];
-    int who[kNeighbours];
+    uint64_t nearest[kNeighbours];
     int count = 0;
     auto rank = [&] {
         for (int c = 0; c < batched; ++c) {
-            const float d2 = batchDist2[c];
-            if (count == kNeighbours && !(d2 < nearest[kNeighbours - 1])) continue;
+            const uint64_t key = batch[c];
+            if (count == kNeighbours && !(key < nearest[kNeighbours - 1])) continue;
             int at = count < kNeighbours ? count++ : kNeighbours - 1; // full: the farthest goes
-            for (; at > 0 && d2 < nearest[at - 1]; --at) {
-                nearest[at] = nearest[at - 1];
-                who[at] = who[at - 1];
-            }
-            nearest[at] = d2;
-            who[at] = batchSlot[c];
+            for (; at > 0 && key < nearest[at - 1]; --at) nearest[at] = nearest[at - 1];
+            nearest[at] = key;
         }
         batched = 0;
     };
-    const float* pos = bodies_[static_cast<size_t>(slot)].pos;
-    const float x = pos[0], y = pos[1], z = pos[2], range2 = sqr(s.range), height = s.height;
-    const int x0 = cellColumn(x - s.range), x1 = cellColumn(x + s.range);
-    const int z0 = cellRow(z - s.range), z1 = cellRow(z + s.range);
-    for (int row = z0; row <= z1; ++row) {
-        const size_t first = static_cast<size_t>(row * gridWidth_ + x0), last = static_cast<size_t>(row * gridWidth_ + x1);
-        for (uint32_t k = cellStart_[first], end = cellStart_[last + 1]; k < end; ++k) {
-            const GridEntry& e = grid_[k];
-            const float dx = x - e.x, dy = y - e.y, dz = z - e.z;
-            const float d2 = dx * dx + dz * dz;
-            const bool near = (e.slot != slot) & (std::fabs(dy) < (height + e.height) / 2.0f) & (d2 <= range2);
-            batchDist2[batched] = d2;
-            batchSlot[batched] = e.slot;
-            batched += near;
-            if (batched == kBatch) rank();
-        }
+    const float x = b.pos[0], y = b.pos[1], z = b.pos[2], range2 = sqr(s.range), height = b.height;
+    const int* candidate = candidates_.data() + n.first;
+    for (uint32_t k = 0; k < n.candidates; ++k) {
+        const int other = candidate[k];
+        const Body& e = bodies_[static_cast<size_t>(other)];
+        const float dx = x - e.pos[0], dy = y - e.pos[1], dz = z - e.pos[2];
+        const float d2 = dx * dx + dz * dz;
+        const bool near = (std::fabs(dy) < (height + e.height) / 2.0f) & (d2 <= range2);
+        batch[batched] = uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(other);
+        batched += near;
+        if (batched == kBatch) rank();
     }
     rank();
-    Near& n = near_[static_cast<size_t>(slot)];
     n.count = count;
-    std::copy(who, who + count, n.who);
+    for (int j = 0; j < count; ++j) n.who[j] = static_cast<int>(static_cast<uint32_t>(nearest[j]));
 }
 
 bool NavCrowd::meetsTheGathering(int slot, const NavMeshAgent& a) const {
@@ -339,7 +376,7 @@ void NavCrowd::move(float dt) {
             active_.push_back(static_cast<int>(i));
             if (slots_[i].walking) walkers_.push_back(static_cast<int>(i));
         }
-    buildGrid();
+    if (neighbourhoodsStale_) gatherNeighbourhoods();
     for (int i : walkers_) findNeighbours(i);
 
     // Each walks the way its path asks, turned away from the neighbours in its range (the nearer,
@@ -452,6 +489,16 @@ void NavCrowd::move(float dt) {
         result[1] = h;
         std::copy(result, result + 3, pos);
     }
+    // Once anyone has gone half the margin from where the neighbourhoods were gathered, someone
+    // not kept might come into range: gather them again before the next step (a little early,
+    // so that rounding never matters).
+    const float limit2 = sqr(0.49f * margin_);
+    for (int i : walkers_) {
+        const float* pos = bodies_[static_cast<size_t>(i)].pos;
+        const float* at = near_[static_cast<size_t>(i)].gatheredAt;
+        const float dx = pos[0] - at[0], dy = pos[1] - at[1], dz = pos[2] - at[2];
+        if (!(dx * dx + dy * dy + dz * dz <= limit2)) neighbourhoodsStale_ = true;
+    }
 }
 
 void NavCrowd::step(float dt) {
@@ -495,9 +542,11 @@ void NavCrowd::step(float dt) {
         goals_[slot] = Goal{a.destination(), standing(a)};
         if (!s.walking) continue;
         const glm::vec3 want = planned[i] - at;
-        // Speed and size may have changed since.
-        b.radius = std::max(0.01f, a.radius);
-        s.height = std::max(0.05f, a.height);
+        // Speed and size may have changed since (and with the size, who is near).
+        const float radius = std::max(0.01f, a.radius), height = std::max(0.05f, a.height);
+        if (radius != b.radius || height != b.height) neighbourhoodsStale_ = true;
+        b.radius = radius;
+        b.height = height;
         s.range = b.radius * kRangeInRadii;
         s.asked[0] = want.x / dt, s.asked[1] = 0.0f, s.asked[2] = want.z / dt;
         before_[i] = glm::vec3(b.pos[0], b.pos[1], b.pos[2]);

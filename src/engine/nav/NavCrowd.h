@@ -53,6 +53,7 @@ private:
     void free(int slot);
     void move(float dt);
     void buildGrid();
+    void gatherNeighbourhoods();
     void findNeighbours(int slot);
     int cellColumn(float x) const;
     int cellRow(float z) const;
@@ -75,6 +76,10 @@ private:
     std::vector<Goal> goals_;
     std::vector<Push> pushes_;
     std::vector<int> active_, walkers_;
+    // The others each agent looks at for its neighbours (see Near), gathered again when stale.
+    std::vector<int> candidates_;
+    float margin_ = 0.0f;
+    bool neighbourhoodsStale_ = true;
     // This step's neighbour grid over the agents' bounding box: the active agents sorted by cell,
     // row by row, so that a row of cells is one run of entries.
     std::vector<GridEntry> grid_;

@@ -477,7 +477,8 @@ void Handler::OnChangeWaterToRobot() {
         !has(RobotToWater_Transformation, "RobotToWater_Transformation", "OnChangeWaterToRobot"))
         return;
     setActive(WaterBoundary, true);
-    setActive(Transform_RobotToDroneButton, true);
+    // The drone's button comes back with the others once the robot is ashore: shown while the
+    // change runs, a tap on it started the drone from the hidden robot, in the water.
     setActive(DolphinControl, false);
     setActive(DolphinCamera, false);
     place(RobotToWater_Transformation, positionOf(DolphinRobot) - 2.0f * kUp, rotationOf(DolphinRobot));

@@ -29,14 +29,29 @@ void JoystickMove::start() { firstFrame(); }
 void JoystickMove::firstFrame() {
     if (started_) return;
     started_ = true;
+    if (auto* rt = getComponent<eng::RectTransform>()) restAnchored_ = rt->anchoredPosition;
+    measure();
+}
+
+// The travel and the resting centre on this screen, taken with the knob at rest.
+void JoystickMove::measure() {
     eng::UiSystem& ui = eng::UiSystem::get();
-    _r = R * (ui.screenSize().x / 960.0f);
+    measuredScreen_ = ui.screenSize();
+    _r = R * (measuredScreen_.x / 960.0f);
+    placeKnob(glm::vec2(0.0f));
     ui.computeScreenRects();
     if (auto* rt = getComponent<eng::RectTransform>()) {
-        restAnchored_ = rt->anchoredPosition;
         const glm::vec2 c = rt->screenRect().center();
-        centerPos = {c.x, ui.screenSize().y - c.y};
+        centerPos = {c.x, measuredScreen_.y - c.y};
     }
+}
+
+// A window resized (or turned to full screen) since the last measure moves the knob on the
+// screen and changes its travel: measured again as a finger comes down, with the knob at rest,
+// the stick keeps answering from where it is drawn.
+void JoystickMove::onPointerDown(const eng::PointerEvent&) {
+    firstFrame();
+    if (eng::UiSystem::get().screenSize() != measuredScreen_) measure();
 }
 
 void JoystickMove::onDrag(const eng::PointerEvent& e) {

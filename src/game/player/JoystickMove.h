@@ -36,12 +36,14 @@ public:
     void onEnable() override;
     void onDisable() override;
     void start() override;
+    void onPointerDown(const eng::PointerEvent& e) override;
     void onDrag(const eng::PointerEvent& e) override;
     void onPointerUp(const eng::PointerEvent& e) override;
     void OnEndDrag();
 
 private:
     void firstFrame();
+    void measure();
     void placeKnob(glm::vec2 offset);
     void publish();
     std::string source() const;
@@ -49,6 +51,7 @@ private:
 
     bool started_ = false;
     glm::vec2 restAnchored_{0.0f};
+    glm::vec2 measuredScreen_{0.0f};
 };
 
 } // namespace game

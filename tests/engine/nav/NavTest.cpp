@@ -241,3 +241,39 @@ TEST(NavCrowd, APackedBlockOfWalkersSpreadsUntilNoneOverlap) {
         EXPECT_LT(std::sqrt(p.x * p.x + p.z * p.z), 7.0f) << a->gameObject().name();
     }
 }
+
+// Two thin walkers standing apart grow until they overlap: each now reaches the other, though
+// it was far out of reach while they were thin, and they are pushed apart at once.
+TEST(NavCrowd, WalkersThatGrowPushAwayThoseTheyNowTouch) {
+    World w;
+    std::vector<NavMeshAgent*> agents = ringOfWalkers(2, 5.0f);
+    for (NavMeshAgent* a : agents) a->radius = 0.1f;
+    w.step(1.0f / 60);
+    agents[0]->transform().setPosition({0.6f, 0, 0});
+    agents[1]->transform().setPosition({-0.6f, 0, 0});
+    for (int i = 0; i < 30; ++i) w.step(1.0f / 60);
+    EXPECT_NEAR(closestPair(agents), 1.2f, 1e-3f);
+    for (NavMeshAgent* a : agents) a->radius = 0.9f;
+    for (int i = 0; i < 60; ++i) w.step(1.0f / 60);
+    EXPECT_GE(closestPair(agents), 0.9f * 1.8f);
+}
+
+// A walker running far faster than the others walk, straight at one that stands in its way,
+// steps round it instead of running through: the stander is among its neighbours however far
+// it ran since it last looked round.
+TEST(NavCrowd, AFastWalkerStepsRoundOneStandingInItsWay) {
+    World w;
+    std::vector<NavMeshAgent*> agents = ringOfWalkers(2, 8.0f); // at (0, 0, 8) and (0, 0, -8)
+    w.step(1.0f / 60);
+    agents[0]->transform().setPosition({0, 0, 0});
+    agents[1]->transform().setPosition({0.2f, 0, 12});
+    agents[1]->speed = 30.0f;
+    ASSERT_TRUE(agents[1]->setDestination({0.2f, 0, -12}));
+    float closest = 1e9f;
+    for (int i = 0; i < 90; ++i) {
+        w.step(1.0f / 60);
+        closest = std::min(closest, closestPair(agents));
+    }
+    EXPECT_GE(closest, 0.6f * (agents[0]->radius + agents[1]->radius));
+    EXPECT_LT(agents[1]->transform().position().z, -11.0f);
+}

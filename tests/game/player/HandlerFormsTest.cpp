@@ -260,8 +260,12 @@ TEST_F(HandlerForms, RobotToWaterAndBackInAWarLevel) {
     EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Water to Robot"));
     expectNear(h.RobotToWater_Transformation->transform().position(), {10, -241.4f, 20});
     EXPECT_TRUE(active(h.WaterBoundary));
+    // Nothing offers a change while neither form is in play: DRONE tapped now put the drone
+    // into the water beside the robot coming ashore.
+    EXPECT_FALSE(active(h.Transform_RobotToDroneButton));
     seconds(1.05);
     ASSERT_TRUE(active(h.PlayerRobot));
+    EXPECT_TRUE(active(h.Transform_RobotToDroneButton));
     expectNear(robot->transform().position(), {50, -215, 60});
     EXPECT_TRUE(robotPanel->activeSelf());
     EXPECT_TRUE(clickable(h.Transform_to_Dolphinbutton));

@@ -111,6 +111,26 @@ TEST_F(TouchControls, JoystickFollowsTheDragWithinItsRadiusAndClampsItsOutputs) 
     }
 }
 
+TEST_F(TouchControls, AfterTheWindowIsResizedTheJoystickAnswersFromWhereItIsDrawn) {
+    // Turned to full screen: the knob is drawn elsewhere and travels further.
+    ui().setScreenSize({1280.0f, 720.0f});
+    eng::GameObject* knob = widget("Knob", {-600.0f, -300.0f}, {160.0f, 160.0f});
+    auto* stick = knob->addComponent<JoystickMove>();
+    frame();
+    ui().setScreenSize({1920.0f, 1080.0f});
+    frame();
+    const glm::vec2 centre = centreOf(knob);
+    ui().pointerDown(1, centre);
+    ui().pointerMove(1, centre + glm::vec2(52.0f, -32.0f));
+    EXPECT_FLOAT_EQ(stick->_r, 180.0f);
+    EXPECT_NEAR(stick->H(), 50.0f, 1e-3f);
+    EXPECT_NEAR(stick->V(), 30.0f, 1e-3f);
+    frame();
+    EXPECT_NEAR(eng::Input::getAxis("Joystick Move X"), 0.5f, 1e-4f);
+    ui().pointerUp(1, centre);
+    EXPECT_EQ(knob->getComponent<eng::RectTransform>()->anchoredPosition, glm::vec2(-600.0f, -300.0f));
+}
+
 TEST_F(TouchControls, JoystickInstanceIsTheLastActivatedAndClearedOnDeactivation) {
     eng::GameObject* a = widget("A", {-600.0f, -300.0f}, {100.0f, 100.0f});
     a->addComponent<JoystickMove>();
