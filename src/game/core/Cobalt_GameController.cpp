@@ -370,6 +370,10 @@ eng::Routine Cobalt_GameController::OnLevelStatus() {
     setActive(SFX_Elements.CountDown, false);
     GameManager& g = GameManager::Instance();
     if (g.GameStatus == std::optional<std::string>(GameManager::LooseStatus)) {
+        // A lost level is decided again when its end arrives after the death (the kills were
+        // made, then the player went down): the failure has been shown and reported already.
+        if (failureShown_) co_return;
+        failureShown_ = true;
         co_await eng::wait(GameLooseDelay);
         // The panel says why: a level lost on the clock must not read as a robot shot down.
         if (Game_Elements.GameOverReason_txt) SetGameOverReason(lostOnTime_ ? 1 : 0);

@@ -107,6 +107,7 @@ private:
     void playEffect(const std::string& clip);
     eng::RoutineHandle countdownRoutine_;
     bool lostOnTime_ = false; // the clock ended the level, not a death
+    bool failureShown_ = false; // the failure sequence has started
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AnalyticsLog.h"
 #include "game/ads/Cobalt_AdsManager.h"
+#include "game/ads/FirebaseAnalytics.h"
 #include "game/core/Cobalt_GameController.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
@@ -445,6 +448,28 @@ TEST_F(LevelScene, TheDoubleCoinsCountDownRunsWhileTheGameIsFrozenAndSkipStopsIt
     seconds(3.0);
     EXPECT_EQ(count->text, "02") << "the count-down stopped";
     EXPECT_EQ(SaveData::Instance->WarModeLevel, 2) << "the won sequence ran: the counter moved on";
+}
+
+// The kills were made and the player went down in the three seconds before the level's end:
+// the end's check takes the won branch, and the failure already on the screen is neither shown
+// nor reported a second time.
+TEST_F(LevelScene, ALevelEndArrivingAfterTheDeathFailsTheLevelOnce) {
+    GameManager::Instance().CurrentMode = ModeType::WarMode;
+    build(1, 1);
+    eng::GameObject::create("Analytics")->addComponent<FirebaseAnalytics>();
+    begin();
+    seconds(0.3); // the analytics client is ready
+    GameManager::Instance().GameLoose(0);
+    seconds(0.5);
+    GameManager::Instance().TaskComplete();
+    seconds(6.0);
+    EXPECT_TRUE(active("LevelFailed"));
+    EXPECT_FALSE(active("LevelComplete"));
+    EXPECT_EQ(SaveData::Instance->WarModeLevel, 1) << "a lost level opens nothing";
+    std::vector<std::string> events;
+    std::ifstream in(AnalyticsLog::filePath());
+    for (std::string line; std::getline(in, line);) events.push_back(eng::json::parse(line)["name"]);
+    EXPECT_EQ(events, (std::vector<std::string>{"careermode_gameplay_1_started", "careermode_gameplay_1_failed"}));
 }
 
 } // namespace
