@@ -241,6 +241,21 @@ TEST_F(HarbourCity, LandingFromAJumpHurtsTheRobotsWithinTheShockWave) {
     EXPECT_EQ(problems(p), Names{});
 }
 
+TEST_F(HarbourCity, TheShockRingPassingCloseByHurtsARobotAsAPowerAttack) {
+    // Fired as a shooter closes in a little off the robot's heading: the ring passes it by
+    // within its power-attack volume (two messages of 200) and hurts nobody else.
+    Played p = play("war_fight_shock_ring_hurts_a_robot_beside_it");
+    int hurt = 0;
+    for (const char* name : {"Melee1", "Melee2", "Melee3", "Melee4", "Shooter5", "Shooter6", "Shooter7"}) {
+        const std::string path = std::string("Levels/Level2/Enemies/") + name;
+        const json* brain = componentOf(p, path, name[0] == 'M' ? "BaseBehaviour" : "ShootingBehaviour");
+        ASSERT_NE(brain, nullptr) << path;
+        hurt += (*brain)["Health"] != 1200.0;
+    }
+    EXPECT_EQ(hurt, 1);
+    EXPECT_EQ(problems(p), Names{});
+}
+
 TEST_F(HarbourCity, AGroupOfEnemiesBringsTheRobotDownAndTheLevelIsLostOnce) {
     Played p = play("war_fight_killed_by_a_group");
     EXPECT_EQ(p.dump["session"]["GameManager"]["GameStatus"], "Loose");

@@ -14,6 +14,7 @@
 #include "engine/services/SettingsStore.h"
 #include "game/combat/DamageReceiver.h"
 #include "game/combat/WeaponDamageRules.h"
+#include "game/enemies/TrafficCars.h"
 #include "game/player/PlayerRig.h"
 
 namespace game::test {
@@ -293,6 +294,31 @@ TEST_F(SpecialAttacks, EffectAttacksHitEveryEnemyInTheirPathOnceWithAThousand) {
         eng::destroy(&self->gameObject());
         frames(1);
     }
+}
+
+// The shock ring is also a power attack: its wider volume hurts the robots it passes close by
+// (two messages of 200, no "ApplyDamage") and a traffic vehicle it touches blows up by the
+// volume's tag, though neither is in the ring's path.
+TEST_F(SpecialAttacks, TheShockRingHurtsRobotsBesideItsPathAndBlowsUpTrafficItTouches) {
+    constexpr int kEnemyLayer = 9, kVehicleLayer = 13;
+    TestPayloadRecorder* beside = target("Robot", "Enemy", {2.6f, 1.5f, 6}, {1, 2, 1});
+    beside->gameObject().setLayer(kEnemyLayer);
+    TestPayloadRecorder* offLayer = target("Crate", "Enemy", {-2.6f, 1.5f, 6}, {1, 2, 1});
+    eng::GameObject* car = make("Car");
+    car->setTag("TrafficCar");
+    car->setLayer(kVehicleLayer);
+    car->transform().setPosition({2.6f, 1.0f, 12});
+    car->addComponent<eng::BoxCollider>()->setSize({1, 1.5f, 3});
+    auto* vehicle = car->addComponent<TrafficCars>();
+    eng::LogCapture log;
+    eng::GameObject* fx = spawn("prefabs/AttackShock");
+    ASSERT_NE(fx, nullptr);
+    seconds(2.0);
+    EXPECT_EQ(beside->entries, (Entries{{"TakeDamage", "pack", 200.0f, nullptr}, {"RecieveDamage", "float", 200.0f, nullptr}}));
+    EXPECT_EQ(log.count("enemememememmeeyyy"), 1);
+    EXPECT_TRUE(offLayer->entries.empty()) << "only robots on the enemy layer are hurt by it";
+    EXPECT_TRUE(vehicle->isDead) << "the vehicle beside the path blew up";
+    EXPECT_EQ(log.count("Tha Tha"), 1);
 }
 
 TEST_F(SpecialAttacks, RocketSalvoFiresFourExplosiveRocketsOwnedByTheRobotThenRemovesItself) {
