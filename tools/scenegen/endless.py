@@ -169,13 +169,18 @@ def scenery_bridge(z0):
     return obj(BRIDGE, active=False, children=kids)
 
 
+# The tunnel is tall enough for a flying phase: the car climbs to 7 m and its camera rides
+# about 7 m above it, which a lower roof would put above the roof, hiding the car.
+TUNNEL_ROOF = 15.0
+
+
 def scenery_tunnel(z0):
-    kids = [box("WallL", "#5a5750", (-(HALF_ROAD + 1), 4, z0 + PATCH / 2), (1.5, 8, PATCH)),
-            box("WallR", "#5a5750", (HALF_ROAD + 1, 4, z0 + PATCH / 2), (1.5, 8, PATCH)),
-            box("Roof", "#46443f", (0, 8.5, z0 + PATCH / 2), (2 * HALF_ROAD + 3.5, 1, PATCH))]
+    kids = [box("WallL", "#5a5750", (-(HALF_ROAD + 1), TUNNEL_ROOF / 2, z0 + PATCH / 2), (1.5, TUNNEL_ROOF, PATCH)),
+            box("WallR", "#5a5750", (HALF_ROAD + 1, TUNNEL_ROOF / 2, z0 + PATCH / 2), (1.5, TUNNEL_ROOF, PATCH)),
+            box("Roof", "#46443f", (0, TUNNEL_ROOF + 0.5, z0 + PATCH / 2), (2 * HALF_ROAD + 3.5, 1, PATCH))]
     for i in range(6):
         z = z0 + 10 + i * 20
-        kids.append(box("Light%d" % i, "#fff2c0", (0, 7.9, z), (6, 0.15, 0.6), emission=[1, 0.92, 0.6, 1]))
+        kids.append(box("Light%d" % i, "#fff2c0", (0, TUNNEL_ROOF - 0.1, z), (6, 0.15, 0.6), emission=[1, 0.92, 0.6, 1]))
     return obj(TUNNEL, active=False, children=kids)
 
 
