@@ -239,7 +239,7 @@ def patch_items(p, z0):
         kids.append(pickup("ChangePlayer", 3, "#ffffff", "Sphere", lane_x(2), z0 + 100, 0,
                            scale=(1.2, 1.2, 1.2), emission=[0.6, 0.6, 0.6, 1], tag="ChangePlayer"))
     if p == 0:
-        # A "Flying" token high over the middle lane: the car lifts off and the helicopter goes.
+        # A "Flying" token over the leftmost lane: the car lifts off and the helicopter goes.
         kids.append(obj("FlyingToken", (lane_x(0), 1.4, z0 + 60), tag="Flying", components=[
             mesh("Sphere", "#9fe8ff", [0.3, 0.8, 1.0, 1]), {"type": "SphereCollider", "isTrigger": True, "radius": 1.4}],
             scale=(1.4, 1.4, 1.4)))
@@ -313,7 +313,8 @@ def patch(p):
     lanes.append(box("BarrierL", "#c9ccd1", (-HALF_ROAD - 0.2, 0.5, z0 + PATCH / 2), (0.3, 0.8, PATCH)))
     lanes.append(box("BarrierR", "#c9ccd1", (HALF_ROAD + 0.2, 0.5, z0 + PATCH / 2), (0.3, 0.8, PATCH)))
     looks = [scenery_city(z0), scenery_bridge(z0), scenery_tunnel(z0)]
-    # The patch's first look is fixed so that the run starts in the city; later rounds pick anew.
+    # Each patch's look is drawn anew when the scene starts and each time the patch comes round
+    # (the activator picks one when it is switched on); the one marked active is what an editor shows.
     looks[0 if p < 2 else (1 if p == 2 else 2)]["active"] = True
     base = "Road/Patch%d/Scenery/" % p
     scenery = obj("Scenery", components=[{"type": "RandomObjectsActivator", "objects": [base + CITY, base + BRIDGE, base + TUNNEL]}],
