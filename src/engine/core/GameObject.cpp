@@ -20,8 +20,11 @@ void GameObject::setLayer(int layer) {
         Log::error("A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
-    if (layer != layer_ && !components_.empty()) ++layerChanges_;
+    if (layer == layer_) return;
     layer_ = layer;
+    if (components_.empty()) return;
+    ++layerChanges_;
+    if (layerChanged) layerChanged(*this);
 }
 
 bool GameObject::parentActive() const {

@@ -26,12 +26,13 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
-    // Counts layer changes of all objects, so a system that keeps layers (the physics pair
-    // rules) knows when to read them again without reading every object every frame. What a
-    // layer steers is kept by components (a collider or a body reads its object's layer when it
-    // is made), so the layer given to an object without any, one still being built (every shot
-    // and effect made in a fight), is no change to count: counting it made the physics read
-    // every collider's layer again in every frame that made a bullet.
+    // Called after the layer of an object with components changed: the physics layer keeps the
+    // layers of the objects it holds (pair rules, query filters) and brings only this object's up
+    // to date. What a layer steers is kept by components (a collider or a body reads its object's
+    // layer when it is made), so the layer given to an object without any, one still being built
+    // (every shot and effect made in a fight), is no change to tell.
+    static inline void (*layerChanged)(GameObject&) = nullptr;
+    // Counts the layer changes told so.
     static uint64_t layerChanges() { return layerChanges_; }
 
     Transform& transform() { return transform_; }

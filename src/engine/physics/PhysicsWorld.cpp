@@ -87,15 +87,19 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderGeometry& g) {
     return nullptr;
 }
 
+// Returns the entry moved into the hole, if any.
 template <class E>
-void removeIndexed(std::vector<std::unique_ptr<E>>& list, E* e) {
+E* removeIndexed(std::vector<std::unique_ptr<E>>& list, E* e) {
     size_t i = e->index;
-    if (i >= list.size() || list[i].get() != e) return;
+    if (i >= list.size() || list[i].get() != e) return nullptr;
+    E* moved = nullptr;
     if (i != list.size() - 1) {
         list[i] = std::move(list.back());
         list[i]->index = i;
+        moved = list[i].get();
     }
     list.pop_back();
+    return moved;
 }
 
 // Bullet solves the contacts of an island in the order its dispatcher holds their manifolds,
@@ -231,6 +235,14 @@ private:
 
 } // namespace
 
+// The physics world of the last World asked about: every query and every collider's call asks,
+// and the World's lookup hashes a type name. A physics world forgets itself here when it goes,
+// so a World made later at the same address finds its own.
+namespace {
+World* g_lastWorld = nullptr;
+PhysicsWorld* g_lastPhysics = nullptr;
+} // namespace
+
 PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
@@ -241,10 +253,15 @@ PhysicsWorld::PhysicsWorld() {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
     GameObject::contactHooksGained = &PhysicsWorld::hooksGained;
+    GameObject::layerChanged = &PhysicsWorld::layerChanged;
     applySettings(Project::section("physics"));
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    if (g_lastPhysics == this) {
+        g_lastWorld = nullptr;
+        g_lastPhysics = nullptr;
+    }
     for (Action* a : actions_) {
         world_->removeAction(a);
         a->detached();
@@ -275,8 +292,26 @@ void PhysicsWorld::removeAction(Action& a) {
     a.world = nullptr;
 }
 
-PhysicsWorld& PhysicsWorld::of() { return World::current().extension<PhysicsWorld>(); }
-PhysicsWorld* PhysicsWorld::find() { return World::exists() ? World::current().findExtension<PhysicsWorld>() : nullptr; }
+PhysicsWorld& PhysicsWorld::of() {
+    World& w = World::current();
+    if (&w == g_lastWorld) return *g_lastPhysics;
+    PhysicsWorld& p = w.extension<PhysicsWorld>();
+    g_lastWorld = &w;
+    g_lastPhysics = &p;
+    return p;
+}
+
+PhysicsWorld* PhysicsWorld::find() {
+    if (!World::exists()) return nullptr;
+    World& w = World::current();
+    if (&w == g_lastWorld) return g_lastPhysics;
+    PhysicsWorld* p = w.findExtension<PhysicsWorld>();
+    if (p) {
+        g_lastWorld = &w;
+        g_lastPhysics = p;
+    }
+    return p;
+}
 
 void PhysicsWorld::applySettings(const nlohmann::ordered_json& section) {
     ignore_.fill(0);
@@ -390,60 +425,130 @@ void PhysicsWorld::hooksGained(GameObject& o) {
     }
 }
 
-void PhysicsWorld::refreshLayers() {
-    if (GameObject::layerChanges() == layerChanges_) return;
-    layerChanges_ = GameObject::layerChanges();
-    layerListsStale_ = true;
-    for (auto& b : bodies_)
-        if (b->body) b->body->setUserIndex(b->rb->gameObject().layer());
-    for (auto& c : colliders_) {
-        c->layer = c->collider->gameObject().layer();
-        if (c->object) c->object->setUserIndex(c->layer);
-        if (c->object && c->object->getBroadphaseHandle()) c->object->getBroadphaseHandle()->m_collisionFilterGroup = queryGroup(*c);
+// Only the object whose layer changed is looked at: its colliders, its rigid body and the body
+// its colliders belong to. Bullets and effects that take their layer as they are made would
+// otherwise cost a walk over every collider and body in the level.
+void PhysicsWorld::layerChanged(GameObject& o) {
+    PhysicsWorld* w = find();
+    if (!w) return;
+    const int layer = o.layer();
+    for (const auto& c : o.components()) {
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->entry_) {
+            ColliderEntry& e = *col->entry_;
+            e.layer = layer;
+            if (e.object) {
+                e.object->setUserIndex(layer);
+                if (btBroadphaseProxy* proxy = e.object->getBroadphaseHandle()) proxy->m_collisionFilterGroup = queryGroup(e);
+                w->relist(e);
+            }
+            if (e.owner && !e.trigger) w->regroup(*e.owner);
+        } else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->body_ && rb->body_->body) {
+            rb->body_->body->setUserIndex(layer);
+        }
     }
-    for (auto& b : bodies_)
-        if (b->inWorld && b->body->getBroadphaseHandle()) b->body->getBroadphaseHandle()->m_collisionFilterGroup = queryGroup(*b);
+}
+
+void PhysicsWorld::regroup(BodyEntry& b) {
+    if (!b.inWorld) return;
+    if (btBroadphaseProxy* proxy = b.body->getBroadphaseHandle()) proxy->m_collisionFilterGroup = queryGroup(b);
+    relist(b);
 }
 
 // The pairs are ours (see Filter), so Bullet's filter group of an object is free to carry the
 // layers a query finds in it: one bit per layer, read by the queries' broadphase walks from
 // the proxy they are already looking at. A body's are its solid colliders' layers; a body
 // without any has none, as queries look only at its colliders.
-void PhysicsWorld::refreshLayerLists() {
-    if (!layerListsStale_) return;
-    layerListsStale_ = false;
-    for (auto& list : layerObjects_) list.clear();
-    layerObjectTotal_ = 0;
-    auto add = [&](const btCollisionObject* o) {
-        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        if (!proxy) return;
-        for (uint32_t bits = static_cast<uint32_t>(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
-            layerObjects_[static_cast<size_t>(__builtin_ctz(bits))].push_back(o);
-            ++layerObjectTotal_;
-        }
-    };
-    for (auto& c : colliders_)
-        if (c->object) add(c->object.get());
-    for (auto& b : bodies_)
-        if (b->inWorld) add(b->body.get());
+namespace {
+template <class E>
+void dropMember(std::vector<E*>& members, uint32_t slot, auto&& setSlot) {
+    members[slot] = members.back();
+    setSlot(*members[slot], slot);
+    members.pop_back();
+}
+// The place of layer `layer` among the layers `bits`, lowest first.
+size_t rankOf(uint32_t bits, int layer) { return static_cast<size_t>(__builtin_popcount(bits & ((1u << layer) - 1u))); }
+} // namespace
+
+void PhysicsWorld::relist(ColliderEntry& e) {
+    const btBroadphaseProxy* proxy = e.object ? e.object->getBroadphaseHandle() : nullptr;
+    // A collider's object holds that one collider: one layer.
+    const uint32_t want = proxy ? static_cast<uint32_t>(proxy->m_collisionFilterGroup) : 0u;
+    if (want == e.listedLayers) return;
+    if (e.listedLayers) {
+        LayerList& l = layers_[static_cast<size_t>(__builtin_ctz(e.listedLayers))];
+        dropMember(l.colliders, e.layerSlot, [](ColliderEntry& m, uint32_t at) { m.layerSlot = at; });
+        l.stale = true;
+        --layerObjectTotal_;
+    }
+    e.listedLayers = want;
+    if (want) {
+        LayerList& l = layers_[static_cast<size_t>(__builtin_ctz(want))];
+        e.layerSlot = static_cast<uint32_t>(l.colliders.size());
+        l.colliders.push_back(&e);
+        l.stale = true;
+        ++layerObjectTotal_;
+    }
+}
+
+void PhysicsWorld::relist(BodyEntry& b) {
+    const btBroadphaseProxy* proxy = b.inWorld && b.body ? b.body->getBroadphaseHandle() : nullptr;
+    const uint32_t want = proxy ? static_cast<uint32_t>(proxy->m_collisionFilterGroup) : 0u;
+    if (want == b.listedLayers) return;
+    size_t rank = 0;
+    for (uint32_t bits = b.listedLayers; bits; bits &= bits - 1, ++rank) {
+        const int layer = __builtin_ctz(bits);
+        LayerList& l = layers_[static_cast<size_t>(layer)];
+        dropMember(l.bodies, b.layerSlots[rank], [layer](BodyEntry& m, uint32_t at) { m.layerSlots[rankOf(m.listedLayers, layer)] = at; });
+        l.stale = true;
+        --layerObjectTotal_;
+    }
+    b.listedLayers = want;
+    b.layerSlots.clear();
+    for (uint32_t bits = want; bits; bits &= bits - 1) {
+        LayerList& l = layers_[static_cast<size_t>(__builtin_ctz(bits))];
+        b.layerSlots.push_back(static_cast<uint32_t>(l.bodies.size()));
+        l.bodies.push_back(&b);
+        l.stale = true;
+        ++layerObjectTotal_;
+    }
+}
+
+void PhysicsWorld::reordered(uint32_t layers) {
+    for (; layers; layers &= layers - 1) layers_[static_cast<size_t>(__builtin_ctz(layers))].stale = true;
 }
 
 const std::vector<const btCollisionObject*>& PhysicsWorld::objectsOnLayer(int layer) {
-    refreshLayerLists();
-    return layerObjects_[static_cast<size_t>(layer & 31)];
+    const int at = layer & 31;
+    LayerList& l = layers_[static_cast<size_t>(at)];
+    if (l.stale) {
+        l.stale = false;
+        // The members sorted in place: their places move with them.
+        std::sort(l.colliders.begin(), l.colliders.end(), [](const ColliderEntry* x, const ColliderEntry* y) { return x->index < y->index; });
+        std::sort(l.bodies.begin(), l.bodies.end(), [](const BodyEntry* x, const BodyEntry* y) { return x->index < y->index; });
+        l.ordered.clear();
+        for (uint32_t i = 0; i < l.colliders.size(); ++i) {
+            l.colliders[i]->layerSlot = i;
+            l.ordered.push_back(l.colliders[i]->object.get());
+        }
+        for (uint32_t i = 0; i < l.bodies.size(); ++i) {
+            BodyEntry& b = *l.bodies[i];
+            b.layerSlots[rankOf(b.listedLayers, at)] = i;
+            l.ordered.push_back(b.body.get());
+        }
+    }
+    return l.ordered;
 }
 
 size_t PhysicsWorld::objectsOnLayers(int mask) {
-    refreshLayerLists();
     size_t n = 0;
-    for (uint32_t bits = static_cast<uint32_t>(mask); bits; bits &= bits - 1) n += layerObjects_[static_cast<size_t>(__builtin_ctz(bits))].size();
+    for (uint32_t bits = static_cast<uint32_t>(mask); bits; bits &= bits - 1) {
+        const LayerList& l = layers_[static_cast<size_t>(__builtin_ctz(bits))];
+        n += l.colliders.size() + l.bodies.size();
+    }
     return n;
 }
 
-size_t PhysicsWorld::queryObjectCount() {
-    refreshLayerLists();
-    return layerObjectTotal_;
-}
+size_t PhysicsWorld::queryObjectCount() { return layerObjectTotal_; }
 
 int PhysicsWorld::queryGroup(const ColliderEntry& e) { return static_cast<int>(1u << e.layer); }
 int PhysicsWorld::queryGroup(const BodyEntry& b) {
@@ -503,7 +608,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     purgePairs(c.id());
     unwatch(*const_cast<Transform*>(e->transform), e, nullptr);
     if (e->dirtyAt != kClean) dirtyColliders_[e->dirtyAt] = nullptr;
-    removeIndexed(colliders_, e);
+    if (ColliderEntry* moved = removeIndexed(colliders_, e)) reordered(moved->listedLayers);
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
@@ -544,7 +649,6 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
         rb.angularVelocity_ = toGlm(b->body->getAngularVelocity());
         world_->removeRigidBody(b->body.get());
         setInWorld(*b, false);
-        layerListsStale_ = true;
     }
     if (b->parkedMoveListed) std::replace(parkedMoves_.begin(), parkedMoves_.end(), b, static_cast<BodyEntry*>(nullptr));
     // Its colliders find a new home at the next sync (they may be in the middle of teardown
@@ -559,7 +663,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     rb.body_ = nullptr;
     unwatch(rb.transform(), nullptr, b);
     if (b->dirtyAt != kClean) dirtyBodies_[b->dirtyAt] = nullptr;
-    removeIndexed(bodies_, b);
+    if (BodyEntry* moved = removeIndexed(bodies_, b)) reordered(moved->listedLayers);
 }
 
 void PhysicsWorld::watch(Transform& t, ColliderEntry* c, BodyEntry* b) {
@@ -595,6 +699,7 @@ void PhysicsWorld::setInWorld(BodyEntry& b, bool in) {
         live_.pop_back();
         b.liveAt = kClean;
     }
+    relist(b);
     if (b.watch) listen(*b.watch);
 }
 
@@ -636,9 +741,9 @@ void PhysicsWorld::bodyChanged(Rigidbody& rb) {
 
 void PhysicsWorld::detach(ColliderEntry& e) {
     if (e.object) {
-        layerListsStale_ = true;
         world_->removeCollisionObject(e.object.get());
         e.object.reset();
+        relist(e);
     }
     if (BodyEntry* b = e.owner) {
         auto drop = [&](std::vector<ColliderEntry*>& v) { v.erase(std::remove(v.begin(), v.end(), &e), v.end()); };
@@ -673,7 +778,7 @@ void PhysicsWorld::placeStatic(ColliderEntry& e, bool trigger, BodyEntry* owner)
     if (owner) e.object->setActivationState(DISABLE_DEACTIVATION);
     if (finite(g.center) && finite(g.rotation)) e.object->setWorldTransform(poseOf(g.center, g.rotation));
     world_->addCollisionObject(e.object.get(), queryGroup(e), btBroadphaseProxy::AllFilter);
-    layerListsStale_ = true;
+    relist(e);
     ++insertedThisSync_;
 }
 
@@ -744,7 +849,6 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         angular = toGlm(b.body->getAngularVelocity());
         world_->removeRigidBody(b.body.get());
         b.inWorld = false; // the world's lists follow below, when it is known where it goes
-        layerListsStale_ = true;
     }
     b.kinematic = rb.isKinematic_;
     b.solidsElsewhere = std::any_of(b.solids.begin(), b.solids.end(), [&](const ColliderEntry* e) { return e->transform != &rb.transform(); });
@@ -808,7 +912,6 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.body->forceActivationState(rb.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.body->updateInertiaTensor();
     world_->addRigidBody(b.body.get(), queryGroup(b), btBroadphaseProxy::AllFilter);
-    layerListsStale_ = true;
     ++insertedThisSync_;
     setInWorld(b, true);
     b.writtenOrigin = b.body->getWorldTransform().getOrigin();
@@ -909,7 +1012,6 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 }
 
 void PhysicsWorld::sync() {
-    refreshLayers();
     // A transform the last step wrote back is already as Bullet has it: it is not listed again.
     moves_.take([this](Transform& t) {
         auto* w = static_cast<TransformWatch*>(t.moveNote());

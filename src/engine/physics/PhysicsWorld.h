@@ -59,6 +59,8 @@ struct ColliderEntry {
     bool badPoseLogged = false;
     size_t index = 0;
     size_t dirtyAt = kClean; // its slot in the world's dirty colliders
+    uint32_t listedLayers = 0; // the layer bit its object is listed under for the queries (see relist)
+    uint32_t layerSlot = 0;    // its place in that layer's members
 };
 
 struct BodyEntry {
@@ -88,6 +90,8 @@ struct BodyEntry {
     size_t liveAt = kClean;     // its slot in the world's bodies in Bullet's world
     TransformWatch* watch = nullptr;
     PhysicsWorld* world = nullptr;
+    uint32_t listedLayers = 0;        // the layers its object is listed under for the queries
+    std::vector<uint32_t> layerSlots; // its place in each of those layers' members, lowest layer first
 };
 
 class PhysicsWorld {
@@ -142,9 +146,11 @@ public:
     std::vector<Collider*> queryScratch;
 
     // The Bullet objects holding colliders of each layer (a body under each of its colliders'
-    // layers), brought up to date once after the objects or their layers changed. A query
-    // whose mask names only thinly filled layers visits these instead of walking the whole
-    // broadphase: a scan for the one player in a crowd of enemies looks at the player only.
+    // layers), in the order of their entries (colliders first). A query whose mask names only
+    // thinly filled layers visits these instead of walking the whole broadphase: a scan for the
+    // one player in a crowd of enemies looks at the player only. The members of each layer are
+    // kept as objects come and go and change layers; a layer's list is put in order again only
+    // when its own members changed, so bullets coming and going leave the player's list alone.
     const std::vector<const btCollisionObject*>& objectsOnLayer(int layer);
     // How many objects hold colliders on the mask's layers, and in all (with a body counted
     // once per layer).
@@ -181,7 +187,8 @@ private:
     static void refreshHeard(const ColliderEntry& e);
     static void refreshHeard(const BodyEntry& b);
     static void hooksGained(GameObject& o);
-    void refreshLayers();
+    static void layerChanged(GameObject& o);
+    void regroup(BodyEntry& b);
     static int queryGroup(const ColliderEntry& e);
     static int queryGroup(const BodyEntry& b);
     // Entries whose transform moved or whose make-up changed wait on the dirty lists for the
@@ -215,16 +222,26 @@ private:
     std::vector<BodyEntry*> dirtyBodies_;
     std::vector<ColliderEntry*> syncingColliders_; // the lists a sync works through
     std::vector<BodyEntry*> syncingBodies_;
-    void refreshLayerLists();
-    std::array<std::vector<const btCollisionObject*>, 32> layerObjects_;
+    // What the queries know of each layer: its members, and their objects in entry order.
+    struct LayerList {
+        std::vector<ColliderEntry*> colliders; // in no order; each knows its place (layerSlot)
+        std::vector<BodyEntry*> bodies;        // likewise (layerSlots)
+        std::vector<const btCollisionObject*> ordered;
+        bool stale = false; // `ordered` must be built again
+    };
+    // Lists an entry's object under the layers its broadphase proxy carries (none when it is not
+    // in Bullet's world); called wherever an object enters or leaves the world or its layers change.
+    void relist(ColliderEntry& e);
+    void relist(BodyEntry& b);
+    // An entry moved to another index: the order of the lists it is in changed.
+    void reordered(uint32_t layers);
+    std::array<LayerList, 32> layers_;
     size_t layerObjectTotal_ = 0;
-    bool layerListsStale_ = true;
     size_t lastSyncEntries_ = 0;
     size_t insertedThisSync_ = 0; // objects the running sync put into Bullet's broadphase
     void balanceAfterBulkInsert();
     uint64_t idleSyncs_ = 0;
     std::array<uint32_t, 32> ignore_{};
-    uint64_t layerChanges_ = 0; // GameObject::layerChanges() when the pair rules last took the layers
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
 
     struct PairKey {

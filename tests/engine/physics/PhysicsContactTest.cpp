@@ -211,3 +211,93 @@ TEST(PhysicsCollision, OnlyHeardTouchesAreKeptAndALateListenerHearsTheTouchBegin
         EXPECT_EQ(log->count("collisionExit"), 0);
     }
 }
+
+// Which two objects hear of each other when they overlap, and which reach Bullet's pair search
+// at all: a pair that can raise no event is dropped by the broadphase filter, so a crowd of
+// kinematic walkers or bodiless robot capsules packed together costs no pair work. One object
+// stands still; the other walks into it through its transform, as agents and robots move.
+namespace {
+
+enum class Kind { Collider, Trigger, Kinematic, KinematicTrigger, Dynamic, DynamicTrigger };
+enum class Heard { Nothing, Collision, Trigger };
+
+const char* nameOf(Kind k) {
+    switch (k) {
+    case Kind::Collider: return "ColliderWithoutABody";
+    case Kind::Trigger: return "TriggerWithoutABody";
+    case Kind::Kinematic: return "KinematicBody";
+    case Kind::KinematicTrigger: return "TriggerOnAKinematicBody";
+    case Kind::Dynamic: return "DynamicBody";
+    case Kind::DynamicTrigger: return "TriggerOnADynamicBody";
+    }
+    return "?";
+}
+
+GameObject* make(Kind k, const std::string& name, glm::vec3 at) {
+    const bool trigger = k == Kind::Trigger || k == Kind::KinematicTrigger || k == Kind::DynamicTrigger;
+    GameObject* o = box(name, at, {1, 1, 1}, trigger);
+    if (k == Kind::Kinematic || k == Kind::KinematicTrigger) o->addComponent<Rigidbody>()->setIsKinematic(true);
+    if (k == Kind::Dynamic || k == Kind::DynamicTrigger) o->addComponent<Rigidbody>()->setUseGravity(false);
+    return o;
+}
+
+struct PairRule {
+    Kind a, b;
+    Heard heard;
+};
+
+std::ostream& operator<<(std::ostream& os, const PairRule& r) { return os << nameOf(r.a) << " and " << nameOf(r.b); }
+
+class PhysicsPairRules : public ::testing::TestWithParam<PairRule> {};
+
+TEST_P(PhysicsPairRules, RaiseTheirEventsOnBothSidesAndOnlyPairsWithEventsReachThePairSearch) {
+    const PairRule rule = GetParam();
+    for (bool aMoves : {false, true}) {
+        SCOPED_TRACE(std::string(nameOf(aMoves ? rule.a : rule.b)) + " walks into " + nameOf(aMoves ? rule.b : rule.a));
+        World w;
+        GameObject* still = make(aMoves ? rule.b : rule.a, "Still", {0, 0, 0});
+        GameObject* mover = make(aMoves ? rule.a : rule.b, "Mover", {4, 0, 0});
+        auto* stillLog = still->addComponent<ContactLog>();
+        auto* moverLog = mover->addComponent<ContactLog>();
+        for (int i = 1; i <= 10; ++i) {
+            mover->transform().setPosition({4.0f - 0.35f * static_cast<float>(i), 0, 0});
+            steps(w, 1);
+        }
+        steps(w, 2);
+        const int pairs = detail::PhysicsWorld::of().dynamics().getPairCache()->getNumOverlappingPairs();
+        for (ContactLog* log : {stillLog, moverLog}) {
+            SCOPED_TRACE(log->gameObject().name() + " hears");
+            // A dynamic body shoved away by the walker may be met again: at least one enter.
+            EXPECT_EQ(log->count("collisionEnter") > 0, rule.heard == Heard::Collision);
+            EXPECT_EQ(log->count("triggerEnter") > 0, rule.heard == Heard::Trigger);
+        }
+        if (rule.heard == Heard::Nothing) EXPECT_EQ(pairs, 0) << "a pair without events reached Bullet's pair search";
+        else EXPECT_GE(pairs, 1);
+    }
+}
+
+using K = Kind;
+using H = Heard;
+INSTANTIATE_TEST_SUITE_P(WhenTheyOverlap, PhysicsPairRules,
+                         ::testing::Values(
+                             // Without a body on either side nothing meets.
+                             PairRule{K::Collider, K::Collider, H::Nothing}, PairRule{K::Collider, K::Trigger, H::Nothing},
+                             PairRule{K::Trigger, K::Trigger, H::Nothing},
+                             // A solid contact needs a dynamic body; kinematic walkers pass through each other
+                             // and through the level's colliders unheard.
+                             PairRule{K::Collider, K::Kinematic, H::Nothing}, PairRule{K::Kinematic, K::Kinematic, H::Nothing},
+                             PairRule{K::Collider, K::Dynamic, H::Collision}, PairRule{K::Kinematic, K::Dynamic, H::Collision},
+                             PairRule{K::Dynamic, K::Dynamic, H::Collision},
+                             // A trigger hears any collider once one side has a body, kinematic or not.
+                             PairRule{K::Trigger, K::Kinematic, H::Trigger}, PairRule{K::Trigger, K::Dynamic, H::Trigger},
+                             PairRule{K::Trigger, K::KinematicTrigger, H::Trigger}, PairRule{K::Trigger, K::DynamicTrigger, H::Trigger},
+                             PairRule{K::Collider, K::KinematicTrigger, H::Trigger}, PairRule{K::Collider, K::DynamicTrigger, H::Trigger},
+                             PairRule{K::Kinematic, K::KinematicTrigger, H::Trigger}, PairRule{K::Kinematic, K::DynamicTrigger, H::Trigger},
+                             PairRule{K::KinematicTrigger, K::KinematicTrigger, H::Trigger},
+                             PairRule{K::KinematicTrigger, K::Dynamic, H::Trigger}, PairRule{K::KinematicTrigger, K::DynamicTrigger, H::Trigger},
+                             PairRule{K::Dynamic, K::DynamicTrigger, H::Trigger}, PairRule{K::DynamicTrigger, K::DynamicTrigger, H::Trigger}),
+                         [](const ::testing::TestParamInfo<PairRule>& i) {
+                             return std::string(nameOf(i.param.a)) + "And" + nameOf(i.param.b);
+                         });
+
+} // namespace

@@ -311,6 +311,68 @@ TEST(PhysicsQuery, AScanOfAThinLayerInACrowdFindsWhatAWalkOverEverythingFinds) {
     EXPECT_FALSE(Physics::checkSphere({20, 0, 20}, 1.0f, 1 << 8));
 }
 
+// The thin layers' lists follow a level's churn: shots coming and going every frame, members of
+// other layers destroyed (which moves the physics world's entries about), objects changing
+// layers, and a body whose colliders sit on two layers. Every frame a scan of each thin layer
+// finds what a walk over everything finds.
+TEST(PhysicsQuery, AThinLayerScanFollowsShotsThatComeAndGoAndObjectsThatChangeLayers) {
+    World w;
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 80; ++i) {
+        GameObject* e = box("Enemy" + std::to_string(i), {static_cast<float>(i % 8) * 3.0f, 0, static_cast<float>(i / 8) * 3.0f}, {1, 2, 1});
+        e->setLayer(9);
+        crowd.push_back(e);
+    }
+    for (int i = 0; i < 3; ++i) ball("Player" + std::to_string(i), {1.5f + 3.0f * static_cast<float>(i), 0, 1.5f}, 0.5f, false)->setLayer(8);
+    GameObject* rig = GameObject::create("Rig");
+    rig->transform().setPosition({10, 0, 6});
+    rig->addComponent<Rigidbody>()->setIsKinematic(true);
+    GameObject* arms[2];
+    for (int i = 0; i < 2; ++i) {
+        arms[i] = box("Arm" + std::to_string(i), {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+        arms[i]->transform().setParent(&rig->transform(), false);
+        arms[i]->transform().setLocalPosition({static_cast<float>(i), 0, 0});
+        arms[i]->setLayer(8 + i);
+    }
+    auto scan = [](int mask) {
+        std::vector<std::string> out;
+        for (Collider* c : Physics::overlapSphere({10, 0, 6}, 100.0f, mask)) out.push_back(c->gameObject().name() + "@" + std::to_string(c->gameObject().layer()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<GameObject*> shots;
+    size_t checked = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (int i = 0; i < 3; ++i) {
+            GameObject* s = ball("Shot" + std::to_string(frame) + "." + std::to_string(i), {static_cast<float>(i), 1, static_cast<float>(frame % 7)}, 0.1f, false);
+            s->setLayer(11);
+            shots.push_back(s);
+        }
+        while (shots.size() > 10) {
+            eng::destroy(shots.front());
+            shots.erase(shots.begin());
+        }
+        if (frame % 5 == 1) {
+            eng::destroy(crowd.front());
+            crowd.erase(crowd.begin());
+        }
+        if (frame % 4 == 2) crowd[static_cast<size_t>(frame) % crowd.size()]->setLayer(8);
+        if (frame % 4 == 0) crowd[static_cast<size_t>(frame + 10) % crowd.size()]->setLayer(9);
+        if (frame % 6 == 3) std::swap(arms[0], arms[1]), arms[0]->setLayer(8), arms[1]->setLayer(frame % 12 == 3 ? 11 : 9);
+        steps(w, 1);
+        const std::vector<std::string> all = scan(Physics::AllLayers);
+        for (int layer : {8, 11}) {
+            std::vector<std::string> want;
+            for (const auto& n : all)
+                if (n.ends_with("@" + std::to_string(layer))) want.push_back(n);
+            EXPECT_EQ(scan(1 << layer), want) << "layer " << layer;
+            checked += want.size();
+        }
+    }
+    EXPECT_GT(checked, 400u) << "the thin layers should have held something to find";
+}
+
 // Things walked by their transforms a little every frame (agents, robots without a body) are
 // found where they are after every step, whichever way they go, and nowhere else; and what they
 // walk into hears of it.
