@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Project.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/Platform.h"
 #include "runner/Runner.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     app.add_option("--script", script, "JSON script of timed input actions (see README)")->check(CLI::ExistingFile);
     app.add_option("--dump", dump, "Write the world, log, settings and session state as JSON at the end");
     app.add_option("--data-dir", dataDir, "Folder for the save file, settings and logs (default: $XDG_DATA_HOME/roboshift)");
-    app.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: the built-in content)")->check(CLI::ExistingDirectory);
+    app.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: " + eng::Project::contentDir().string() + ")")->check(CLI::ExistingDirectory);
     app.add_flag("--offline", offline, "Act as if the network were unreachable");
     app.add_flag("--validate-content", validate, "Load every scene and prefab and report each problem");
     app.add_flag("--quiet", quiet, "Write only warnings and errors to the terminal");
