@@ -23,7 +23,6 @@ void GameObject::setLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;
     if (components_.empty()) return;
-    ++layerChanges_;
     if (layerChanged) layerChanged(*this);
 }
 

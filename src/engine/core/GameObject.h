@@ -32,8 +32,6 @@ public:
     // layer when it is made), so the layer given to an object without any, one still being built
     // (every shot and effect made in a fight), is no change to tell.
     static inline void (*layerChanged)(GameObject&) = nullptr;
-    // Counts the layer changes told so.
-    static uint64_t layerChanges() { return layerChanges_; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -153,7 +151,6 @@ private:
     // below) shares the object's first cache line; the transform starts the next one, and the
     // names, which a frame does not read, come last.
     int layer_ = 0;
-    static inline uint64_t layerChanges_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;

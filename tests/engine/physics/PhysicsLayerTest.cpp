@@ -13,6 +13,22 @@ std::vector<std::string> namesFound(glm::vec3 at, int mask) {
     return out;
 }
 
+// Counts the layer changes told to the physics, passing each on to it.
+struct LayerChangesTold {
+    static inline int count = 0;
+    static inline void (*physics)(GameObject&) = nullptr;
+    static void tell(GameObject& o) {
+        ++count;
+        if (physics) physics(o);
+    }
+    LayerChangesTold() {
+        count = 0;
+        physics = GameObject::layerChanged;
+        GameObject::layerChanged = &tell;
+    }
+    ~LayerChangesTold() { GameObject::layerChanged = physics; }
+};
+
 } // namespace
 
 // A shot made in the middle of a fight is built with its layer before its collider: the
@@ -30,12 +46,12 @@ TEST(PhysicsLayer, AnObjectMadeWithItsLayerIsFoundThereAndOnlyALayerChangeOfAnOb
 
     // Made from a copy, as a pool or a gun makes its shots: no layer change reaches the physics,
     // and the copy is found on its layer and not on the default one.
-    const uint64_t before = GameObject::layerChanges();
+    LayerChangesTold told; // after the physics world is made: it installs its own hook
     GameObject* copy = instantiate(*shot, glm::vec3(20, 0, 0), glm::quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
     GameObject* bare = GameObject::create("Marker");
     bare->setLayer(12);
-    EXPECT_EQ(GameObject::layerChanges(), before) << "objects being built or without components changed no layer anyone keeps";
+    EXPECT_EQ(told.count, 0) << "objects being built or without components changed no layer anyone keeps";
     EXPECT_EQ(namesFound({20, 0, 0}, 1 << 11), std::vector<std::string>{"Shot(Clone)"});
     EXPECT_TRUE(namesFound({20, 0, 0}, 1 << 0).empty());
 
@@ -47,10 +63,10 @@ TEST(PhysicsLayer, AnObjectMadeWithItsLayerIsFoundThereAndOnlyALayerChangeOfAnOb
     // Objects with colliders that move to another layer are counted and followed at once; the
     // same layer again is no change.
     wall->setLayer(9);
-    EXPECT_EQ(GameObject::layerChanges(), before);
+    EXPECT_EQ(told.count, 0);
     copy->setLayer(10);
     wall->setLayer(10);
-    EXPECT_EQ(GameObject::layerChanges(), before + 2);
+    EXPECT_EQ(told.count, 2);
     EXPECT_TRUE(namesFound({20, 0, 0}, 1 << 11).empty());
     EXPECT_EQ(namesFound({20, 0, 0}, 1 << 10), std::vector<std::string>{"Shot(Clone)"});
     EXPECT_EQ(namesFound({0, 0, 0}, 1 << 10), std::vector<std::string>{"Wall"});
