@@ -1,8 +1,11 @@
 // roboshift: the game. With --headless it runs the main loop at a fixed frame time without a
 // window (tests, scripted end-to-end runs, benchmarks); otherwise it opens the desktop window.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -14,6 +17,37 @@
 #ifdef RS_HAVE_DESKTOP
 #include "desktop/DesktopApp.h"
 #endif
+
+namespace {
+
+// Number checks that read as sentences ("--frames: 'abc' is not a whole number from 1 up") and
+// refuse what the parser would take quietly: nan, inf, a minus sign on a count, trailing junk.
+CLI::Validator wholeNumber(long long lo, long long hi, const std::string& range) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            errno = 0;
+            char* end = nullptr;
+            const long long v = std::strtoll(text.c_str(), &end, 10);
+            if (text.empty() || end == text.c_str() || *end != '\0' || errno == ERANGE || v < lo || v > hi)
+                return "'" + text + "' is not a whole number " + range;
+            return {};
+        },
+        "INT " + range);
+}
+
+CLI::Validator finiteNumber(double lo, double hi, const std::string& range) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || end == text.c_str() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi)
+                return "'" + text + "' is not a number " + range;
+            return {};
+        },
+        "NUMBER " + range);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"RoboShift: a robot that fights, transforms and races"};
@@ -40,10 +74,12 @@ int main(int argc, char** argv) {
 
     app.add_flag("--headless", headless, "Run without a window at a fixed frame time");
     app.add_option("--scene", scene, "Scene to start (default: the first of the build list)");
-    app.add_option("--seed", seed, "Seed of the run's random numbers")->capture_default_str();
-    auto* framesOpt = app.add_option("--frames", frames, "Frames to run, then stop")->check(CLI::PositiveNumber);
-    app.add_option("--seconds", seconds, "Seconds of game time to run, then stop")->check(CLI::NonNegativeNumber)->excludes(framesOpt);
-    app.add_option("--frame-time", frameTime, "Length of one headless or screenshot-run frame in seconds")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
+    app.add_option("--seed", seed, "Seed of the run's random numbers")
+        ->check(wholeNumber(0, std::numeric_limits<long long>::max(), "from 0 up"))
+        ->capture_default_str();
+    auto* framesOpt = app.add_option("--frames", frames, "Frames to run, then stop")->check(wholeNumber(1, std::numeric_limits<long>::max(), "from 1 up"));
+    app.add_option("--seconds", seconds, "Seconds of game time to run, then stop")->check(finiteNumber(0.0, 1e9, "from 0 up"))->excludes(framesOpt);
+    app.add_option("--frame-time", frameTime, "Length of one headless or screenshot-run frame in seconds")->check(finiteNumber(1e-4, 1.0, "from 0.0001 to 1"))->capture_default_str();
     app.add_option("--script", script, "JSON script of timed input actions (see README)")->check(CLI::ExistingFile);
     app.add_option("--dump", dump, "Write the world, log, settings and session state as JSON at the end");
     app.add_option("--data-dir", dataDir, "Folder for the save file, settings and logs (default: $XDG_DATA_HOME/roboshift)");
@@ -55,20 +91,31 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}))
         ->capture_default_str();
     app.add_option("--screenshot", screenshot, "Render offscreen and write a PNG after --frames frames");
-    app.add_option("--width", width, "Window or screenshot width")->check(CLI::Range(64, 8192));
-    app.add_option("--height", height, "Window or screenshot height")->check(CLI::Range(64, 8192));
+    app.add_option("--width", width, "Window or screenshot width")->check(wholeNumber(64, 8192, "from 64 to 8192"));
+    app.add_option("--height", height, "Window or screenshot height")->check(wholeNumber(64, 8192, "from 64 to 8192"));
     app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
     std::string record;
     app.add_option("--record", record, "Desktop game: write what the player did as a script that replays headless");
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // One line naming the flag, and the exit code of every refused run.
+        std::cerr << "roboshift: " << e.what() << " (see --help)\n";
+        return runner::kExitRefused;
+    }
 
     eng::LogLevel level = eng::LogLevel::Info;
     eng::Log::parseLevel(logLevel, level);
     eng::Log::setLevel(level);
     // Quiet hides the chatter only: a refusal or a failure still reaches the terminal.
     if (quiet) eng::Log::setEchoLevel(eng::LogLevel::Warning);
-    runner::prepareServices(dataDir, contentDir, offline, seed);
+    // Validation only reads; every run saves, and one that cannot would lose the progress unseen.
+    if (!runner::prepareServices(dataDir, contentDir, offline, seed, !validate)) return runner::kExitRefused;
 
     if (validate) return runner::validateContent();
 

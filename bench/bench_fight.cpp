@@ -53,7 +53,11 @@ void topUpBullets(const glm::vec3& centre) {
 
 // Where the robots gather round the player's robot before the fight.
 enum class Placement {
-    // The last stand's two rings, 8 and 14 m out: the more robots, the closer they stand.
+    // The last stand's two rings, 8 and 14 m out: the more robots, the closer they stand. From
+    // 300 on they stand inside each other (0.6 m apart and less, each 1.1 m wide): the crowd
+    // pushes them apart in the first frame and each turns the way it was pushed before its eyes
+    // first look. Those that end up facing away never see the player and patrol (about a
+    // quarter at 300, an eighth at 1,000), which robots_in_the_fight shows.
     TwoRings,
     // Rings 1.5 m apart from 8 m out, each filled with robots 1.5 m apart along it before the
     // next one starts: robots stand as far apart at every count, and even the thousandth stands

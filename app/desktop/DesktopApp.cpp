@@ -121,10 +121,20 @@ private:
 
 bool Desktop::openWindow() {
     offscreen_ = !options_.screenshot.empty() && options_.frames > 0;
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = askedDriver && *askedDriver;
     // A fixed-length screenshot run needs no display: SDL's offscreen driver draws through EGL.
     if (offscreen_) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | (offscreen_ ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
         eng::Log::error(std::string("Desktop: SDL does not start: ") + SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back on a driver that shows nothing: the game would play on in
+    // a window nobody sees until it is killed. Only a run that asked for one gets it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!offscreen_ && !driverAsked && (driver == "offscreen" || driver == "dummy")) {
+        eng::Log::error("Desktop: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                        "start the game in a desktop session, or run it with --headless");
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

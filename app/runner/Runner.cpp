@@ -29,8 +29,13 @@ namespace runner {
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-void prepareServices(const std::string& dataDir, const std::string& contentDir, bool offline, uint64_t seed) {
+bool prepareServices(const std::string& dataDir, const std::string& contentDir, bool offline, uint64_t seed,
+                     bool needsDataFolder) {
     if (!dataDir.empty()) eng::DataFolder::setPath(dataDir);
+    if (std::string why; needsDataFolder && !eng::DataFolder::writable(why)) {
+        eng::Log::error("Cannot save into the data folder: " + why + "; give a writable folder with --data-dir");
+        return false;
+    }
     eng::Log::openFile((eng::DataFolder::path() / "roboshift.log").string());
     // Writes killed half way (a crash, a power cut) leave their temporary files behind.
     for (const fs::path& folder : {eng::DataFolder::path(), eng::DataFolder::configPath()})
@@ -38,9 +43,10 @@ void prepareServices(const std::string& dataDir, const std::string& contentDir, 
             eng::Log::info("Removed " + std::to_string(n) + " unfinished temporary file(s) from " + folder.string());
     eng::SettingsStore::load();
     if (!contentDir.empty()) eng::Project::setContentDir(contentDir);
-    eng::Project::load();
+    const bool project = eng::Project::load();
     eng::Reachability::setForcedOffline(offline);
     eng::Random::init(seed);
+    return project;
 }
 
 namespace {

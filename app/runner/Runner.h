@@ -33,7 +33,10 @@ struct RunOptions {
 };
 
 // Everything a run needs before its first frame: data folder, log file, settings, content.
-void prepareServices(const std::string& dataDir, const std::string& contentDir, bool offline, uint64_t seed);
+// Answers false, with the cause logged as one error, when the content folder has no project or
+// (with `needsDataFolder`, for a run that saves) the data folder cannot be written.
+bool prepareServices(const std::string& dataDir, const std::string& contentDir, bool offline, uint64_t seed,
+                     bool needsDataFolder);
 
 // Runs and returns the process exit code (above).
 int runHeadless(const RunOptions& options);

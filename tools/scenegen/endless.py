@@ -368,8 +368,10 @@ def hud():
         obj("Coins", components=[rect((0, 1), (0, 1), (360, 80), (58, -32))], children=[
             obj("Icon", components=[rect((0, 0.5), (0, 0.5), (64, 64), (0, 0)), image("#ffcc33", "Circle", raycast=False)]),
             obj("Amount", components=[rect((0, 0.5), (0, 0.5), (260, 80), (84, 0)), text("0", 52, True, "MiddleLeft")])]),
-        obj("Distance", components=[rect((0, 1), (0, 1), (360, 60), (58, -112))], children=[
-            obj("Value", components=[rect(stretch=True), text("0 KMH", 40, True, "MiddleLeft", "#c8f0ff")])]),
+        # The road covered so far, in kilometres; its caption tells it from the speed on the right.
+        obj("Distance", components=[rect((0, 1), (0, 1), (460, 60), (58, -112))], children=[
+            label("Caption", "DISTANCE", 26, True, (0, 0.5), (150, 60), (0, 0), align="MiddleLeft", colour="#c8d0dc"),
+            obj("Value", components=[rect((0, 0.5), (0, 0.5), (300, 60), (160, 0)), text("0 KMH", 40, True, "MiddleLeft", "#c8f0ff")])]),
         bar("Fuel", "FUEL", "#ff9a2e", (88, -186), "Triangle", warning=True, full=True),
         bar("Booster", "BOOST", "#40c8ff", (88, -244), "Arrow"),
         bar("Magnet", "MAGNET", "#e040fb", (88, -302), "Ring"),

@@ -465,7 +465,7 @@ def level_selection():
         reward_panel("ThanksPanel", "THANK YOU!", "Thanks for watching."),
         # A paid pack and a spin earned by video: nothing else takes these two down, and they
         # come up with the thank-you card, so they sit above its shade and go by themselves.
-        timed(toast("CoinsAdded", "COINS ADDED!", PRIMARY, (0, 300))),
+        timed(toast("CoinsAdded", "COINS ADDED!", PRIMARY, (0, -370))),  # under the card, clear of the balance counting up
         timed(toast("SpinAdded", "+1 SPIN", PRIMARY, (0, 300))),
         loading_overlay([("WarTips", "Tip: shoot from a distance, punch up close.", False),
                          ("CareerTips", "Tip: every level you win opens the next one.", False),

@@ -54,18 +54,29 @@ def building(name, x, z, w, d, h, colour, base, roof="#5d6169", floor=3.6, lit_s
                children=parts)
 
 
+# A tree stops whoever runs into it: the trunk by a capsule of its own size, and the lower,
+# wide part of the crown, which a 3 m robot's head and shoulders reach, by a capsule inside the
+# cone (in the cone's unit space: radius 0.3 and height 0.7 under its middle, about 1 m wide
+# and from 1.7 m to 4.4 m above the ground).
+TRUNK_COLLIDER = {"type": "CapsuleCollider", "center": [0, 0, 0], "radius": 0.5, "height": 2.0}
+CROWN_COLLIDER = {"type": "CapsuleCollider", "center": [0, -0.15, 0], "radius": 0.3, "height": 0.7}
+
+
 def tree(name, x, z, ground, crown="#2d7a3e"):
-    return [
-        shape(name + "Trunk", "Cylinder", "#6b4a2f", (x, ground + 1.0, z), (0.5, 1.0, 0.5)),
-        shape(name + "Crown", "Cone", crown, (x, ground + 3.6, z), (3.2, 3.8, 3.2)),
-    ]
+    trunk = shape(name + "Trunk", "Cylinder", "#6b4a2f", (x, ground + 1.0, z), (0.5, 1.0, 0.5))
+    top = shape(name + "Crown", "Cone", crown, (x, ground + 3.6, z), (3.2, 3.8, 3.2))
+    trunk["components"].append(dict(TRUNK_COLLIDER))
+    top["components"].append(dict(CROWN_COLLIDER))
+    return [trunk, top]
 
 
 def palm(name, x, z, ground, lean=8):
     """A palm: a leaning trunk and a crown of drooping fronds."""
     fronds = [box("Frond%d" % i, "#3f8f3a", (0, 0, 1.4), (0.9, 0.08, 2.8), rotation=(18, i * 60, 0)) for i in range(6)]
+    trunk = shape(name + "Trunk", "Cylinder", "#8a6a44", (x, ground + 3.0, z), (0.45, 3.0, 0.45), rotation=(0, 0, lean))
+    trunk["components"].append(dict(TRUNK_COLLIDER))  # the fronds hang high, over a robot's head
     return [
-        shape(name + "Trunk", "Cylinder", "#8a6a44", (x, ground + 3.0, z), (0.45, 3.0, 0.45), rotation=(0, 0, lean)),
+        trunk,
         # The crown sits on the trunk's top, which the lean about z carries toward -x.
         obj(name + "Crown", (x - 3.0 * math.sin(math.radians(lean)), ground + 3.0 + 3.0 * math.cos(math.radians(lean)), z), children=fronds),
     ]

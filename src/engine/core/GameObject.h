@@ -149,19 +149,22 @@ private:
     }
     bool parentActive() const;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // What a frame reads of an object (whether it is active, its components, what it lost
+    // below) shares the object's first cache line; the transform starts the next one, and the
+    // names, which a frame does not read, come last.
     int layer_ = 0;
     static inline uint64_t layerChanges_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
-    Transform transform_{*this};
-    std::vector<std::unique_ptr<Component>> components_;
     uint8_t contactHooks_ = 0;
     uint64_t lossesBelow_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_ = nullptr;
+    Transform transform_{*this};
     size_t worldIndex_ = static_cast<size_t>(-1);
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 } // namespace eng

@@ -78,23 +78,35 @@ void Transform::setLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return math::quatToEuler(localRotation_); }
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(math::eulerToQuat(degrees)); }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    if (worldDirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->transform_.localToWorldMatrix() * local : local;
+void Transform::refreshWorld() const {
+    if (!worldDirty_) return;
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    if (parent_) {
+        const Transform& up = parent_->transform_;
+        up.refreshWorld();
+        world_ = up.world_ * local;
         // The parent's matrix was just made, and its rotation with it.
-        worldRotation_ = parent_ ? glm::normalize(parent_->transform_.worldRotation_ * localRotation_) : localRotation_;
-        worldDirty_ = false;
-        if (parent_) parent_->transform_.childrenQuiet_ = false;
+        worldRotation_ = glm::normalize(up.worldRotation_ * localRotation_);
+        up.childrenQuiet_ = false;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
     }
+    worldPosition_ = glm::vec3(world_[3]);
+    worldDirty_ = false;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    refreshWorld();
     return world_;
 }
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return glm::vec3(localToWorldMatrix()[3]);
+    refreshWorld();
+    return worldPosition_;
 }
 glm::quat Transform::rotation() const {
     if (!parent_) return localRotation_;

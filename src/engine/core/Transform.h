@@ -34,7 +34,7 @@ private:
     std::vector<Transform*> moved_; // a slot is null once its transform stopped being watched
 };
 
-class Transform {
+class alignas(64) Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     ~Transform();
@@ -120,17 +120,21 @@ private:
     void markWatchedUp();
     static constexpr uint32_t kNotListed = ~0u;
 
-    GameObject& owner_;
-    glm::vec3 localPosition_{0.0f};
+    // Brings the world matrix (with the world rotation and position) up to date.
+    void refreshWorld() const;
+
+    // The fields lie in the order a frame touches them: a figure of a thousand robots turns and
+    // reads thousands of transforms a frame, each an object of its own in memory, and what one
+    // move or one read of the world pose needs lies in the first one or two cache lines of the
+    // transform (which starts a line of its own).
+    //
+    // First line: what a move writes and what a read checks first.
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale_{1.0f};
-    GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    uint64_t version_ = 1;
-    uint64_t lineage_ = 1;
-    MoveList* moveList_ = nullptr;
-    void* moveNote_ = nullptr;
+    glm::vec3 localPosition_{0.0f};
     uint32_t listedAt_ = kNotListed; // its slot in moveList_ while listed
+    MoveList* moveList_ = nullptr;
+    uint64_t version_ = 1;
+    GameObject* parent_ = nullptr;
     // Whether something in this subtree (itself included) may be watched. Never false while
     // something below is watched; it may stay true after the watching stopped, until the next
     // move walks the subtree and finds out. A transform's ancestors are flagged whenever it is.
@@ -143,10 +147,18 @@ private:
     // of its own in memory, and looking is most of what a move of a posed part costs). Cleared
     // by a child whose matrix is computed or that comes to be watched.
     mutable bool childrenQuiet_ = false;
-    mutable glm::mat4 world_{1.0f};
-    // The world rotation, made with the world matrix and good while it is: asking a posed part
-    // which way it faces need not walk up the whole figure each time.
+    // Second line: the world pose as most callers ask for it, made with the world matrix and
+    // good while it is (asking a posed part where it is or which way it faces need not walk up
+    // the whole figure, nor read the matrix).
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldPosition_{0.0f};
+    glm::vec3 localScale_{1.0f};
+    GameObject& owner_;
+    uint64_t lineage_ = 1;
+    // Then the rest.
+    mutable glm::mat4 world_{1.0f};
+    std::vector<GameObject*> children_;
+    void* moveNote_ = nullptr;
 };
 
 template <class Fn>

@@ -276,7 +276,9 @@ int NavCrowd::cellRow(float z) const { return cellIn(z - gridOrigin_.y, cellSize
 // from the grid a row of cells at a time.
 void NavCrowd::gatherNeighbourhoods() {
     buildGrid();
-    candidates_.clear();
+    // Each entry a row of cells holds is written, and kept only if it is near (no branch to
+    // mispredict): the list is grown ahead of a row, and `used` of it are kept.
+    uint32_t used = 0;
     for (int i : active_) {
         Near& n = near_[static_cast<size_t>(i)];
         std::copy(bodies_[static_cast<size_t>(i)].pos, bodies_[static_cast<size_t>(i)].pos + 3, n.gatheredAt);
@@ -288,17 +290,20 @@ void NavCrowd::gatherNeighbourhoods() {
         const float x = b.pos[0], y = b.pos[1], z = b.pos[2], reach2 = sqr(reach), height = b.height;
         const int x0 = cellColumn(x - reach), x1 = cellColumn(x + reach);
         const int z0 = cellRow(z - reach), z1 = cellRow(z + reach);
-        n.first = static_cast<uint32_t>(candidates_.size());
+        n.first = used;
         for (int row = z0; row <= z1; ++row) {
             const size_t first = static_cast<size_t>(row * gridWidth_ + x0), last = static_cast<size_t>(row * gridWidth_ + x1);
-            for (uint32_t k = cellStart_[first], end = cellStart_[last + 1]; k < end; ++k) {
+            const uint32_t begin = cellStart_[first], end = cellStart_[last + 1];
+            if (candidates_.size() < used + (end - begin)) candidates_.resize(std::max<size_t>(2 * candidates_.size(), used + (end - begin) + 64));
+            int* out = candidates_.data();
+            for (uint32_t k = begin; k < end; ++k) {
                 const GridEntry& e = grid_[k];
                 const float dx = x - e.x, dy = y - e.y, dz = z - e.z;
-                if (e.slot != slot && dx * dx + dz * dz <= reach2 && std::fabs(dy) < (height + e.height) / 2.0f + margin_)
-                    candidates_.push_back(e.slot);
+                out[used] = e.slot;
+                used += (e.slot != slot) & (dx * dx + dz * dz <= reach2) & (std::fabs(dy) < (height + e.height) / 2.0f + margin_);
             }
         }
-        n.candidates = static_cast<uint32_t>(candidates_.size()) - n.first;
+        n.candidates = used - n.first;
     }
     neighbourhoodsStale_ = false;
 }

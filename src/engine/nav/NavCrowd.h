@@ -76,7 +76,8 @@ private:
     std::vector<Goal> goals_;
     std::vector<Push> pushes_;
     std::vector<int> active_, walkers_;
-    // The others each agent looks at for its neighbours (see Near), gathered again when stale.
+    // The others each agent looks at for its neighbours (see Near), gathered again when stale
+    // (its size is only what it has room for).
     std::vector<int> candidates_;
     float margin_ = 0.0f;
     bool neighbourhoodsStale_ = true;

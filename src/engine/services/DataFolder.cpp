@@ -4,7 +4,10 @@
 
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
@@ -91,6 +94,34 @@ void DataFolder::setPath(const fs::path& dir) {
     FolderState& s = state();
     std::lock_guard lock(s.mutex);
     choose(s.data, dir);
+}
+
+bool DataFolder::writable(std::string& why) {
+    FolderState& s = state();
+    std::lock_guard lock(s.mutex);
+    Folder& folder = s.data;
+    const fs::path dir = folder.chosen ? *folder.chosen : xdgFolder(folder.xdgVariable, folder.fallbackUnderHome);
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        why = dir.string() + " is a file, not a folder";
+        return false;
+    }
+    fs::create_directories(dir, ec);
+    if (ec) {
+        why = dir.string() + ": " + ec.message();
+        return false;
+    }
+    // Permissions, a read-only disk or a full one show only when a file is made.
+    const fs::path probe = dir / (".write-check-" + std::to_string(::getpid()) + ".tmp");
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = dir.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    folder.ensured = dir;
+    return true;
 }
 
 fs::path DataFolder::configPath() {

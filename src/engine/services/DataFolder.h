@@ -13,6 +13,9 @@ public:
     // The data folder; created on first use.
     static std::filesystem::path path();
     static void setPath(const std::filesystem::path& dir); // --data-dir
+    // Whether files can be created in the data folder (making it when missing); `why` names the folder and
+    // what stands in the way. A run that cannot save would lose the player's progress unnoticed.
+    static bool writable(std::string& why);
     static std::filesystem::path configPath();
     static void setConfigPath(const std::filesystem::path& dir);
     // Resets to the environment's defaults (tests).

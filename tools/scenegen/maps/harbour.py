@@ -165,10 +165,7 @@ def building(name, x, z, w, d, h, colour):
 
 
 def tree(name, x, z):
-    return [
-        shape(name + "Trunk", "Cylinder", "#6b4a2f", (x, GROUND_Y + 1.0, z), (0.5, 1.0, 0.5), collider=False),
-        shape(name + "Crown", "Cone", "#2d7a3e", (x, GROUND_Y + 3.6, z), (3.2, 3.8, 3.2)),
-    ]
+    return props.tree(name, x, z, GROUND_Y)
 
 
 SLIP_X = -10.0
