@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -11,6 +12,8 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Project.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/Platform.h"
 #include "runner/Runner.h"
 
@@ -45,6 +48,23 @@ CLI::Validator finiteNumber(double lo, double hi, const std::string& range) {
             return {};
         },
         "NUMBER " + range);
+}
+
+// A file the run writes at its end is checked before it starts: a recorded session or a long
+// scripted run is not played through only to be lost to a mistyped folder.
+bool outputWritable(const char* flag, const std::string& file) {
+    if (file.empty()) return true;
+    const std::filesystem::path path(file);
+    std::error_code ec;
+    std::string why;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "it is a folder";
+    } else {
+        const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        if (eng::canCreateFilesIn(folder, why)) return true;
+    }
+    std::cerr << "roboshift: " << flag << ": cannot write " << file << ": " << why << "\n";
+    return false;
 }
 
 } // namespace
@@ -83,7 +103,7 @@ int main(int argc, char** argv) {
     app.add_option("--script", script, "JSON script of timed input actions (see README)")->check(CLI::ExistingFile);
     app.add_option("--dump", dump, "Write the world, log, settings and session state as JSON at the end");
     app.add_option("--data-dir", dataDir, "Folder for the save file, settings and logs (default: $XDG_DATA_HOME/roboshift)");
-    app.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: the built-in content)")->check(CLI::ExistingDirectory);
+    app.add_option("--content-dir", contentDir, "Folder of scenes and prefabs (default: " + eng::Project::contentDir().string() + ")")->check(CLI::ExistingDirectory);
     app.add_flag("--offline", offline, "Act as if the network were unreachable");
     app.add_flag("--validate-content", validate, "Load every scene and prefab and report each problem");
     app.add_flag("--quiet", quiet, "Write only warnings and errors to the terminal");
@@ -108,6 +128,9 @@ int main(int argc, char** argv) {
         std::cerr << "roboshift: " << e.what() << " (see --help)\n";
         return runner::kExitRefused;
     }
+
+    if (!outputWritable("--dump", dump) || !outputWritable("--record", record) || !outputWritable("--screenshot", screenshot))
+        return runner::kExitRefused;
 
     eng::LogLevel level = eng::LogLevel::Info;
     eng::Log::parseLevel(logLevel, level);

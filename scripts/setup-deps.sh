@@ -8,9 +8,18 @@ PACKAGES=(
   nlohmann-json3-dev libssl-dev libcpp-httplib-dev libcli11-dev libstb-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1
+  python3
 )
 # Extra packages a caller needs beyond these (the fuzz script asks for clang and its runtime).
 PACKAGES+=("$@")
+
+# Elsewhere than Debian and its kin the names mean nothing to the package manager: say what is
+# needed and let CMake name what it cannot find.
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "setup: no dpkg/apt-get here, so nothing is installed; RoboShift needs (Debian names):" \
+       "${PACKAGES[*]}" >&2
+  exit 0
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -34,5 +43,7 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! $SUDO apt-get update -qq || ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  echo "setup: could not install ${missing[*]} (apt-get's message is above); install them and run again" >&2
+  exit 1
+fi

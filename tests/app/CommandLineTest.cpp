@@ -22,7 +22,7 @@ struct BadStart {
     std::string args;    // after the binary; DATA stands for a fresh data folder, DIR for the test's folder
     std::string prefix;  // environment before the binary
     int status;
-    const char* message; // the one line it prints
+    std::string message; // the one line it prints (DIR as in the arguments)
 };
 
 void PrintTo(const BadStart& c, std::ostream* out) { *out << c.args; }
@@ -50,7 +50,8 @@ TEST_P(CommandLine, IsRefusedWithOneLineNamingTheCause) {
     // The guard turns a hang into a failure of this test rather than of the whole suite.
     GameRun r = runGame(args, c.prefix + " timeout 60");
     EXPECT_EQ(r.status, c.status) << r.output;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << "expected \"" << c.message << "\" in:\n" << r.output;
+    const std::string message = replaced(c.message, "DIR", dir_.string());
+    EXPECT_NE(r.output.find(message), std::string::npos) << "expected \"" << message << "\" in:\n" << r.output;
     EXPECT_EQ(r.output.find("Scene loaded"), std::string::npos) << "refused before any scene loads:\n" << r.output;
     EXPECT_EQ(r.output.find("Successful"), std::string::npos) << "nothing is saved or reported saved:\n" << r.output;
 }
@@ -87,7 +88,14 @@ std::vector<BadStart> mistakes() {
         BadStart{"a_data_folder_that_is_a_file", "--headless --frames 2 --data-dir DIR/a-file", "", 2,
                  "Cannot save into the data folder: " /* the path follows */},
         BadStart{"a_data_folder_below_a_file", "--headless --frames 2 --data-dir DIR/a-file/data", "", 2,
-                 "a-file/data: Not a directory; give a writable folder with --data-dir"}};
+                 "a-file/data: Not a directory; give a writable folder with --data-dir"},
+        // What a run writes at its end is refused before it plays, not lost after.
+        BadStart{"a_dump_below_a_file", "--headless --frames 2 --data-dir DATA --dump DIR/a-file/out.json", "", 2,
+                 "roboshift: --dump: cannot write DIR/a-file/out.json: DIR/a-file is a file, not a folder"},
+        BadStart{"a_recording_into_a_folder", "--frames 2 --data-dir DATA --record DIR", "", 2,
+                 "roboshift: --record: cannot write DIR: it is a folder"},
+        BadStart{"a_screenshot_below_a_file", "--frames 2 --data-dir DATA --screenshot DIR/a-file/x.png", "", 2,
+                 "roboshift: --screenshot: cannot write DIR/a-file/x.png: DIR/a-file is a file"}};
 #ifdef RS_HAVE_DESKTOP
     // Without a display SDL would pick a driver that shows nothing and the game would run on
     // unseen; the test's guard would kill it after a minute.

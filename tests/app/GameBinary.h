@@ -22,16 +22,20 @@ struct GameRun {
     std::string output; // standard output and error together
 };
 
-// `prefix` goes before the binary: environment settings, a guard such as "timeout 30".
-inline GameRun runGame(const std::string& args, const std::string& prefix = "") {
-    std::string cmd = (prefix.empty() ? "" : "env " + prefix + " ") + std::string(RS_ROBOSHIFT_BIN) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
+// Runs a shell command line and gathers what it printed, standard error included.
+inline GameRun runCommand(const std::string& command) {
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
     std::string out;
     char buf[4096];
     size_t n;
     while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     int status = p ? ::pclose(p) : -1;
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// `prefix` goes before the binary: environment settings, a guard such as "timeout 30".
+inline GameRun runGame(const std::string& args, const std::string& prefix = "") {
+    return runCommand((prefix.empty() ? "" : "env " + prefix + " ") + std::string(RS_ROBOSHIFT_BIN) + " " + args);
 }
 
 inline nlohmann::ordered_json readJsonFile(const std::filesystem::path& p) {

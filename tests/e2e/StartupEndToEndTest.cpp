@@ -31,21 +31,8 @@ using json = nlohmann::ordered_json;
 using test::kScripts;
 const fs::path kContent = fs::path(RS_TEST_FIXTURES).parent_path().parent_path() / "content";
 
-struct GameRun {
-    int status;
-    std::string output;
-};
-
-GameRun runGame(const std::string& args) {
-    const std::string cmd = std::string(RS_ROBOSHIFT_BIN) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = p ? ::pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using test::GameRun;
+using test::runGame;
 
 json readJson(const fs::path& p) {
     std::ifstream in(p);

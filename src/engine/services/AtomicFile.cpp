@@ -90,6 +90,28 @@ std::size_t removeStaleTemporaryFiles(const fs::path& folder) {
     return removed;
 }
 
+bool canCreateFilesIn(const fs::path& folder, std::string& why) {
+    std::error_code ec;
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
+        why = folder.string() + " is a file, not a folder";
+        return false;
+    }
+    fs::create_directories(folder, ec);
+    if (ec) {
+        why = folder.string() + ": " + ec.message();
+        return false;
+    }
+    const fs::path probe = folder / (".write-check-" + std::to_string(::getpid()) + ".tmp");
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = folder.string() + ": " + errnoText(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 std::optional<std::string> readWholeFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

@@ -27,6 +27,11 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
 // anything writes there. Returns how many were removed.
 std::size_t removeStaleTemporaryFiles(const std::filesystem::path& folder);
 
+// Whether files can be made in `folder`, making it (and its parents) when missing: permissions,
+// a read-only or full disk and a file in the way show only when a file is made, so a probe file
+// is made and removed. On false, `why` names the folder and the cause.
+bool canCreateFilesIn(const std::filesystem::path& folder, std::string& why);
+
 // The whole file, or nothing when it does not exist or cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 

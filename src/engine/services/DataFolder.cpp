@@ -1,13 +1,11 @@
 #include "engine/services/DataFolder.h"
 
+#include "engine/services/AtomicFile.h"
 #include "engine/services/FileWriter.h"
 
 #include "engine/core/Log.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
@@ -101,25 +99,7 @@ bool DataFolder::writable(std::string& why) {
     std::lock_guard lock(s.mutex);
     Folder& folder = s.data;
     const fs::path dir = folder.chosen ? *folder.chosen : xdgFolder(folder.xdgVariable, folder.fallbackUnderHome);
-    std::error_code ec;
-    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
-        why = dir.string() + " is a file, not a folder";
-        return false;
-    }
-    fs::create_directories(dir, ec);
-    if (ec) {
-        why = dir.string() + ": " + ec.message();
-        return false;
-    }
-    // Permissions, a read-only disk or a full one show only when a file is made.
-    const fs::path probe = dir / (".write-check-" + std::to_string(::getpid()) + ".tmp");
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        why = dir.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    ::unlink(probe.c_str());
+    if (!canCreateFilesIn(dir, why)) return false;
     folder.ensured = dir;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "game/enemies/HealthBarFill.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Mathf.h"
 #include "engine/core/TurnTo.h"
@@ -38,9 +39,27 @@ void HealthBarFill::lateUpdate() {
     eng::Transform* bar = t.parent();
     const eng::Camera* cam = eng::Camera::main();
     if (!bar || !cam) return;
-    glm::vec3 toCamera = cam->transform().position() - bar->position();
+    const glm::vec3 fromBar = cam->transform().position() - bar->position();
+    glm::vec3 toCamera = fromBar;
     toCamera.y = 0.0f;
     if (glm::length(toCamera) > 0.001f) eng::turnTo(*bar, eng::math::lookRotation(-toCamera));
+    if (!authoredScale_) authoredScale_ = bar->localScale();
+    // How big the bar is drawn depends on its depth in the view, not on its distance: a bar off
+    // to the side of a close camera is drawn as large as one straight ahead at that depth.
+    const float depth = std::max(glm::dot(-fromBar, cam->transform().forward()), cam->nearClipPlane);
+    const float s = ScreenScale(width * authoredScale_->x, depth, *cam);
+    const glm::vec3 scale = *authoredScale_ * s;
+    if (glm::length(scale - bar->localScale()) > 1e-4f) bar->setLocalScale(scale);
+}
+
+float HealthBarFill::ScreenScale(float barWidth, float distance, const eng::Camera& cam) {
+    const float view = cam.orthographic ? 2.0f * cam.orthographicSize
+                                        : 2.0f * distance * std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    if (!(view > 0.0f) || !(barWidth > 0.0f)) return 1.0f;
+    const float share = barWidth / view;
+    if (share > kMostOfView) return kMostOfView / share;
+    if (share < kLeastOfView) return std::min(kMostGrowth, kLeastOfView / share);
+    return 1.0f;
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "game/menus/CoinsRewardOfferwall.h"
 #include "game/menus/CoinsStoreManager.h"
 #include "game/menus/SpinnerManager.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/menus/TimedNotice.h"
 
 #include "MenuRig.h"
@@ -142,6 +143,31 @@ TEST_F(CoinsTest, ANoticeRaisedUnderAVideoStaysItsMomentAfterTheVideoAndThenGoes
     EXPECT_TRUE(notice->activeSelf()) << "shown again, it has its whole moment again";
     stepFor(world, 0.6);
     EXPECT_FALSE(notice->activeSelf());
+}
+
+// A notice fades in as it comes up and out over the end of its moment instead of popping on
+// and off, and shown again it comes up whole.
+TEST_F(CoinsTest, ANoticeFadesInAndOutOverItsMoment) {
+    auto* notice = child("CoinsAdded", false);
+    notice->addComponent<TimedNotice>()->seconds = 2.5f;
+    const auto alpha = [&] {
+        const auto* group = notice->getComponent<eng::CanvasGroup>();
+        return group ? group->alpha : -1.0f;
+    };
+    for (int round = 0; round < 2; ++round) {
+        notice->setActive(true);
+        stepFor(world, 0.1);
+        EXPECT_GT(alpha(), 0.2f) << "round " << round << ": coming up";
+        EXPECT_LT(alpha(), 0.8f) << "round " << round << ": coming up";
+        stepFor(world, 1.0);
+        EXPECT_FLOAT_EQ(alpha(), 1.0f) << "round " << round << ": in full sight";
+        stepFor(world, 1.15); // 2.25 s in: half of the last half second left
+        EXPECT_GT(alpha(), 0.3f) << "round " << round << ": going";
+        EXPECT_LT(alpha(), 0.7f) << "round " << round << ": going";
+        stepFor(world, 0.4);
+        EXPECT_FALSE(notice->activeSelf()) << "round " << round;
+        EXPECT_FLOAT_EQ(alpha(), 1.0f) << "round " << round << ": hidden whole, for whoever shows it next";
+    }
 }
 
 class SpinTest : public CoinsTest {
