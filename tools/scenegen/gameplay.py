@@ -1016,8 +1016,11 @@ def instruction_panel():
 def toasts():
     # Above the reach of the action buttons (the arc tops out near 580 units from the bottom),
     # so a notice answering a touch never hides the button the thumb goes to next.
+    # The handler hides them after their two seconds; the notice's own timer, of the same
+    # length, fades them in and out over that moment.
     def toast(name, message, colour):
-        return obj(name, active=False, components=[rect((0.5, 0), (0.5, 0), (820, 110), (0, 640)), image(colour, "Rounded", raycast=False)],
+        return obj(name, active=False, components=[rect((0.5, 0), (0.5, 0), (820, 110), (0, 640)), image(colour, "Rounded", raycast=False),
+                                                   {"type": "TimedNotice", "seconds": 2.0}],
                    children=[label("Text", message, 40, True, stretch=True)])
     return obj("Toasts", components=[rect(stretch=True)], children=[
         toast("NoVideo", "No video available right now", [0.75, 0.2, 0.24, 0.92]),
