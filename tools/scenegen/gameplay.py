@@ -225,7 +225,7 @@ def player_robot():
                         "_axisCam": 0, "CameraOffset": [6.0, -4.0, 0], "ClampY": [-25, 25], "useInverseCamRotation": False},
          "tpsCamera": {"TPSCameraPosition": ROBOT + "/TPSCameraPosition"},
          "_TPS": RC + "WalkControls", "_anim": ROBOT, "_cam": "PlayerCameras/RobotCamera", "source": ROBOT, "Zoom": "whoosh"},
-        {"type": "aimNshootInput"},
+        {"type": "aimNshootInput", "aimButton": RC + "Zoom"},
         {"type": "IKControl",
          "LeftHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripL"},
          "RightHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripR"}},
