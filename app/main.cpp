@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         ->check(wholeNumber(0, std::numeric_limits<long long>::max(), "from 0 up"))
         ->capture_default_str();
     auto* framesOpt = app.add_option("--frames", frames, "Frames to run, then stop")->check(wholeNumber(1, std::numeric_limits<long>::max(), "from 1 up"));
-    app.add_option("--seconds", seconds, "Seconds of game time to run, then stop")->check(finiteNumber(0.0, 1e9, "from 0 up"))->excludes(framesOpt);
+    app.add_option("--seconds", seconds, "Seconds of game time to run, then stop")->check(finiteNumber(0.0, 1e9, "from 0 to 1000000000"))->excludes(framesOpt);
     app.add_option("--frame-time", frameTime, "Length of one headless or screenshot-run frame in seconds")->check(finiteNumber(1e-4, 1.0, "from 0.0001 to 1"))->capture_default_str();
     app.add_option("--script", script, "JSON script of timed input actions (see README)")->check(CLI::ExistingFile);
     app.add_option("--dump", dump, "Write the world, log, settings and session state as JSON at the end");

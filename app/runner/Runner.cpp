@@ -36,6 +36,10 @@ bool prepareServices(const std::string& dataDir, const std::string& contentDir, 
         eng::Log::error("Cannot save into the data folder: " + why + "; give a writable folder with --data-dir");
         return false;
     }
+    if (std::string why; needsDataFolder && !eng::DataFolder::claim(why)) {
+        eng::Log::error("Cannot start: " + why + "; close it first, or give this run its own --data-dir");
+        return false;
+    }
     eng::Log::openFile((eng::DataFolder::path() / "roboshift.log").string());
     // Writes killed half way (a crash, a power cut) leave their temporary files behind.
     for (const fs::path& folder : {eng::DataFolder::path(), eng::DataFolder::configPath()})

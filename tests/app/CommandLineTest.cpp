@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "app/GameBinary.h"
 #include "engine/services/TempDir.h"
 
@@ -68,9 +72,9 @@ std::vector<BadStart> mistakes() {
         BadStart{"a_frame_count_with_junk_after_it", "--headless --frames 12x --data-dir DATA", "", 2,
                  "--frames: '12x' is not a whole number from 1 up"},
         BadStart{"seconds_that_are_not_a_number", "--headless --seconds nan --data-dir DATA", "", 2,
-                 "--seconds: 'nan' is not a number from 0 up"},
+                 "--seconds: 'nan' is not a number from 0 to 1000000000"},
         BadStart{"endless_seconds", "--headless --seconds inf --data-dir DATA", "", 2,
-                 "--seconds: 'inf' is not a number from 0 up"},
+                 "--seconds: 'inf' is not a number from 0 to 1000000000"},
         BadStart{"a_negative_seed", "--headless --seed -1 --data-dir DATA", "", 2,
                  "--seed: '-1' is not a whole number from 0 up"},
         BadStart{"a_frame_time_of_zero", "--headless --frame-time 0 --data-dir DATA", "", 2,
@@ -118,6 +122,30 @@ TEST(CommandLineStart, AGoodStartMakesTheDataFolderAndSaves) {
     EXPECT_TRUE(fs::exists(data / "SavedGame.json"));
     for (const auto& entry : fs::directory_iterator(data))
         EXPECT_EQ(entry.path().filename().string().rfind(".write-check", 0), std::string::npos) << "the probe is removed";
+}
+
+// A second game on the same data folder is turned away while the first holds it, so that the two
+// do not write their progress over each other; once it is let go, the next start goes ahead.
+TEST(CommandLineStart, ASecondGameOnTheSameDataFolderIsTurnedAway) {
+    testutil::TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    fs::create_directories(data);
+    const int held = ::open((data / "roboshift.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    GameRun second = runGame("--headless --quiet --frames 2 --data-dir " + data.string());
+    EXPECT_EQ(second.status, 2) << second.output;
+    EXPECT_NE(second.output.find("Cannot start: another RoboShift is running on the data folder " + data.string() +
+                                 "; close it first, or give this run its own --data-dir"),
+              std::string::npos)
+        << second.output;
+    EXPECT_FALSE(fs::exists(data / "SavedGame.json")) << "the second game wrote nothing";
+    GameRun elsewhere = runGame("--headless --quiet --frames 2 --data-dir " + (tmp.path() / "other").string());
+    EXPECT_EQ(elsewhere.status, 0) << "another folder is free:\n" << elsewhere.output;
+    ::close(held);
+    GameRun after = runGame("--headless --quiet --frames 2 --data-dir " + data.string());
+    EXPECT_EQ(after.status, 0) << after.output;
+    EXPECT_TRUE(fs::exists(data / "SavedGame.json"));
 }
 
 } // namespace

@@ -113,6 +113,13 @@ TEST_F(HarbourCity, EscPausesAndResumesTheLevel) {
     EXPECT_NEAR(p.dump["time"].get<double>(), 1.5, 0.05);
 }
 
+TEST_F(HarbourCity, JumpAndAimPressedUnderThePausePanelAreNotCarriedOutOnResuming) {
+    // Space and Z pressed while paused: the robot stays on the ground and out of the aiming
+    // view when play goes on; pressed in play afterwards, each works at once.
+    Played p = play("war_controls_wait_under_the_pause_panel");
+    EXPECT_EQ(problems(p), Names{});
+}
+
 TEST_F(HarbourCity, NextLevelAndRetryReloadTheScene) {
     Played p = play("war_next_level_and_retry");
     EXPECT_EQ(p.dump["scene"], "GamePlayDolphin");

@@ -70,6 +70,13 @@ TEST_F(Story, AJumpKeyPressedOutOfTurnLeavesTheLessonsInTheirOrder) {
     expectNoProblems(dump);
 }
 
+TEST_F(Story, TheAimKeyInTheMeleeLessonsLeavesTheirButtonsOnScreen) {
+    // Z before the aiming lesson offers the aim button neither aims nor hides the punch and
+    // kick buttons the lessons point at; the lessons go on in their order.
+    json dump = play("GamePlayTutorial", "tutorial_aim_key_in_the_melee_lessons");
+    expectNoProblems(dump);
+}
+
 TEST_F(Story, TheStoryCutsceneFliesInTalksBlowsUpTheBoatAndLeadsAFirstTimePlayerIntoTheTutorial) {
     json dump = play("CutSceneUpdate", "story_cutscene_into_the_tutorial");
     EXPECT_EQ(dump["scene"], "GamePlayTutorial");

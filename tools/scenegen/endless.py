@@ -99,6 +99,8 @@ def vehicle(index):
         {"type": "Rigidbody", "mass": 1200, "useGravity": False, "constraints": 4 | 112, "drag": 0},
         {"type": "BoxCollider", "center": [0, 0.2, 0], "size": [2.1, 1.3, 4.3]},
         {"type": "AudioSource", "clip": "engine_hum", "loop": True, "playOnAwake": True, "volume": 0.35},
+        # The hum rises with the car's speed, up to the boost's top (220 on the HUD's scale).
+        {"type": "EngineHum", "topSpeed": 55, "idleVolume": 0.2, "topVolume": 0.45},
         {"type": "PlayerControl", "wheels": wheel_paths, "CarWings": [root + "Wings%d" % i for i in range(3)],
          "topSpeed": 150, "topSpeedDuringBoost": 220, "currentSpeed": 40, "acceleration": 40, "deceleration": 60,
          "clip": "blip", "Hit": "explosion", "Fly_Collect": "coin", "playerFx": root[:-1]},

@@ -225,7 +225,7 @@ def player_robot():
                         "_axisCam": 0, "CameraOffset": [6.0, -4.0, 0], "ClampY": [-25, 25], "useInverseCamRotation": False},
          "tpsCamera": {"TPSCameraPosition": ROBOT + "/TPSCameraPosition"},
          "_TPS": RC + "WalkControls", "_anim": ROBOT, "_cam": "PlayerCameras/RobotCamera", "source": ROBOT, "Zoom": "whoosh"},
-        {"type": "aimNshootInput"},
+        {"type": "aimNshootInput", "aimButton": RC + "Zoom"},
         {"type": "IKControl",
          "LeftHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripL"},
          "RightHandIK": {"PositionWeight": 1, "RotationWeight": 1, "Target": ROBOT + "/Spine/Gun/GripR"}},
@@ -286,7 +286,9 @@ def forms():
                         {"type": "DronePropelers", "propellers": ["AllPlayers/DroneRobot/Rotor%d" % i for i in range(4)]},
                         {"type": "DroneFlightRecorder"},
                         # Water wrecks the drone through its own rule (a 1000-point hit), not the water's.
-                        {"type": "AudioSource", "clip": "engine_hum", "loop": True, "volume": 0.25, "playOnAwake": True}],
+                        {"type": "AudioSource", "clip": "engine_hum", "loop": True, "volume": 0.25, "playOnAwake": True},
+                        # The rotors whine higher as the drone speeds up.
+                        {"type": "EngineHum", "topSpeed": 16, "idlePitch": 1.0, "topPitch": 1.5, "idleVolume": 0.18, "topVolume": 0.32}],
                     children=[launcher("GunL", (-0.5, -0.3, 1.0), "prefabs/PlayerLaser", 6, 140),
                               launcher("GunR", (0.5, -0.3, 1.0), "prefabs/PlayerLaser", 6, 140),
                               box("BarrelL", P["trim"], (-0.5, -0.3, 0.8), (0.12, 0.12, 0.6)),
@@ -1016,8 +1018,11 @@ def instruction_panel():
 def toasts():
     # Above the reach of the action buttons (the arc tops out near 580 units from the bottom),
     # so a notice answering a touch never hides the button the thumb goes to next.
+    # The handler hides them after their two seconds; the notice's own timer, of the same
+    # length, fades them in and out over that moment.
     def toast(name, message, colour):
-        return obj(name, active=False, components=[rect((0.5, 0), (0.5, 0), (820, 110), (0, 640)), image(colour, "Rounded", raycast=False)],
+        return obj(name, active=False, components=[rect((0.5, 0), (0.5, 0), (820, 110), (0, 640)), image(colour, "Rounded", raycast=False),
+                                                   {"type": "TimedNotice", "seconds": 2.0}],
                    children=[label("Text", message, 40, True, stretch=True)])
     return obj("Toasts", components=[rect(stretch=True)], children=[
         toast("NoVideo", "No video available right now", [0.75, 0.2, 0.24, 0.92]),

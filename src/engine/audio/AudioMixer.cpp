@@ -71,6 +71,10 @@ void AudioMixer::setVolume(int voice, float volume) {
     std::lock_guard lock(mutex_);
     if (Voice* v = findLocked(voice)) v->volume = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
 }
+void AudioMixer::setPitch(int voice, float pitch) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = findLocked(voice)) v->pitch = std::clamp(std::isfinite(pitch) ? pitch : 1.0f, kMinPitch, kMaxPitch);
+}
 void AudioMixer::setLoop(int voice, bool loop) {
     std::lock_guard lock(mutex_);
     if (Voice* v = findLocked(voice)) v->loop = loop;
@@ -157,7 +161,7 @@ void AudioMixer::advanceLocked(double seconds) {
     if (pausedAll_ || !(seconds > 0.0)) return;
     for (Voice& v : voices_) {
         if (v.paused) continue;
-        v.position += seconds;
+        v.position += seconds * v.pitch;
         const double len = v.clip->length();
         if (v.loop && len > 0.0) v.position = std::fmod(v.position, len);
     }
@@ -173,7 +177,7 @@ void AudioMixer::mix(float* out, int frames, int rate) {
         if (v.paused) continue;
         const AudioClip& c = *v.clip;
         const size_t n = c.samples.size();
-        const double step = static_cast<double>(c.sampleRate) / rate;
+        const double step = static_cast<double>(c.sampleRate) / rate * v.pitch;
         double src = v.position * c.sampleRate;
         const float gain = v.volume * groupGainLocked(c);
         for (int i = 0; i < frames; ++i, src += step) {

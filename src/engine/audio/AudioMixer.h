@@ -29,6 +29,11 @@ public:
     void setPaused(int voice, bool paused);
     void setVolume(int voice, float volume);
     void setLoop(int voice, bool loop);
+    // Playback speed, which raises or lowers the pitch with it (1: as made; kept within
+    // kMinPitch..kMaxPitch). A voice at pitch 2 runs through its clip twice as fast.
+    void setPitch(int voice, float pitch);
+    static constexpr float kMinPitch = 0.25f;
+    static constexpr float kMaxPitch = 4.0f;
     bool isActive(int voice) const;  // started and not yet over or stopped
     bool isPaused(int voice) const;
     double position(int voice) const; // seconds into the clip; 0 when not active
@@ -63,6 +68,7 @@ private:
         const AudioClip* clip = nullptr;
         double position = 0.0;
         float volume = 1.0f;
+        float pitch = 1.0f;
         bool loop = false;
         bool paused = false;
         ObjectId owner;

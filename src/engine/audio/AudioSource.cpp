@@ -10,6 +10,7 @@ RS_REGISTER_COMPONENT(AudioSource)
 void AudioSource::reflect(Reflector<AudioSource>& r) {
     r.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake);
     r.method("Play", &AudioSource::Play).method("Stop", &AudioSource::Stop).method("Pause", &AudioSource::Pause);
@@ -28,6 +29,8 @@ void AudioSource::play() {
     voice_ = mixer.play(AudioClips::find(clip), volume, loop, gameObject().id());
     sentVolume_ = volume;
     sentLoop_ = loop;
+    sentPitch_ = pitch;
+    if (voice_ && pitch != 1.0f) mixer.setPitch(voice_, pitch);
 }
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
@@ -58,14 +61,16 @@ bool AudioSource::isPlaying() const {
 double AudioSource::time() const { return voice_ ? AudioMixer::get().position(voice_) : 0.0; }
 
 void AudioSource::lateUpdate() {
-    // Volume and loop are plain fields the game sets freely (the engine hum follows speed);
-    // the voice picks them up once a frame.
-    if (!voice_ || (volume == sentVolume_ && loop == sentLoop_)) return;
+    // Volume, pitch and loop are plain fields the game sets freely (the engine hum follows
+    // speed); the voice picks them up once a frame.
+    if (!voice_ || (volume == sentVolume_ && loop == sentLoop_ && pitch == sentPitch_)) return;
     AudioMixer& mixer = AudioMixer::get();
     mixer.setVolume(voice_, volume);
     mixer.setLoop(voice_, loop);
+    mixer.setPitch(voice_, pitch);
     sentVolume_ = volume;
     sentLoop_ = loop;
+    sentPitch_ = pitch;
 }
 
 } // namespace eng

@@ -12,6 +12,7 @@ public:
 
     std::string clip;   // a clip name from content/audio/clips.json
     float volume = 1.0f;
+    float pitch = 1.0f; // playback speed of the clip (see AudioMixer::setPitch)
     bool loop = false;
     bool playOnAwake = false;
 
@@ -37,6 +38,7 @@ public:
 private:
     int voice_ = 0;
     float sentVolume_ = -1.0f;
+    float sentPitch_ = 1.0f;
     bool sentLoop_ = false;
 };
 

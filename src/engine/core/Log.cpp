@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 
 namespace eng {
@@ -82,10 +83,13 @@ void Log::write(LogLevel level, std::string_view text) {
     s.historyViewStale = true;
 }
 
-void Log::openFile(const std::string& path) {
+void Log::openFile(const std::string& path, std::uintmax_t rotateAt) {
     LogState& s = state();
     std::FILE* opened = nullptr;
     {
+        std::error_code ec;
+        if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > rotateAt)
+            std::filesystem::rename(path, path + ".1", ec);
         std::lock_guard lock(s.mutex);
         if (s.file) {
             std::fclose(s.file);

@@ -5,6 +5,7 @@
 // per-hit chatter of a fight) are dropped there unless the level is lowered to Debug
 // (`--log-level debug`). Every active LogCapture receives every line whatever the level, so
 // tests can read back exactly what the game wrote.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,11 @@ public:
     // Writing is safe from other threads (HTTP callbacks); reading history and captures is
     // for the main thread.
 
-    // Opens (appends to) the log file; lines written before stay only on stderr.
-    static void openFile(const std::string& path);
+    // Opens (appends to) the log file; lines written before stay only on stderr. A file grown
+    // past `rotateAt` bytes over many runs moves to "<path>.1" (replacing the one before), so
+    // the log of the last runs is kept without the file growing for ever.
+    static constexpr std::uintmax_t kFileLimit = 4u << 20;
+    static void openFile(const std::string& path, std::uintmax_t rotateAt = kFileLimit);
     static void closeFile();
     // Stops echoing to stderr altogether (test runs).
     static void setEcho(bool echo);

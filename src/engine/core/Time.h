@@ -30,6 +30,9 @@ public:
     static float fixedDeltaTime();
     static float timeScale();
     static void setTimeScale(float scale); // negative or NaN is refused with an error
+    // The clock stands still: a pause panel, a level's briefing, a full-screen ad. Controls
+    // that act on the world take no press then, so none is carried out when play resumes.
+    static bool paused() { return timeScale() <= 0.0f; }
     static uint64_t frameCount();
 };
 

@@ -212,7 +212,7 @@ void DroneFlightModel::HoverAndTilt() {
 }
 
 void DroneFlightModel::TrickRotationUpdate() {
-    if (!input.trickButton.empty() && Input::getButtonDown(input.trickButton) && !inTrick()) trickTime_ = 0.0f;
+    if (!input.trickButton.empty() && Input::getButtonDown(input.trickButton) && !inTrick() && !Time::paused()) trickTime_ = 0.0f;
     if (!inTrick()) return;
     trickTime_ += Time::deltaTime();
     if (trickTime_ > trickDuration) trickTime_ = -1.0f;
@@ -280,7 +280,7 @@ void DroneFlightModel::frameSteps() {
 void DroneFlightModel::Fire() { ProjectileLauncher::fireAll(guns); }
 
 void DroneFlightModel::Shooting() {
-    if (!input.fireButton.empty() && Input::getButton(input.fireButton)) Fire();
+    if (!input.fireButton.empty() && Input::getButton(input.fireButton) && !Time::paused()) Fire();
 }
 
 

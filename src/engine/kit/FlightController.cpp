@@ -62,7 +62,7 @@ void FlightController::SetThrottle(float value) { throttle = std::clamp(value, 0
 void FlightController::Fire() { ProjectileLauncher::fireAll(guns); }
 
 void FlightController::update() {
-    if (!fireButton.empty() && Input::getButton(fireButton)) Fire();
+    if (!fireButton.empty() && Input::getButton(fireButton) && !Time::paused()) Fire();
 }
 
 void FlightController::steerInsideBounds(float& pitchGoal, float& turn, float dt) const {

@@ -5,8 +5,12 @@
 
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <optional>
 #include <pwd.h>
 #include <system_error>
@@ -101,6 +105,26 @@ bool DataFolder::writable(std::string& why) {
     const fs::path dir = folder.chosen ? *folder.chosen : xdgFolder(folder.xdgVariable, folder.fallbackUnderHome);
     if (!canCreateFilesIn(dir, why)) return false;
     folder.ensured = dir;
+    return true;
+}
+
+bool DataFolder::claim(std::string& why) {
+    const fs::path lockFile = path() / "roboshift.lock";
+    // Kept open to the end of the process, which lets the lock go however it ends (a kill too).
+    static int held = -1;
+    if (held >= 0) ::close(held);
+    held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (held < 0) {
+        why = lockFile.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(held, LOCK_EX | LOCK_NB) != 0) {
+        why = errno == EWOULDBLOCK ? "another RoboShift is running on the data folder " + path().string()
+                                   : lockFile.string() + ": " + std::strerror(errno);
+        ::close(held);
+        held = -1;
+        return false;
+    }
     return true;
 }
 

@@ -16,6 +16,10 @@ public:
     // Whether files can be created in the data folder (making it when missing); `why` names the folder and
     // what stands in the way. A run that cannot save would lose the player's progress unnoticed.
     static bool writable(std::string& why);
+    // Takes the data folder for this process until it ends ("roboshift.lock", held with flock):
+    // two games on one save would each write their own progress over the other's. False, with
+    // `why` saying so, when another process holds it.
+    static bool claim(std::string& why);
     static std::filesystem::path configPath();
     static void setConfigPath(const std::filesystem::path& dir);
     // Resets to the environment's defaults (tests).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/kit/ProjectileLauncher.h"
@@ -25,7 +26,7 @@ bool WeaponTrigger::offered() const { return !button || button->activeInHierarch
 void WeaponTrigger::update() {
     aim();
     showMarker(locked_ && offered());
-    if (inputName.empty() || !offered()) return;
+    if (inputName.empty() || !offered() || eng::Time::paused()) return;
     if (whileHeld ? eng::Input::getButton(inputName) : eng::Input::getButtonDown(inputName)) Fire();
 }
 

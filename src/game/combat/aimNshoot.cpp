@@ -181,6 +181,8 @@ void aimNshoot::update() {
 void aimNshoot::lateUpdate() {
     const float dt = eng::Time::deltaTime();
     switchView();
+    // The look turns by a step each frame; a paused game shows frames but turns nothing.
+    if (eng::Time::paused()) return;
     if (isAiming) lookUpDown(dt);
     if (isAiming || UseSwipe) lookSideways(dt);
 }

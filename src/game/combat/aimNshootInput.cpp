@@ -1,6 +1,7 @@
 #include "game/combat/aimNshootInput.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/combat/aimNshoot.h"
 
@@ -8,7 +9,7 @@ namespace game {
 
 RS_REGISTER_COMPONENT(aimNshootInput)
 
-void aimNshootInput::reflect(eng::Reflector<aimNshootInput>&) {}
+void aimNshootInput::reflect(eng::Reflector<aimNshootInput>& r) { r.field("aimButton", &aimNshootInput::aimButton); }
 
 void aimNshootInput::start() { bind(); }
 
@@ -25,7 +26,12 @@ void aimNshootInput::update() {
     aimNshoot* gun = gun_.get();
     if (!gun) return;
     aimNshoot::InputValue& in = gun->inputValue;
-    in.Aim = eng::Input::getButtonDown("Zoom");
+    if (eng::Time::paused()) {
+        in = aimNshoot::InputValue{};
+        return;
+    }
+    const eng::GameObject* button = aimButton.get();
+    in.Aim = eng::Input::getButtonDown("Zoom") && (!button || button->activeInHierarchy());
     in.Fire = eng::Input::getButtonDown("Fire");
     in.TouchPadMouseX = eng::Input::getAxis("Mouse X");
     in.TouchPadMouseY = eng::Input::getAxis("Mouse Y");

@@ -29,7 +29,7 @@ bool InputManager::held(bool leftSide) const {
 
 void InputManager::update() {
     const bool now[2] = {held(true), held(false)};
-    if (eng::Time::timeScale() <= 0.0f) {
+    if (eng::Time::paused()) {
         // A paused run changes no lane: the arrow keys may be working the pause card, and the
         // car would jump lanes on resuming. A direction still held then repeats as usual.
         left = right = false;

@@ -750,6 +750,8 @@ void Handler::TransformToBikeRewarded() {
 void Handler::OpenNoVideoPanel() {
     cancelInvoke("BikeTimer");
     cancelInvoke("PDelay");
+    // Shown anew, so that a notice already up starts its moment and its fade again.
+    setActive(NoVideoPanel, false);
     setActive(NoVideoPanel, true);
     invoke("PDelay", kNoticeTime);
 }
@@ -757,6 +759,7 @@ void Handler::OpenNoVideoPanel() {
 void Handler::OpenRewardedVideoPanel() {
     cancelInvoke("BikeTimer");
     cancelInvoke("CDelay");
+    setActive(TransformRewardedPanel, false);
     setActive(TransformRewardedPanel, true);
     invoke("CDelay", kNoticeTime);
 }

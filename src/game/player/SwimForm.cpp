@@ -65,7 +65,7 @@ void SwimForm::readButtons() {
     if (eng::Input::getButtonUp(riseButton)) MoveUpExit();
     if (eng::Input::getButtonDown(sinkButton)) MoveDownEnter();
     if (eng::Input::getButtonUp(sinkButton)) MoveDownEit();
-    if (!fireButton.empty() && eng::Input::getButton(fireButton)) OnShoot();
+    if (!fireButton.empty() && eng::Input::getButton(fireButton) && !eng::Time::paused()) OnShoot();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "game/player/TPUserControl.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/combat/AimingLink.h"
@@ -39,7 +40,9 @@ void TPUserControl::start() {
 }
 
 void TPUserControl::update() {
-    if (!m_Jump) m_Jump = eng::Input::getButtonDown("Jump");
+    // A jump pressed under the pause panel is not kept for the first step after it.
+    if (eng::Time::paused()) m_Jump = false;
+    else if (!m_Jump) m_Jump = eng::Input::getButtonDown("Jump");
 
     const TPCharacter* c = m_Character.get();
     const bool offer = Water && c && c->m_IsGrounded && !aiming();

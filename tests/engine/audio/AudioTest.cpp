@@ -118,6 +118,33 @@ TEST_F(AudioSourceTest, LoopKeepsPlayingAndWrapsItsPosition) {
     EXPECT_LT(source->time(), 0.4);
 }
 
+// The pitch is the playback speed: a clip played at twice the speed runs through in half the
+// time, one at half the speed takes twice as long, and a pitch out of reach is held in range.
+TEST_F(AudioSourceTest, ThePitchIsThePlaybackSpeed) {
+    struct Case {
+        float pitch;
+        float runsAt; // clip seconds per second
+    };
+    const Case cases[] = {{2.0f, 2.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {100.0f, AudioMixer::kMaxPitch}, {0.0f, AudioMixer::kMinPitch},
+                          {std::nanf(""), 1.0f}};
+    for (const Case& c : cases) {
+        source->pitch = c.pitch;
+        source->play();
+        run(0.05);
+        EXPECT_NEAR(source->time(), 0.05 * c.runsAt, 0.01) << "pitch " << c.pitch;
+        source->stop();
+    }
+    // Changed while it sounds, the voice follows within the frame.
+    source->pitch = 1.0f;
+    source->play();
+    run(0.1);
+    source->pitch = 2.0f;
+    run(0.1);
+    EXPECT_NEAR(source->time(), 0.3, 0.02);
+    run(0.06);
+    EXPECT_FALSE(source->isPlaying()) << "the 0.4 s clip is over after 0.1 s at 1 and 0.15 s at 2";
+}
+
 TEST_F(AudioSourceTest, PauseHoldsThePositionAndTheListenerPausesEverything) {
     source->play();
     run(0.1);

@@ -92,6 +92,22 @@ TEST(Log, FileGetsFormattedLinesFromOpeningOnAndAppends) {
     EXPECT_EQ(eng::readWholeFile(path), "[info] first\n[warning] second\n[error] third\n[info] reopened\n");
 }
 
+TEST(Log, AFileGrownPastItsLimitMovesAsideAndTheNextRunStartsAFreshOne) {
+    testutil::TempDir dir;
+    const std::string path = (dir / "game.log").string();
+    Log::openFile(path, 40);
+    Log::info("a first run, long enough to pass the limit");
+    Log::closeFile();
+    Log::openFile(path, 40);
+    Log::info("second");
+    Log::closeFile();
+    Log::openFile(path, 40); // under the limit: appended to
+    Log::info("third");
+    Log::closeFile();
+    EXPECT_EQ(eng::readWholeFile(path + ".1"), "[info] a first run, long enough to pass the limit\n");
+    EXPECT_EQ(eng::readWholeFile(path), "[info] second\n[info] third\n");
+}
+
 TEST(Log, OpeningAnUnwritableFileIsOneError) {
     LogCapture capture;
     Log::openFile("/nonexistent-folder/for/sure/game.log");

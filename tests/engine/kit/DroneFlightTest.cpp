@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/kit/DroneFlight.h"
@@ -92,6 +93,18 @@ TEST_F(Drone, TheTrickRollsOnceAround) {
     seconds(0.6);
     EXPECT_FALSE(model->inTrick());
     EXPECT_GT(drone->transform().up().y, 0.99f) << "upright again";
+}
+
+TEST_F(Drone, ATrickPressedWhileTheGameIsPausedIsNotRolledOnResuming) {
+    eng::Time::setTimeScale(0.0f);
+    hold("Jump", true);
+    seconds(0.1);
+    hold("Jump", false);
+    seconds(0.1);
+    eng::Time::setTimeScale(1.0f);
+    seconds(0.3);
+    EXPECT_FALSE(model->inTrick());
+    EXPECT_GT(drone->transform().up().y, 0.99f) << "still upright";
 }
 
 TEST_F(Drone, APlayedBackFlightStandsInForTheSticks) {

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/kit/FollowCamera.h"
@@ -576,6 +577,60 @@ TEST_F(AimRig, TheFeederCopiesTheInputLayerAndAShotFollowsAFirePress) {
     for (int i = 0; i < 3; ++i) frame(1.0f / 30.0f);
     EXPECT_EQ(aimNshoot::CurrentBullets(), 4);
     EXPECT_EQ(liveBullets(), 1);
+}
+
+TEST_F(AimRig, TheAimKeyCountsOnlyWhileTheAimButtonIsOnScreenAndTheGameRuns) {
+    struct Case {
+        const char* what;
+        bool withButton, buttonShown, paused, aims;
+    } cases[] = {
+        {"no aim button set: the key always counts", false, false, false, true},
+        {"the aim button on screen", true, true, false, true},
+        {"the aim button hidden (a tutorial lesson before aiming, a jump)", true, false, false, false},
+        {"the aim button on screen under the pause panel", true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::World fresh;
+        eng::Input::reset();
+        build(true);
+        auto* feeder = robot->addComponent<aimNshootInput>();
+        if (c.withButton) {
+            eng::GameObject* button = eng::GameObject::create("AimButton");
+            button->setActive(c.buttonShown);
+            feeder->aimButton = eng::Ref<eng::GameObject>(button);
+        }
+        frame();
+        if (c.paused) eng::Time::setTimeScale(0.0f);
+        eng::Input::setButton("Zoom", true);
+        eng::Input::setButton("Fire", true);
+        eng::Input::setAxis("Mouse X", 1.0f);
+        frame();
+        eng::Input::setButton("Zoom", false);
+        frame();
+        EXPECT_EQ(gun->isAiming, c.aims);
+        EXPECT_EQ(gun->inputValue.Fire || gun->inputValue.TouchPadMouseX != 0.0f, !c.paused) << "nothing else reads while paused";
+        eng::Time::setTimeScale(1.0f);
+    }
+}
+
+TEST_F(AimRig, APausedGameTurnsAndBendsNothingWhileAiming) {
+    build(true);
+    toggleAim();
+    gun->inputValue.TouchPadMouseX = 1.0f;
+    gun->inputValue.TouchPadMouseY = 1.0f;
+    run(0.5f);
+    ASSERT_NE(gun->mouseX, 0.0f);
+    const glm::quat facing = robot->transform().localRotation();
+    const glm::quat bend = spine->transform().localRotation();
+    eng::Time::setTimeScale(0.0f);
+    run(1.0f);
+    EXPECT_LT(angleBetween(robot->transform().localRotation(), facing), 1e-3f) << "the robot turned under the pause panel";
+    EXPECT_LT(angleBetween(spine->transform().localRotation(), bend), 1e-3f);
+    EXPECT_TRUE(fps->activeSelf()) << "the aiming view stays";
+    eng::Time::setTimeScale(1.0f);
+    run(0.2f);
+    EXPECT_GT(angleBetween(robot->transform().localRotation(), facing), 0.1f) << "and turns again after it";
 }
 
 TEST_F(AimRig, TheFeederWithoutAGunWritesOneErrorAndStaysUnbound) {

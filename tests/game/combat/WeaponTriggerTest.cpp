@@ -3,6 +3,7 @@
 // the shots toward it.
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/kit/ObjectPool.h"
@@ -90,6 +91,20 @@ TEST_F(Mount, AHiddenButtonKeepsTheKeyFromFiring) {
     hold(true);
     frames(2);
     EXPECT_EQ(shots(), 2);
+}
+
+TEST_F(Mount, NothingFiresWhileTheGameIsPausedAndAHoldCarriesOnAfterIt) {
+    mount->whileHeld = true;
+    frames(1);
+    Time::setTimeScale(0.0f);
+    hold(true);
+    frames(5);
+    EXPECT_EQ(shots(), 0) << "pressed under the pause panel";
+    Time::setTimeScale(1.0f);
+    frames(2);
+    hold(false);
+    frames(1);
+    EXPECT_EQ(shots(), 4) << "two frames of the hold after resuming, two barrels each";
 }
 
 TEST_F(Mount, TheLockOnTurnsTheShotsToATargetAheadAndLetsGoOfOneBesideOrBehind) {

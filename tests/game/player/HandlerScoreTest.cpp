@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/menus/TimedNotice.h"
 
 #include <limits>
 
@@ -276,6 +278,28 @@ TEST_F(HandlerScore, ATapOnALockedFormDuringTheLastWaitStillWinsTheLevel) {
     seconds(1.0);
     EXPECT_FALSE(handler->NoVideoPanel->activeSelf());
     EXPECT_FALSE(handler->TransformRewardedPanel->activeSelf());
+}
+
+// A second tap on a locked form while its notice is up shows the notice anew: it comes up
+// again from its fade and stays its whole moment from the second tap.
+TEST_F(HandlerScore, ASecondTapOnALockedFormShowsTheNoticeAnew) {
+    startLevel(ModeType::WarMode, 1);
+    handler->NoVideoPanel->addComponent<TimedNotice>()->seconds = 2.0f;
+    videoAvailable = false;
+    handler->RewardedOnChangeRobotToCar();
+    seconds(1.7);
+    const auto* group = handler->NoVideoPanel->getComponent<eng::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LT(group->alpha, 1.0f) << "fading out near the end of its moment";
+    handler->RewardedOnChangeRobotToCar();
+    seconds(0.05);
+    EXPECT_LT(group->alpha, 0.6f) << "coming up again";
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    seconds(1.0); // 1.55 s after the second tap, 3.25 s after the first
+    EXPECT_TRUE(handler->NoVideoPanel->activeSelf()) << "its moment runs from the second tap";
+    seconds(0.5);
+    EXPECT_FALSE(handler->NoVideoPanel->activeSelf());
 }
 
 TEST_F(HandlerScore, TheCountersShowTheirTargetsOnTheFirstFrame) {
