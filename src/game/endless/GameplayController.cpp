@@ -210,7 +210,7 @@ void GameplayController::fuelStep() {
     if (!PetrolFiller) return;
     GameManager& gm = GameManager::Instance();
     eng::Image& gauge = *PetrolFiller;
-    if (!gm.PetrolFilling && eng::Time::timeScale() > 0.0f) {
+    if (!gm.PetrolFilling && !eng::Time::paused()) {
         gauge.fillAmount = std::clamp(gauge.fillAmount - 0.0003f, 0.0f, 1.0f);
         eng::Transform* frame = gauge.transform().parent();
         eng::AudioSource* warning = frame ? frame->gameObject().getComponent<eng::AudioSource>() : nullptr;

@@ -260,7 +260,7 @@ void SettingsMenu::ToggleSound() {
     } else {
         GameManager::Instance().Sound = on;
         if (!on) eng::AudioListener::setPause(true);
-        else if (eng::Time::timeScale() > 0.0f) eng::AudioListener::setPause(false);
+        else if (!eng::Time::paused()) eng::AudioListener::setPause(false);
     }
     refresh();
 }
