@@ -382,10 +382,13 @@ def forms():
 
 # Every form's camera sits behind it and turns with its heading; the aircraft's also dip with
 # the nose and lean with a share of the bank. The drone has the drone package's own camera.
+# The robot's is close, 6 m back and a little over its 3 m height, so that a fist fight reads
+# on a phone and the robot's head stays under the horizon, clear of what lies ahead; the faster
+# and wider forms sit a little farther back, to see what comes at them in time.
 CAMERAS = [
     # name, target form, offset behind and above, focus height above the form, smoothing s,
     # follow the pitch, share of the bank
-    ("RobotCamera", "PlayerRobot", (0, 4.0, -7.5), 2.0, 0.2, False, 0.0),
+    ("RobotCamera", "PlayerRobot", (0, 3.4, -6.0), 2.2, 0.2, False, 0.0),
     ("DolphinCamera", "DolphinRobot", (0, 3.0, -9.0), 0.6, 0.15, False, 0.0),
     ("DroneCamera", "DroneRobot", (0, 3.0, -8.5), 0.2, None, False, 0.0),
     ("CarCamera", "PlayerCar", (0, 3.6, -9.5), 1.2, 0.12, False, 0.0),
