@@ -747,8 +747,14 @@ WATER_PULSE = {"type": "ButtonPulse", "scale": 1.1, "duration": 0.45}
 
 
 def back_buttons():
-    kids = [button(name, "ROBOT", "#2fb36a", (1, 1), (130, 130), (-48, -176), clicks=[call(H, "Handler", method)], font=30,
-                   sprite="Circle", active=False) for name, method in zip(BACK_BUTTONS, BACK_METHODS)]
+    # In the column of the pause and transform buttons, under the pause button, and pulsing about
+    # its middle: it keeps clear of the minimap's frame beside it at its largest.
+    kids = []
+    for name, method in zip(BACK_BUTTONS, BACK_METHODS):
+        b = button(name, "ROBOT", "#2fb36a", (1, 1), (120, 120), (0, 0), clicks=[call(H, "Handler", method)], font=30,
+                   sprite="Circle", active=False)
+        b["components"][0] = rect((1, 1), (0.5, 0.5), (120, 120), (-58 - 60, -176 - 60))
+        kids.append(b)
     # The dolphin's way back pulses when it is offered, head-on against the shore.
     kids[BACK_BUTTONS.index("WaterBack")]["components"].append(dict(WATER_PULSE))
     return safe_layer("BackButtons", kids)
