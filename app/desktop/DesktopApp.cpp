@@ -25,6 +25,7 @@
 #include "engine/render/AudioDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/scene3d/QualitySettings.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/FileWriter.h"
@@ -45,19 +46,21 @@ constexpr int kMousePointer = 0;
 struct Framebuffer {
     GLuint fbo = 0, colour = 0, depth = 0;
     glm::ivec2 size{0};
-    void resize(glm::ivec2 s) {
-        if (s == size && fbo) return;
+    int samples = 0; // multisampled when above 0
+    void resize(glm::ivec2 s, int msaa = 0) {
+        if (s == size && msaa == samples && fbo) return;
         release();
         size = s;
+        samples = msaa;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, s.x, s.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH_COMPONENT24, s.x, s.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
     void release() {
@@ -106,14 +109,17 @@ private:
     std::unique_ptr<eng::SceneRenderer> scene_;
     std::unique_ptr<eng::UiRenderer> ui_;
     std::unique_ptr<Framebuffer> fb_;
-    // The 3D picture at the player's resolution scale, stretched into fb_ under the UI.
-    std::unique_ptr<Framebuffer> sceneFb_;
+    // The 3D picture at the resolution scale (and anti-aliased) when it is not drawn into fb_
+    // itself, then stretched into fb_ under the UI; a multisampled picture at a scale below 1
+    // is resolved into resolveFb_ first (a resolve cannot also stretch).
+    std::unique_ptr<Framebuffer> sceneFb_, resolveFb_;
     bool fullscreenSetting_ = false; // the setting as last applied to the window
     eng::AudioDevice audio_;
     eng::DeviceInput devices_;
     desktop::Inspector inspector_;
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    int maxSamples_ = 0; // the most the driver multisamples
     float lastFrameMs_ = 0.0f;
     int lastDrawCalls_ = 0;
     size_t lastTriangles_ = 0;
@@ -170,6 +176,10 @@ bool Desktop::openWindow() {
     ui_ = std::make_unique<eng::UiRenderer>();
     fb_ = std::make_unique<Framebuffer>();
     sceneFb_ = std::make_unique<Framebuffer>();
+    resolveFb_ = std::make_unique<Framebuffer>();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    maxSamples_ = std::max(0, static_cast<int>(maxSamples));
     return scene_->init() && ui_->init();
 }
 
@@ -178,6 +188,7 @@ void Desktop::shutdown() {
     world_.reset();
     fb_.reset();
     sceneFb_.reset();
+    resolveFb_.reset();
     ui_.reset();
     scene_.reset();
     if (imgui_) {
@@ -324,6 +335,7 @@ void Desktop::applyPlayerSettings() {
     if (full != fullscreenSetting_ && !offscreen_) SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     fullscreenSetting_ = full;
     scene_->setShadows(game::PlayerSettings::shadows());
+    scene_->setQuality(eng::QualitySettings::current());
 }
 
 void Desktop::drawFrame() {
@@ -331,18 +343,30 @@ void Desktop::drawFrame() {
     const glm::vec2 pts = windowPoints();
     applyPlayerSettings();
     fb_->resize(px);
-    const float scale = game::PlayerSettings::resolutionScale();
-    if (scale < 1.0f) {
-        const glm::ivec2 scenePx = glm::max(glm::ivec2(glm::vec2(px) * scale), glm::ivec2(1));
-        sceneFb_->resize(scenePx);
+    // The quality level caps the picture's sharpness; the player's own scale can lower it further.
+    const eng::QualityPreset& quality = eng::QualitySettings::current();
+    const float scale = std::min(game::PlayerSettings::resolutionScale(), quality.renderScale);
+    const int samples = std::min(quality.msaaSamples, maxSamples_);
+    if (scale < 1.0f || samples > 0) {
+        const glm::ivec2 scenePx = scale < 1.0f ? glm::max(glm::ivec2(glm::vec2(px) * scale), glm::ivec2(1)) : px;
+        sceneFb_->resize(scenePx, samples);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFb_->fbo);
         scene_->draw(scenePx);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFb_->fbo);
+        if (samples > 0 && scenePx != px) {
+            resolveFb_->resize(scenePx);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFb_->fbo);
+            glBlitFramebuffer(0, 0, scenePx.x, scenePx.y, 0, 0, scenePx.x, scenePx.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFb_->fbo);
+        } else {
+            resolveFb_->release();
+        }
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb_->fbo);
-        glBlitFramebuffer(0, 0, scenePx.x, scenePx.y, 0, 0, px.x, px.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, scenePx.x, scenePx.y, 0, 0, px.x, px.y, GL_COLOR_BUFFER_BIT, scenePx == px ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
     } else {
         sceneFb_->release();
+        resolveFb_->release();
         glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
         scene_->draw(px);
     }
@@ -405,8 +429,8 @@ int Desktop::run() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     const auto recordStart = last;
-    double totalMs = 0.0;
-    long frame = 0;
+    double totalMs = 0.0, drawnMs = 0.0;
+    long frame = 0, drawnFrames = 0;
     bool scriptOk = true;
     std::string firstError;
     eng::FramePacer pacer;
@@ -429,10 +453,15 @@ int Desktop::run() {
         const float dt = fixedFrames ? static_cast<float>(options_.frameTime) : std::min(std::max(real, 1e-4f), 0.25f);
         if (recorder) recorder->beforeStep(world_->clock().unscaledTime + dt);
         const auto t0 = clock::now();
+        const bool drawn = framesStepped_ >= drawFrom_;
         world_->step(dt);
         glFinish();
         lastFrameMs_ = std::chrono::duration<float, std::milli>(clock::now() - t0).count();
         totalMs += lastFrameMs_;
+        if (drawn) {
+            drawnMs += lastFrameMs_;
+            ++drawnFrames;
+        }
         ++frame;
         if (wantScreenshot_) {
             wantScreenshot_ = false;
@@ -463,7 +492,12 @@ int Desktop::run() {
     if (frame > 0) {
         std::cout << "roboshift: " << frame << " frames of '" << world_->activeScene().name << "' at " << fb_->size.x << "x"
                   << fb_->size.y << ", " << (totalMs / static_cast<double>(frame)) << " ms per frame, " << lastDrawCalls_
-                  << " draw calls, " << lastTriangles_ << " triangles\n";
+                  << " draw calls, " << lastTriangles_ << " triangles";
+        // A screenshot run steps most of its frames without drawing; the drawn ones are what a
+        // frame of the game costs.
+        if (drawnFrames > 0 && drawnFrames < frame)
+            std::cout << "; " << drawnFrames << " drawn frames at " << (drawnMs / static_cast<double>(drawnFrames)) << " ms each";
+        std::cout << "\n";
     }
     if (!scriptOk) {
         std::cerr << "roboshift: script failed: " << firstError << "\n";
