@@ -14,7 +14,7 @@ from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, c
                   PRIMARY, SECONDARY, DANGER, GLASS)
 from . import enemies, settings
 from . import traffic
-from .standing import Standing
+from .standing import Standing, Solids
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
@@ -1242,7 +1242,7 @@ def scene():
         bike_pickup(),
         special_effects(),
         # One spawner per enemy kind, filled from the map's line-ups.
-        enemies.spawners(getattr(M, "ENEMY_WAVES", {})),
+        enemies.spawners(getattr(M, "ENEMY_WAVES", {}), Solids(world)),
         levels,
         spawns,
         *street_traffic(),
