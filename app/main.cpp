@@ -116,6 +116,10 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
     std::string record;
     app.add_option("--record", record, "Desktop game: write what the player did as a script that replays headless");
+    std::string frameStats;
+    app.add_option("--frame-stats", frameStats, "Write what each frame cost (percentiles and the worst frames of each scene) as JSON");
+    bool realClock = false;
+    app.add_flag("--real-clock", realClock, "Step each frame as long as the one before took (headless and offscreen runs), not --frame-time");
 
     try {
         app.parse(argc, argv);
@@ -129,7 +133,8 @@ int main(int argc, char** argv) {
         return runner::kExitRefused;
     }
 
-    if (!outputWritable("--dump", dump) || !outputWritable("--record", record) || !outputWritable("--screenshot", screenshot))
+    if (!outputWritable("--dump", dump) || !outputWritable("--record", record) || !outputWritable("--screenshot", screenshot) ||
+        !outputWritable("--frame-stats", frameStats))
         return runner::kExitRefused;
 
     eng::LogLevel level = eng::LogLevel::Info;
@@ -151,8 +156,13 @@ int main(int argc, char** argv) {
         // A screenshot run steps fixed frames (--frame-time long), so a length in seconds is a
         // frame count; longer frames reach a late moment of a long script sooner.
         options.frameTime = frameTime;
-        if (frames < 0 && seconds >= 0.0 && !screenshot.empty()) options.frames = std::max(1L, std::lround(seconds / frameTime));
+        // On the real clock a length in seconds stays game time, however many frames it takes.
+        const bool measured = !screenshot.empty() || !frameStats.empty();
+        if (frames < 0 && seconds >= 0.0 && measured && !realClock) options.frames = std::max(1L, std::lround(seconds / frameTime));
+        if (realClock && seconds >= 0.0) options.seconds = seconds;
         options.screenshot = screenshot;
+        options.frameStatsFile = frameStats;
+        options.realClock = realClock;
         options.width = width;
         options.height = height;
         options.fullscreen = fullscreen;
@@ -186,5 +196,7 @@ int main(int argc, char** argv) {
     options.scriptFile = script;
     options.dumpFile = dump;
     options.quiet = quiet;
+    options.frameStatsFile = frameStats;
+    options.realClock = realClock;
     return runner::runHeadless(options);
 }

@@ -7,6 +7,7 @@
 // our broadphase tree is shallower (built again from the top after the load).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Broadphase.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -49,7 +51,12 @@ void reportWork(benchmark::State& state, btDiscreteDynamicsWorld& world) {
     state.counters["manifolds"] = manifolds;
     state.counters["points"] = points;
     state.counters["heights"] = heights;
-    if (auto* bp = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())) state.counters["treeDepth"] = btDbvt::maxdepth(bp->m_sets[0].m_root);
+    // Our layer keeps the static tiles in a tree of their own: the deepest tree is reported.
+    if (auto* bp = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())) {
+        int depth = btDbvt::maxdepth(bp->m_sets[0].m_root);
+        if (auto* ours = dynamic_cast<eng::detail::Broadphase*>(bp)) depth = std::max(depth, btDbvt::maxdepth(ours->inertTree().m_root));
+        state.counters["treeDepth"] = depth;
+    }
 }
 
 void BM_PhysicsStepOurLayer(benchmark::State& state) {

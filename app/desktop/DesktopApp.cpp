@@ -32,6 +32,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/menus/DeviceSettings.h"
 #include "game/menus/PlayerSettings.h"
+#include "runner/FrameStats.h"
 #include "runner/Runner.h"
 #include "runner/Script.h"
 
@@ -115,12 +116,14 @@ private:
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     float lastFrameMs_ = 0.0f;
+    double lastDrawMs_ = 0.0;
     int lastDrawCalls_ = 0;
     size_t lastTriangles_ = 0;
 };
 
 bool Desktop::openWindow() {
-    offscreen_ = !options_.screenshot.empty() && options_.frames > 0;
+    // A run of a set length that only leaves files behind (a picture, frame costs) needs no window.
+    offscreen_ = (!options_.screenshot.empty() || !options_.frameStatsFile.empty()) && (options_.frames > 0 || options_.seconds >= 0.0);
     const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
     const bool driverAsked = askedDriver && *askedDriver;
     // A fixed-length screenshot run needs no display: SDL's offscreen driver draws through EGL.
@@ -370,13 +373,23 @@ int Desktop::run() {
     const bool haveScript = !options_.scriptFile.empty();
     if (int refused = runner::checkRunRequest(options_.scriptFile, script, scene)) return refused;
     script.useDevices(&devices_);
+    using clock = std::chrono::steady_clock;
+    const auto loadStart = clock::now();
     if (!eng::SceneManager::loadSceneNow(scene)) return runner::kExitFailed;
+    runner::FrameStats stats;
+    const bool measuring = !options_.frameStatsFile.empty();
+    stats.setStartLoad(world_->activeScene().name, std::chrono::duration<double, std::milli>(clock::now() - loadStart).count());
     // A screenshot run only needs its last picture: it draws the last second of frames (so
     // whatever the renderer eases settles) and steps the rest of the run without drawing,
-    // which brings a late moment of a long script within reach.
-    drawFrom_ = offscreen_ ? options_.frames - std::lround(1.0 / options_.frameTime) : 0;
+    // which brings a late moment of a long script within reach. A measured run draws every
+    // frame, as the window does.
+    drawFrom_ = offscreen_ && !measuring ? options_.frames - std::lround(1.0 / options_.frameTime) : 0;
     world_->addPhaseHook(eng::FramePhase::Draw, [this] {
-        if (framesStepped_++ >= drawFrom_) drawFrame();
+        lastDrawMs_ = 0.0;
+        if (framesStepped_++ < drawFrom_) return;
+        const auto t0 = std::chrono::steady_clock::now();
+        drawFrame();
+        lastDrawMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     });
     // LEAVE in the exit dialogue ends the loop after this frame; the shutdown closes audio and
     // the window and the process exits 0.
@@ -400,9 +413,8 @@ int Desktop::run() {
                                                        static_cast<int>(pts.x), static_cast<int>(pts.y));
         std::cout << "roboshift: recording to " << options_.recordFile << "\n";
     }
-    const bool fixedFrames = offscreen_ || recorder;
+    const bool fixedFrames = (offscreen_ && !options_.realClock) || recorder;
 
-    using clock = std::chrono::steady_clock;
     auto last = clock::now();
     const auto recordStart = last;
     double totalMs = 0.0;
@@ -410,7 +422,11 @@ int Desktop::run() {
     bool scriptOk = true;
     std::string firstError;
     eng::FramePacer pacer;
-    while (running_ && (options_.frames < 0 || frame < options_.frames)) {
+    const auto lengthLeft = [&] {
+        if (options_.seconds >= 0.0) return world_->clock().unscaledTime < options_.seconds - 1e-9;
+        return options_.frames < 0 || frame < options_.frames;
+    };
+    while (running_ && lengthLeft()) {
         if (recorder) recorder->beforeEvents(world_->clock().unscaledTime);
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
@@ -430,8 +446,14 @@ int Desktop::run() {
         if (recorder) recorder->beforeStep(world_->clock().unscaledTime + dt);
         const auto t0 = clock::now();
         world_->step(dt);
+        // The driver may still be drawing: the frame is done when the picture is.
+        const auto drawn = clock::now();
         glFinish();
-        lastFrameMs_ = std::chrono::duration<float, std::milli>(clock::now() - t0).count();
+        const auto t1 = clock::now();
+        lastFrameMs_ = std::chrono::duration<float, std::milli>(t1 - t0).count();
+        if (measuring)
+            stats.add(world_->activeScene().name, std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                      lastDrawMs_ + std::chrono::duration<double, std::milli>(t1 - drawn).count());
         totalMs += lastFrameMs_;
         ++frame;
         if (wantScreenshot_) {
@@ -455,6 +477,8 @@ int Desktop::run() {
     eng::FileWriter::waitIdle();
     int code = 0;
     if (recorder && !recorder->finish(frame, world_->clock().unscaledTime)) code = runner::kExitFailed;
+    if (measuring && !runner::writeFrameStats(stats, options_.frameStatsFile, !fixedFrames, options_.frameTime, false))
+        code = runner::kExitFailed;
     if (!options_.dumpFile.empty() && !eng::writeFileAtomically(options_.dumpFile, runner::dumpWorld())) code = runner::kExitFailed;
     if (!options_.screenshot.empty() && fb_->fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fb_->fbo);

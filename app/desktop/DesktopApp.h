@@ -1,7 +1,7 @@
 #pragma once
 // The desktop game: a window, the scene drawn at the display's rate, keyboard, mouse, touch
 // and gamepad mapped onto the input layer, sound, screenshots and the F1 inspector. With a
-// screenshot path and a frame count it draws offscreen (no display needed) and writes a PNG.
+// screenshot path or a frame-stats file and a length it draws offscreen (no display needed).
 #include <cstdint>
 #include <string>
 
@@ -16,6 +16,9 @@ struct DesktopOptions {
     std::string recordFile; // --record: what the player did, as a runner script
     uint64_t seed = 1;      // the run's seed, written into the record
     std::string dumpFile;   // --dump: the world at the end, as the headless runner writes it
+    std::string frameStatsFile; // --frame-stats: what each frame cost; with a length, drawn offscreen, every frame
+    bool realClock = false; // --real-clock: an offscreen run steps the wall clock's frames, paced like the window
+    double seconds = -1.0;  // on the real clock: stop at this much game time (-1: by frames)
 };
 
 // Returns the process exit code: 0, 1 when a script expectation failed, 2 for bad options or

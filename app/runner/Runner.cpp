@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/SessionDump.h"
 #include "game/menus/DeviceSettings.h"
+#include "runner/FrameStats.h"
 #include "runner/Script.h"
 
 namespace runner {
@@ -119,6 +121,13 @@ int checkRunRequest(const std::string& scriptFile, Script& script, std::string& 
     return kExitOk;
 }
 
+bool writeFrameStats(const FrameStats& stats, const std::string& file, bool realClock, double frameTime, bool quiet) {
+    if (!quiet) std::cout << stats.report();
+    if (eng::writeFileAtomically(file, stats.toJson(realClock ? "real" : "fixed", frameTime).dump(2) + "\n")) return true;
+    eng::Log::error("Cannot write the frame stats to " + file);
+    return false;
+}
+
 int runHeadless(const RunOptions& options) {
     eng::World world;
     std::string scene = options.scene;
@@ -129,15 +138,25 @@ int runHeadless(const RunOptions& options) {
     const ScriptHeader& recorded = script.header();
     if (!options.seedGiven && recorded.seed) eng::Random::init(*recorded.seed);
     if (recorded.screen) eng::UiSystem::get().setScreenSize({static_cast<float>(recorded.screen->first), static_cast<float>(recorded.screen->second)});
+    using wall = std::chrono::steady_clock;
+    const auto loadStart = wall::now();
     if (!eng::SceneManager::loadSceneNow(scene)) return kExitFailed;
+    FrameStats stats;
+    stats.setStartLoad(world.activeScene().name, std::chrono::duration<double, std::milli>(wall::now() - loadStart).count());
 
     double frameTime = options.frameTime > 0.0 ? options.frameTime : 1.0 / 60.0;
     if (!options.frameTimeGiven && recorded.frameTime) frameTime = *recorded.frameTime;
     long frames = options.frames;
     if (frames < 0 && options.seconds < 0.0 && recorded.frames) frames = *recorded.frames;
+    // On the real clock a length in seconds is game time, however many frames it takes.
+    double untilSeconds = -1.0;
     if (frames < 0) {
         double seconds = options.seconds >= 0.0 ? options.seconds : (haveScript ? script.endTime() + 1.0 : 1.0);
         frames = static_cast<long>(std::ceil(seconds / frameTime - 1e-9));
+        if (options.realClock) {
+            untilSeconds = seconds;
+            frames = std::numeric_limits<long>::max();
+        }
     }
     bool scriptOk = true;
     std::string firstError;
@@ -159,11 +178,29 @@ int runHeadless(const RunOptions& options) {
     };
     // A quit (LEAVE in the exit dialogue) ends the run after its frame, as it ends the game.
     game::DeviceSettings::quitRequested = false;
-    for (long i = 0; i < frames && !game::DeviceSettings::quitRequested; ++i) {
+    const bool measuring = !options.frameStatsFile.empty();
+    // The real clock steps each frame as long as the one before took, held to the scene's frame
+    // rate as the window holds it, so that the run meets what a player's machine meets.
+    eng::FramePacer pacer;
+    float realDt = 1e-4f;
+    long stepped = 0;
+    for (; stepped < frames && !game::DeviceSettings::quitRequested; ++stepped) {
+        if (untilSeconds >= 0.0 && world.clock().unscaledTime >= untilSeconds - 1e-9) break;
+        // What the script does (a scene it loads at once, a wait for the network) is not the
+        // game's frame; the real clock still counts it, as it does a slow machine's.
+        const auto frameStart = wall::now();
         if (haveScript) runScript();
-        world.step(static_cast<float>(frameTime));
+        const auto start = wall::now();
+        world.step(options.realClock ? realDt : static_cast<float>(frameTime));
+        const auto done = wall::now();
+        if (measuring) stats.add(world.activeScene().name, std::chrono::duration<double, std::milli>(done - start).count());
+        if (options.realClock) {
+            std::this_thread::sleep_until(pacer.after(done));
+            realDt = std::min(std::max(std::chrono::duration<float>(wall::now() - frameStart).count(), 1e-4f), 0.25f);
+        }
     }
     if (haveScript) runScript();
+    if (measuring && !writeFrameStats(stats, options.frameStatsFile, options.realClock, frameTime, options.quiet)) return kExitFailed;
     // The run's last save is on disk before anyone looks at the folder, and its failure in
     // the run's log.
     eng::FileWriter::waitIdle();
@@ -175,7 +212,7 @@ int runHeadless(const RunOptions& options) {
         return kExitFailed;
     }
     if (!options.quiet)
-        std::cout << "roboshift: ran scene '" << world.activeScene().name << "' for " << frames << " frames ("
+        std::cout << "roboshift: ran scene '" << world.activeScene().name << "' for " << stepped << " frames ("
                   << world.clock().unscaledTime << " s)\n";
     return kExitOk;
 }

@@ -30,6 +30,8 @@ struct RunOptions {
     std::string scriptFile;
     std::string dumpFile;
     bool quiet = false;
+    std::string frameStatsFile;  // --frame-stats: what each frame cost, as JSON
+    bool realClock = false;      // --real-clock: each frame as long as the last took, paced like the window
 };
 
 // Everything a run needs before its first frame: data folder, log file, settings, content.
@@ -37,6 +39,11 @@ struct RunOptions {
 // (with `needsDataFolder`, for a run that saves) the data folder cannot be written.
 bool prepareServices(const std::string& dataDir, const std::string& contentDir, bool offline, uint64_t seed,
                      bool needsDataFolder);
+
+// Writes a run's frame costs to `file` and their summary to the terminal; false, with an
+// error logged, when the file cannot be written.
+class FrameStats;
+bool writeFrameStats(const FrameStats& stats, const std::string& file, bool realClock, double frameTime, bool quiet);
 
 // Runs and returns the process exit code (above).
 int runHeadless(const RunOptions& options);

@@ -99,7 +99,9 @@ std::vector<BadStart> mistakes() {
         BadStart{"a_recording_into_a_folder", "--frames 2 --data-dir DATA --record DIR", "", 2,
                  "roboshift: --record: cannot write DIR: it is a folder"},
         BadStart{"a_screenshot_below_a_file", "--frames 2 --data-dir DATA --screenshot DIR/a-file/x.png", "", 2,
-                 "roboshift: --screenshot: cannot write DIR/a-file/x.png: DIR/a-file is a file"}};
+                 "roboshift: --screenshot: cannot write DIR/a-file/x.png: DIR/a-file is a file"},
+        BadStart{"frame_stats_into_a_folder", "--headless --frames 2 --data-dir DATA --frame-stats DIR", "", 2,
+                 "roboshift: --frame-stats: cannot write DIR: it is a folder"}};
 #ifdef RS_HAVE_DESKTOP
     // Without a display SDL would pick a driver that shows nothing and the game would run on
     // unseen; the test's guard would kill it after a minute.

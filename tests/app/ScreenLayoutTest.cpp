@@ -24,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
@@ -34,7 +35,9 @@
 #include "game/ads/AdsConfigManager.h"
 #include "game/ads/SafeAreaLayout.h"
 #include "game/core/SaveFolderFixture.h"
+#include "game/player/ButtonPulse.h"
 #include "game/player/JoystickMove.h"
+#include "game/player/TPUserControl.h"
 #include "game/player/VirtualButton.h"
 
 namespace {
@@ -110,6 +113,21 @@ std::string collision(const eng::UiNode& p, const eng::UiNode& q, float gap) {
     return "";
 }
 
+// A button that pulses to be noticed takes up its largest size every beat: it grows about its
+// pivot by the pulse's scale, and must keep clear of its neighbours at that size.
+eng::UiNode atFullPulse(const eng::UiNode& n) {
+    const game::ButtonPulse* pulse = n.object->getComponent<game::ButtonPulse>();
+    if (!pulse || !pulse->enabled() || pulse->scale <= 1.0f || !n.rect) return n;
+    eng::UiNode grown = n;
+    // Screen y runs down, the pivot's up.
+    const glm::vec2 pivot{n.screen.x + n.screen.w * n.rect->pivot.x, n.screen.y + n.screen.h * (1.0f - n.rect->pivot.y)};
+    grown.screen.x = pivot.x + (n.screen.x - pivot.x) * pulse->scale;
+    grown.screen.y = pivot.y + (n.screen.y - pivot.y) * pulse->scale;
+    grown.screen.w = n.screen.w * pulse->scale;
+    grown.screen.h = n.screen.h * pulse->scale;
+    return grown;
+}
+
 // One way the canvas can look: which objects are shown, and how to name it in a message.
 // `notices`: objects that play shows over the rest of the state for a moment; they must leave
 // every touch target below them uncovered.
@@ -157,6 +175,22 @@ public:
             if (m->adSpaceUI) bannerPlaces_.insert(m->adSpaceUI.get());
         for (const game::AdsConfigManager* m : eng::GameObject::findObjectsOfType<game::AdsConfigManager>(true))
             if (m->bannerBg) bannerPlaces_.insert(m->bannerBg.get());
+        // The dolphin button pulses while the robot stands in water, with the other transform
+        // buttons hidden round it.
+        for (const game::TPUserControl* c : eng::GameObject::findObjectsOfType<game::TPUserControl>(true))
+            if (const eng::GameObject* dolphin = c->Transform_To_DolphinButton.get())
+                for (const auto& b : c->TransformBtns)
+                    if (b) hiddenWhilePulsing_[dolphin].insert(b.get());
+    }
+
+    // The two targets as close as play brings them: a pulsing one at its largest, unless the
+    // other is hidden while it pulses.
+    std::pair<eng::UiNode, eng::UiNode> closest(const eng::UiNode& p, const eng::UiNode& q) const {
+        auto apart = [this](const eng::UiNode& a, const eng::UiNode& b) {
+            const auto hidden = hiddenWhilePulsing_.find(a.object);
+            return hidden != hiddenWhilePulsing_.end() && hidden->second.count(b.object);
+        };
+        return {apart(p, q) ? p : atFullPulse(p), apart(q, p) ? q : atFullPulse(q)};
     }
 
     // The states of this canvas: as loaded, as loaded without the panels that cover it, and
@@ -253,10 +287,11 @@ public:
                         fault(where(n.object) + " " + rectText(n.screen) + " covers " + t->object->path() + " " + rectText(t->screen));
             }
         for (std::size_t a = 0; a < targets.size(); ++a)
-            for (std::size_t b = a + 1; b < targets.size(); ++b)
-                if (std::string how = collision(*targets[a], *targets[b], kTargetGap); !how.empty())
-                    fault(where(targets[a]->object) + " " + rectText(targets[a]->screen) + how + targets[b]->object->path() + " " +
-                          rectText(targets[b]->screen));
+            for (std::size_t b = a + 1; b < targets.size(); ++b) {
+                const auto [p, q] = closest(*targets[a], *targets[b]);
+                if (std::string how = collision(p, q, kTargetGap); !how.empty())
+                    fault(where(p.object) + " " + rectText(p.screen) + how + q.object->path() + " " + rectText(q.screen));
+            }
         checkTextsAgainstNeighbours(nodes, shape, where);
     }
 
@@ -418,6 +453,7 @@ private:
     Checked& out_;
     std::set<const eng::GameObject*> mapFrames_;
     std::set<const eng::GameObject*> bannerPlaces_;
+    std::map<const eng::GameObject*, std::set<const eng::GameObject*>> hiddenWhilePulsing_;
 };
 
 // The build index of the first scene that creates the banner's strip.

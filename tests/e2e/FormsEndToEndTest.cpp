@@ -168,6 +168,14 @@ TEST_F(HarbourForms, TheRobotWadesInAtTheSlipwayAndTheDolphinBlockedByTheShoreGe
     EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
+TEST_F(HarbourForms, OnItsWayBackTheCrocodilesPanelStaysDimmedAndTakesNoTouchUntilTheRobotStands) {
+    // The unlock's video stands outside the run: its reward action is called, then ROBOT is
+    // tapped; the panel stays on screen through the change, dimmed, and touches pass it by.
+    play("forms_crocodile_change_back_leaves_its_panel_dimmed", 6.0);
+    EXPECT_TRUE(pose("AllPlayers/PlayerRobot").active);
+    EXPECT_EQ(problems(), std::vector<std::string>{});
+}
+
 TEST_F(HarbourForms, TheCrocodileWalksDownTheSlipwaySwimsAndWalksBackOut) {
     play("forms_crocodile_walks_into_the_water_and_out", 18.5);
     const Pose croc = pose("AllPlayers/CrocodileRobot");

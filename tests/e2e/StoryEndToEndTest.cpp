@@ -70,6 +70,16 @@ TEST_F(Story, AJumpKeyPressedOutOfTurnLeavesTheLessonsInTheirOrder) {
     expectNoProblems(dump);
 }
 
+TEST_F(Story, TheTutorialPausesByEscapeOrItsButtonAndItsMenuButtonLeavesForTheMainMenuUnfinished) {
+    // Esc during the commander's talk holds the lessons (the punch hint waits, a jump pressed
+    // under the panel is not made); RESUME goes on; later the pause button and MENU leave.
+    json dump = play("GamePlayTutorial", "tutorial_paused_then_left_for_the_menu");
+    EXPECT_EQ(dump["scene"], "MainMenu");
+    EXPECT_EQ(dump["timeScale"], 1.0) << "the menu runs";
+    EXPECT_FALSE(dump["settings"].contains("Tutorial")) << "leaving is not finishing";
+    expectNoProblems(dump);
+}
+
 TEST_F(Story, TheAimKeyInTheMeleeLessonsLeavesTheirButtonsOnScreen) {
     // Z before the aiming lesson offers the aim button neither aims nor hides the punch and
     // kick buttons the lessons point at; the lessons go on in their order.

@@ -263,9 +263,38 @@ def spawn_point(name, point):
     return obj(name, (x, y, z), children=kids)
 
 
-def spawners(waves):
+# The room each kind needs round its middle, a little more than its collider's reach, and how
+# far its middle is over its spawn point (a walker's point is on the ground).
+ROOM = {"EnemyDrone": (2.5, 0.0), "EnemyPursuer": (3.3, 0.0), "WaterEnemy": (1.0, 0.0), "EnemyCrocodile": (0.9, 1.0)}
+
+
+def in_the_open(points, prefab, solids, where):
+    """The spawn points of a wave, clear of the world's solids. A point in the air that a ring
+    round a level put inside a building moves to the nearest open spot at its height, so that
+    the drone does not fly out of a wall; a loop or a path is the map's own drawing, and one
+    that runs through a pier or a shed is a mistake in the map data, reported here."""
+    room, lift = ROOM.get(prefab, (1.0, 0.0))
+    placed = []
+    for i, p in enumerate(points):
+        up = lambda q: (q[0], q[1] + lift, q[2])
+        if not p.get("path"):
+            spot = solids.open_spot(up(p["at"]), room)
+            if spot is None:
+                raise ValueError("%s point %d at %s has no open spot near it" % (where, i + 1, p["at"]))
+            placed.append(dict(p, at=(spot[0], spot[1] - lift, spot[2])))
+            continue
+        legs = [p["at"]] + list(p["path"]) + [p["path"][0]]
+        for a, b in zip(legs, legs[1:]):
+            if solids.leg_blocked(up(a), up(b), room):
+                raise ValueError("%s point %d: the leg from %s to %s runs into something solid" % (where, i + 1, a, b))
+        placed.append(p)
+    return placed
+
+
+def spawners(waves, solids=None):
     """The EnemySpawners object from a map's line-ups: {spawner name: wave} where a wave gives
-    the prefab, the distance band, the wave size and the spawn points (see maps/harbour.py)."""
+    the prefab, the distance band, the wave size and the spawn points (see maps/harbour.py).
+    With the world's `solids` (standing.Solids), every point is kept in the open."""
     kids = []
     for name in SPAWNER_NAMES:
         wave = waves.get(name)
@@ -273,7 +302,10 @@ def spawners(waves):
         if not wave:
             kids.append(obj(name, active=active))
             continue
-        points = [spawn_point("Point%d" % (i + 1), p) for i, p in enumerate(wave["points"])]
+        wave_points = wave["points"]
+        if solids is not None:
+            wave_points = in_the_open(wave_points, wave["prefab"], solids, name)
+        points = [spawn_point("Point%d" % (i + 1), p) for i, p in enumerate(wave_points)]
         kids.append(obj(name, active=active, components=[{
             "type": "DroneEnemySpawner", "minRange": wave["minRange"], "maxRange": wave["maxRange"],
             "SpawnPoints": "EnemySpawners/%s/SpawnPoints" % name, "DroneObject": "prefabs/" + wave["prefab"],
@@ -298,12 +330,13 @@ def level_waves(levels, ground_y, water_points, shore_points):
     }
 
 
-def water_loops(places, water_y):
-    """Loops for the water creatures at (x, z) places: they dive two metres and surface again."""
+def water_loops(places, water_y, across=14.0, along=14.0):
+    """Loops for the water creatures at (x, z) places, `across` metres to each side and `along`
+    metres ahead and behind (narrow ones fit a canal): they dive two metres and surface again."""
     pts = []
     for x, z in places:
-        path = [(x - 14, water_y - 2.0, z), (x, water_y, z + 14), (x + 14, water_y - 2.0, z), (x, water_y, z - 14)]
-        pts.append({"at": (x, water_y - 1.0, z - 14), "path": path})
+        path = [(x - across, water_y - 2.0, z), (x, water_y, z + along), (x + across, water_y - 2.0, z), (x, water_y, z - along)]
+        pts.append({"at": (x, water_y - 1.0, z - along), "path": path})
     return pts
 
 

@@ -14,7 +14,7 @@ from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, c
                   PRIMARY, SECONDARY, DANGER, GLASS)
 from . import enemies, settings
 from . import traffic
-from .standing import Standing
+from .standing import Standing, Solids
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
@@ -382,10 +382,13 @@ def forms():
 
 # Every form's camera sits behind it and turns with its heading; the aircraft's also dip with
 # the nose and lean with a share of the bank. The drone has the drone package's own camera.
+# The robot's is close, 6 m back and a little over its 3 m height, so that a fist fight reads
+# on a phone and the robot's head stays under the horizon, clear of what lies ahead; the faster
+# and wider forms sit a little farther back, to see what comes at them in time.
 CAMERAS = [
     # name, target form, offset behind and above, focus height above the form, smoothing s,
     # follow the pitch, share of the bank
-    ("RobotCamera", "PlayerRobot", (0, 4.0, -7.5), 2.0, 0.2, False, 0.0),
+    ("RobotCamera", "PlayerRobot", (0, 3.4, -6.0), 2.2, 0.2, False, 0.0),
     ("DolphinCamera", "DolphinRobot", (0, 3.0, -9.0), 0.6, 0.15, False, 0.0),
     ("DroneCamera", "DroneRobot", (0, 3.0, -8.5), 0.2, None, False, 0.0),
     ("CarCamera", "PlayerCar", (0, 3.6, -9.5), 1.2, 0.12, False, 0.0),
@@ -744,8 +747,14 @@ WATER_PULSE = {"type": "ButtonPulse", "scale": 1.1, "duration": 0.45}
 
 
 def back_buttons():
-    kids = [button(name, "ROBOT", "#2fb36a", (1, 1), (130, 130), (-48, -176), clicks=[call(H, "Handler", method)], font=30,
-                   sprite="Circle", active=False) for name, method in zip(BACK_BUTTONS, BACK_METHODS)]
+    # In the column of the pause and transform buttons, under the pause button, and pulsing about
+    # its middle: it keeps clear of the minimap's frame beside it at its largest.
+    kids = []
+    for name, method in zip(BACK_BUTTONS, BACK_METHODS):
+        b = button(name, "ROBOT", "#2fb36a", (1, 1), (120, 120), (0, 0), clicks=[call(H, "Handler", method)], font=30,
+                   sprite="Circle", active=False)
+        b["components"][0] = rect((1, 1), (0.5, 0.5), (120, 120), (-58 - 60, -176 - 60))
+        kids.append(b)
     # The dolphin's way back pulses when it is offered, head-on against the shore.
     kids[BACK_BUTTONS.index("WaterBack")]["components"].append(dict(WATER_PULSE))
     return safe_layer("BackButtons", kids)
@@ -1241,7 +1250,7 @@ def scene():
         bike_pickup(),
         special_effects(),
         # One spawner per enemy kind, filled from the map's line-ups.
-        enemies.spawners(getattr(M, "ENEMY_WAVES", {})),
+        enemies.spawners(getattr(M, "ENEMY_WAVES", {}), Solids(world)),
         levels,
         spawns,
         *street_traffic(),

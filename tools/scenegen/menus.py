@@ -259,7 +259,8 @@ def mode_card(i, key, caption, mode, icon, colour):
                                 {"type": "Button", "onClick": [call(LS + "Modes/" + key, "ModeSelectionButton", "SelectMode")]},
                                 {"type": "ModeSelectionButton", "selectionHandler": LSEL, "selectMode": mode,
                                  "adImage": LS + "Modes/" + key + "/Badge", "RewardedPanel": "Canvas/RewardedPanel"}]
-               + ([{"type": "ButtonPulse", "scale": 1.08, "duration": 0.5}] if mode == 0 else []),
+               # A gentle pulse: at its largest the card keeps clear of the BACK button over it.
+               + ([{"type": "ButtonPulse", "scale": 1.05, "duration": 0.5}] if mode == 0 else []),
                children=[
                    obj("Icon", components=[rect((0.5, 0.5), None, (110, 110), (0, 35)), image([1, 1, 1, 0.9], icon, raycast=False)]),
                    label("Caption", caption, 38, True, (0.5, 0), (250, 70), (0, 40)),

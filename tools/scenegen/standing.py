@@ -51,3 +51,91 @@ class Standing:
         """Whether a robot can stand at (x, z): on the ground, with room round it."""
         inside = lambda f, m: f[0] + m < x < f[2] - m and f[1] + m < z < f[3] - m
         return any(inside(f, CLEARANCE) for f in self.ground) and not any(inside(f, -CLEARANCE) for f in self.solid)
+
+
+# --- what an enemy in the air or in the water runs into --------------------------------------
+
+SOLID_LAYERS = (None, 0, "Default", 10, "Ground")
+
+
+def _rotation(euler):
+    """The rotation matrix of Euler angles in degrees, applied z, then x, then y."""
+    x, y, z = (math.radians(a) for a in euler)
+    cx, sx, cy, sy, cz, sz = math.cos(x), math.sin(x), math.cos(y), math.sin(y), math.cos(z), math.sin(z)
+    rx = ((1, 0, 0), (0, cx, -sx), (0, sx, cx))
+    ry = ((cy, 0, sy), (0, 1, 0), (-sy, 0, cy))
+    rz = ((cz, -sz, 0), (sz, cz, 0), (0, 0, 1))
+    return _mul(ry, _mul(rx, rz))
+
+
+def _mul(a, b):
+    return tuple(tuple(sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)) for i in range(3))
+
+
+def _apply(m, v):
+    return tuple(sum(m[i][k] * v[k] for k in range(3)) for i in range(3))
+
+
+def _solid_boxes(o, origin, basis, out):
+    """Collects the world-space bounds (lo, hi) of the non-trigger box colliders under `o` that
+    stand in the way (buildings, props and the ground's raised parts); `basis` carries the
+    parents' rotation and scale."""
+    p = o.get("position", [0, 0, 0])
+    offset = _apply(basis, p)
+    pos = tuple(origin[k] + offset[k] for k in range(3))
+    scale = o.get("scale", [1, 1, 1])
+    turned = _mul(basis, _rotation(o.get("rotation", [0, 0, 0])))
+    own = tuple(tuple(turned[i][j] * scale[j] for j in range(3)) for i in range(3))
+    if o.get("layer") in SOLID_LAYERS:
+        for comp in o.get("components", []):
+            if comp.get("type") != "BoxCollider" or comp.get("isTrigger"):
+                continue
+            centre = comp.get("center", [0, 0, 0])
+            half = [s / 2 for s in comp.get("size", [1, 1, 1])]
+            corners = [_apply(own, (centre[0] + a * half[0], centre[1] + b * half[1], centre[2] + c * half[2]))
+                       for a in (-1, 1) for b in (-1, 1) for c in (-1, 1)]
+            out.append((tuple(pos[k] + min(q[k] for q in corners) for k in range(3)),
+                        tuple(pos[k] + max(q[k] for q in corners) for k in range(3))))
+    for child in o.get("children", []):
+        _solid_boxes(child, pos, own, out)
+
+
+class Solids:
+    """The solid boxes of a map's world, for the enemies that fly or swim into a level: where a
+    drone can appear without flying out of a wall and where a swimmer's loop runs clear of the
+    piers and quays. A turned box counts by its bounds, which errs on the side of room."""
+
+    def __init__(self, world):
+        self.boxes = []
+        identity = ((1, 0, 0), (0, 1, 0), (0, 0, 1))
+        _solid_boxes(world, (0, 0, 0), identity, self.boxes)
+
+    def blocked(self, centre, radius):
+        """Whether a sphere at `centre` touches a solid box."""
+        for lo, hi in self.boxes:
+            d2 = sum(max(lo[k] - centre[k], 0, centre[k] - hi[k]) ** 2 for k in range(3))
+            if d2 < radius * radius:
+                return True
+        return False
+
+    def leg_blocked(self, a, b, radius):
+        """Whether a sphere moving from `a` to `b` touches a solid box on the way."""
+        length = math.dist(a, b)
+        steps = max(1, int(math.ceil(length / (radius * 0.5))))
+        return any(self.blocked(tuple(a[k] + (b[k] - a[k]) * i / steps for k in range(3)), radius) for i in range(steps + 1))
+
+    def open_spot(self, at, radius, reach=24.0, step=2.0):
+        """The nearest spot at the same height round `at` where a sphere of `radius` is clear of
+        everything solid, searched in rings `step` apart; None if there is none within `reach`."""
+        if not self.blocked(at, radius):
+            return at
+        r = step
+        while r <= reach:
+            n = max(8, int(2 * math.pi * r / step))
+            for i in range(n):
+                a = 2 * math.pi * i / n
+                spot = (round(at[0] + r * math.sin(a), 2), at[1], round(at[2] + r * math.cos(a), 2))
+                if not self.blocked(spot, radius):
+                    return spot
+            r += step
+        return None

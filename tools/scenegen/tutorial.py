@@ -3,14 +3,15 @@ gameplay builder on the training ground, with the tutorial's script on top: a ty
 conversation that opens it, a hint panel for each control (a card that says what to do and a
 pulsing ring with an arrow round the control it names), the target cars, the water enemy and
 the closing instruction that hands over to the robot's gameplay scene."""
-from . import enemies, gameplay
-from .doc import obj, box, safe_area, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
+from . import enemies, gameplay, settings
+from .doc import obj, box, card, safe_area, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
 from .gameplay import RC, WALK, AIM, ROBOT, GROUND_Y, WATER_Y
 from .maps import training_ground as T
 from .robots import PALETTES
 
 TC = "TutorialController"
 TUT = "TutorialControllers"
+PAUSE = "TutorialPause"
 H = "Handler"
 K = "Canvas/Controls/"
 DRONE = K + "DroneControls/"
@@ -181,16 +182,31 @@ def instruction_panel():
     ])
 
 
+def pause_menu():
+    """The tutorial's pause: RESUME, SETTINGS and MENU (no retry: the tutorial is no level).
+    It stands where a level's pause stands, right of the adaptive banner's slot."""
+    P = "Canvas/Panels/"
+    resume = button("Resume", "RESUME", PRIMARY, (0.5, 0.5), (520, 130), (0, 70),
+                    clicks=[call(PAUSE, PAUSE, "ResumeGame"), show(P + "PauseMenu", False)])
+    resume["components"].append({"type": "ButtonShortcut", "input": "Pause"})
+    return card("PauseMenu", "PAUSED", (900, 680), [
+        resume,
+        settings.open_button(P + "Settings", pos=(0, -70)),
+        button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -210), clicks=[call(PAUSE, PAUSE, "MainMenu")], font=46),
+    ], beside_adaptive=True)
+
+
 def canvas():
     c = gameplay.canvas()
     kids = c["children"]
     panels = find(kids, "Panels")
     # The level's own panels belong to the level controller; the tutorial keeps the loading
-    # screen and the handler's notices.
+    # screen and the handler's notices, and has a pause of its own.
     panels["children"] = [p for p in panels["children"] if p["name"] in ("BikePanel", "Loading")]
+    panels["children"][:0] = [pause_menu(), settings.instance()]
     hud = find(kids, "HUD")
-    # No score, no clock and no pause: the tutorial is not a level.
-    hud["children"] = [o for o in hud["children"] if o["name"] != "Pause"]
+    # No score and no clock: the tutorial is not a level. Its pause button is its own.
+    component(find(hud["children"], "Pause"), "Button")["onClick"] = [call(PAUSE, PAUSE, "PauseGame"), show("Canvas/Panels/PauseMenu", True)]
     for o in hud["children"]:
         if o["name"] in ("Points", "Kills", "Timer", "KillIcon", "KillAmount"):
             o["active"] = False
@@ -396,6 +412,7 @@ def build():
         # Switched on when the conversation ends: the first step of the script.
         obj("TutorialStart", active=False, components=[{"type": "EnableDisableEventHandler", "onEnableEvent": [tell("StartTutorial")]}]),
         controller(),
+        obj(PAUSE, components=[{"type": PAUSE, "Loading": "Canvas/Panels/Loading"}]),
         canvas(),
     ]
     navigation = {"agentRadius": 0.6, "agentHeight": 3.0, "agentClimb": 0.5, "agentSlope": 40, "cellSize": 0.3}

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Project.h"
+#include "engine/physics/Broadphase.h"
 
 namespace eng::detail {
 
@@ -246,7 +247,7 @@ PhysicsWorld* g_lastPhysics = nullptr;
 PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<Broadphase>(&PhysicsWorld::pairsOnlyWithMovers);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<OrderedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<Filter>(*this);
@@ -555,6 +556,12 @@ int PhysicsWorld::queryGroup(const BodyEntry& b) {
     uint32_t bits = 0;
     for (const ColliderEntry* e : b.solids) bits |= 1u << e->layer;
     return static_cast<int>(bits);
+}
+
+// A solid object of ours that is no dynamic body: by the rules below it pairs with dynamic
+// bodies and triggers only, never with another of its kind.
+bool PhysicsWorld::pairsOnlyWithMovers(const btCollisionObject& o) {
+    return tagOf(&o) && !(flagRules(&o) & (kRuleTrigger | kRuleDynamic));
 }
 
 bool PhysicsWorld::canPair(const btCollisionObject* a, const btCollisionObject* b) const {
@@ -1056,13 +1063,13 @@ void PhysicsWorld::sync() {
 // query walks it until Bullet's slow tidying, a few leaves a step, has set it right. After a
 // sync that put many objects in, and at least as many as were there before (a load, not a
 // volley of bullets into a full level: a rebuild of a thousand leaves costs milliseconds),
-// both of Bullet's trees are built again from the top.
+// every broadphase tree is built again from the top.
 void PhysicsWorld::balanceAfterBulkInsert() {
     constexpr size_t kBulk = 64;
     const size_t inserted = insertedThisSync_;
     insertedThisSync_ = 0;
     if (inserted < kBulk || inserted * 2 < static_cast<size_t>(world_->getNumCollisionObjects())) return;
-    if (auto* tree = dynamic_cast<btDbvtBroadphase*>(broadphase_.get())) tree->optimize();
+    static_cast<Broadphase&>(*broadphase_).optimizeAll();
 }
 
 // --- step ---------------------------------------------------------------------------------------

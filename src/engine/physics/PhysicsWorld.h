@@ -123,6 +123,8 @@ public:
     void applySettings(const nlohmann::ordered_json& section);
 
     bool canPair(const btCollisionObject* a, const btCollisionObject* b) const;
+    // Whether an object can pair only with dynamic bodies and triggers (see Broadphase).
+    static bool pairsOnlyWithMovers(const btCollisionObject& o);
     Collider* resolve(const btCollisionObject* o, int childIndex) const;
     const ColliderEntry* entryOf(const btCollisionObject* o, int childIndex) const;
 

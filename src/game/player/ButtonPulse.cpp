@@ -38,8 +38,12 @@ void ButtonPulse::Play() {
 }
 
 void ButtonPulse::Pause() {
+    // Stopped mid-beat it would stay grown over its neighbours, which come back when the offer
+    // ends: it settles at its resting size, and the next Play starts a fresh beat.
     playing = false;
-    if (tween_) tween_->pause();
+    if (tween_) tween_->kill();
+    tween_.reset();
+    transform().setLocalScale(rest_);
 }
 
 } // namespace game

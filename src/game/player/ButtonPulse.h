@@ -1,6 +1,7 @@
 #pragma once
 // The looping pulse that draws the eye to a button (the dolphin transformation while the robot
-// stands in water): its object grows and shrinks back, over and over, while playing.
+// stands in water): its object grows and shrinks back, over and over, while playing, and rests
+// at its own size while paused.
 #include "engine/core/GameObject.h"
 #include "engine/kit/Tween.h"
 

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/services/Platform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/core/Cobalt_SaveLoad.h"
 #include "game/core/GameManager.h"
 #include "game/core/Helper.h"
@@ -49,6 +50,21 @@ void pausePulse(const eng::Ref<eng::GameObject>& object) {
 void setClickable(const eng::Ref<eng::GameObject>& object, bool clickable) {
     if (!object) return;
     if (auto* button = object->getComponent<eng::Button>()) button->interactable = clickable;
+}
+
+// A form's panel that stays on screen while its form is gone (the crocodile's, through its
+// change back) is dimmed and takes no touch: its buttons would answer with a pressed look and
+// drive nothing.
+void setPanelLive(const eng::Ref<eng::GameObject>& panel, bool live) {
+    if (!panel) return;
+    auto* group = panel->getComponent<eng::CanvasGroup>();
+    if (!group) {
+        if (live) return;
+        group = panel->addComponent<eng::CanvasGroup>();
+    }
+    group->interactable = live;
+    group->blocksRaycasts = live;
+    group->alpha = live ? 1.0f : 0.5f;
 }
 
 eng::GameObject* parentOf(const eng::Ref<eng::GameObject>& object) {
@@ -443,6 +459,10 @@ void Handler::robotToWater() {
     setActive(PlayerRobot, false);
     place(RobotToWater_Transformation, positionOf(PlayerRobot), rotationOf(PlayerRobot));
     setClickable(Transform_to_Dolphinbutton, false);
+    // The water button leaves with the robot: greyed beside the dolphin's own way back, it read
+    // as a second way out of the water that never answered.
+    dolphinButtonShown_ = Transform_to_Dolphinbutton && Transform_to_Dolphinbutton->activeSelf();
+    setActive(Transform_to_Dolphinbutton, false);
     // The tutorial points at the transform buttons, so they stay while it runs, and it keeps
     // the dolphin button's pulse its own.
     if (!tutorial) {
@@ -503,6 +523,7 @@ void Handler::CompleteWaterToRobot() {
     setActive(DolphinCamera, false);
     setRobotButtons(true);
     setClickable(Transform_to_Dolphinbutton, true);
+    if (dolphinButtonShown_) setActive(Transform_to_Dolphinbutton, true);
     setTarget(PlayerRobot);
     if (Source) {
         Source->clip = groundSound;
@@ -664,6 +685,7 @@ void Handler::robotToCrocodile(bool animated) {
 }
 
 void Handler::CompleteRobotToCrocodile() {
+    setPanelLive(CrocodileControl, true);
     arriveAs(RobotToCrocodile_Transformation, 0.0f, CrocodileRobot, CrocodileCamera, CrocodileControl,
              Transform_CrocodileToRobotButton);
     switchSpawners(CrocodileEnemySpawner, {&CrocodileEnemySpawner, &FlyingEnemySpawner, &RobotEnemySpawner});
@@ -675,6 +697,8 @@ void Handler::OnChangeCrocodileToRobot() {
         return;
     setActive(Transform_to_Dolphinbutton, true);
     setActive(CrocodileRobot, false);
+    // Its camera and panel stay on through the change, but the panel no longer steers anything.
+    setPanelLive(CrocodileControl, false);
     place(RobotToCrocodile_Transformation, positionOf(CrocodileRobot) + 1.0f * kUp, rotationOf(CrocodileRobot));
     setActive(Transform_CrocodileToRobotButton, false);
     hideTransformButtons();
@@ -686,6 +710,7 @@ void Handler::CompleteCrocodileToRobot() {
     place(PlayerRobotcamera, positionOf(RobotToCrocodile_Transformation), rotationOf(RobotToCrocodile_Transformation));
     setActive(CrocodileCamera, false);
     setActive(CrocodileControl, false);
+    setPanelLive(CrocodileControl, true);
     if (GameManager::Instance().TransformMode == ModeType::WarMode) setActive(Transform_to_Dolphinbutton, true);
     setActive(RobotToCrocodile_Transformation, false);
     backOnFoot(CrocodileCamera, CrocodileControl);

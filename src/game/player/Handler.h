@@ -229,6 +229,9 @@ private:
 
     int creditedCoins_ = 0;
     bool reportedMissingTarget_ = false;
+    // Whether the water button was on screen when the robot went into the water: it comes back
+    // as it was (a mode that never offers it keeps it hidden).
+    bool dolphinButtonShown_ = false;
 };
 
 } // namespace game

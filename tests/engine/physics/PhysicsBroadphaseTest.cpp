@@ -197,3 +197,96 @@ TEST(PhysicsBroadphase, AKinematicWalkerThatTurnsAsItGoesKeepsItsBody) {
     }
     EXPECT_EQ(detail::PhysicsWorld::bulletBody(*rb)->getBroadphaseHandle()->m_uniqueId, proxy);
 }
+
+// A pack of walkers (kinematic bodies and colliders without a body, as enemies and robots are)
+// jostling on a floor, with balls flying through them and a trigger zone at one side. Two
+// walkers can never pair, so the search for a walker's new pairs must not even ask about its
+// neighbours; the balls, the trigger and the queries still meet every walker where it is.
+namespace {
+struct AskLog : btOverlapFilterCallback {
+    btOverlapFilterCallback* world = nullptr;
+    int walkerPairsAsked = 0, asked = 0;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* self = const_cast<AskLog*>(this);
+        ++self->asked;
+        if (detail::PhysicsWorld::pairsOnlyWithMovers(*static_cast<const btCollisionObject*>(p0->m_clientObject)) &&
+            detail::PhysicsWorld::pairsOnlyWithMovers(*static_cast<const btCollisionObject*>(p1->m_clientObject)))
+            ++self->walkerPairsAsked;
+        return world->needBroadphaseCollision(p0, p1);
+    }
+};
+} // namespace
+
+TEST(PhysicsBroadphase, PackedWalkersAreNeverAskedAboutEachOtherYetBallsTriggersAndQueriesMeetThem) {
+    World w;
+    box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject* zone = box("Zone", {6, 1, 0}, {2, 2, 8}, true);
+    auto* zoneLog = zone->addComponent<ContactLog>();
+    std::vector<GameObject*> walkers;
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 36; ++i) {
+        GameObject* o = GameObject::create("Walker" + std::to_string(i));
+        o->transform().setPosition({(i % 6) * 0.9f - 2.25f, 1, (i / 6) * 0.9f - 2.25f});
+        colliders.push_back(o->addComponent<CapsuleCollider>());
+        if (i % 2 == 0) o->addComponent<Rigidbody>()->setIsKinematic(true);
+        walkers.push_back(o);
+    }
+    std::vector<ContactLog*> ballLogs;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* b = ball("Ball" + std::to_string(i), {-8, 1, (i - 1) * 0.9f}, 0.2f, false);
+        b->getComponent<Rigidbody>()->setVelocity({12, 0, 0});
+        ballLogs.push_back(b->addComponent<ContactLog>());
+        colliders.push_back(b->getComponent<Collider>());
+    }
+    auto& pw = detail::PhysicsWorld::of();
+    AskLog asks;
+    asks.world = pw.dynamics().getPairCache()->getOverlapFilterCallback();
+    pw.dynamics().getPairCache()->setOverlapFilterCallback(&asks);
+    // The pack drifts toward the zone, each walker swaying its own way: their boxes leave the
+    // tree's every few frames, in the middle of their neighbours.
+    for (int step = 1; step <= 120; ++step) {
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            const float t = 0.02f * static_cast<float>(step), phase = static_cast<float>(i);
+            const glm::vec3 home{(i % 6) * 0.9f - 2.25f, 1, (i / 6) * 0.9f - 2.25f};
+            walkers[i]->transform().setPosition(home + glm::vec3(2.0f * t + 0.3f * std::sin(5 * t + phase), 0, 0.3f * std::cos(4 * t + phase)));
+        }
+        w.step(0.02f);
+    }
+    pw.dynamics().getPairCache()->setOverlapFilterCallback(asks.world);
+    EXPECT_GT(asks.asked, 0);
+    EXPECT_EQ(asks.walkerPairsAsked, 0) << "the pair search looked at two walkers, which never pair";
+    for (ContactLog* log : ballLogs) {
+        const ContactLog::Entry* hit = log->first("collisionEnter");
+        ASSERT_NE(hit, nullptr) << log->gameObject().name() << " flew through the pack without touching a walker";
+        EXPECT_EQ(hit->otherObject->name().rfind("Walker", 0), 0u) << hit->otherObject->name();
+    }
+    EXPECT_GT(zoneLog->count("triggerEnter"), 0) << "the walkers walked into the zone unseen";
+    // A query finds just what a look at every collider finds, walkers and balls alike.
+    const glm::vec3 around[] = {walkers[14]->transform().position(), walkers[0]->transform().position() + glm::vec3(0.45f, 0, 0.45f),
+                                colliders.back()->transform().position()};
+    for (const glm::vec3& at : around) {
+        std::vector<Collider*> found = Physics::overlapSphere(at, 1.5f);
+        std::vector<Collider*> expected;
+        for (Collider* c : colliders)
+            if (glm::length(c->closestPoint(at) - at) <= 1.5f) expected.push_back(c);
+        std::sort(found.begin(), found.end());
+        found.erase(std::remove_if(found.begin(), found.end(), [&](Collider* c) { return std::find(colliders.begin(), colliders.end(), c) == colliders.end(); }), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(found, expected) << "around " << at.x << ", " << at.z;
+    }
+    // A ray through the pack at a walker's height stops at the first shape across its way: a
+    // walker's capsule stands upright (radius 0.5 m about its axis there), a ball is a sphere.
+    const glm::vec3 from = walkers[0]->transform().position() - glm::vec3(10, 0, 0);
+    float nearest = 1e9f;
+    for (Collider* c : colliders) {
+        const glm::vec3 centre = c->transform().position();
+        const bool isBall = dynamic_cast<SphereCollider*>(c) != nullptr;
+        const float r = isBall ? 0.2f : 0.5f;
+        const float off2 = (centre.z - from.z) * (centre.z - from.z) + (isBall ? (centre.y - from.y) * (centre.y - from.y) : 0.0f);
+        if (off2 < r * r) nearest = std::min(nearest, centre.x - std::sqrt(r * r - off2));
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(from, {1, 0, 0}, &hit, 30.0f));
+    EXPECT_NEAR(hit.point.x, nearest, 1e-3f) << hit.collider->gameObject().name();
+}

@@ -216,6 +216,8 @@ TEST_F(HandlerForms, AnAnimatedTransformationPlaysForwardAndBackAtTheChangeSpeed
 TEST_F(HandlerForms, TheCrocodileKeepsTheCameraOfTheFormBeingLeftUntilTheChangeCompletes) {
     startIn(ModeType::WarMode);
     Handler& h = *handler;
+    const eng::Ref<eng::GameObject> fire(button("Fire", h.CrocodileControl.get()));
+    auto fireTakesTouches = [&] { return fire->getComponent<eng::Button>()->isInteractable(); };
     h.OnChangeToCrocodile();
     EXPECT_FALSE(active(h.PlayerRobotControls));
     EXPECT_TRUE(active(h.PlayerRobotcamera));
@@ -224,13 +226,22 @@ TEST_F(HandlerForms, TheCrocodileKeepsTheCameraOfTheFormBeingLeftUntilTheChangeC
     EXPECT_TRUE(active(h.CrocodileEnemySpawner));
     EXPECT_TRUE(active(h.FlyingEnemySpawner));
     EXPECT_FALSE(active(h.WaterEnemySpawner));
+    EXPECT_TRUE(fireTakesTouches());
     h.OnChangeCrocodileToRobot();
     EXPECT_FALSE(active(h.CrocodileRobot));
     EXPECT_TRUE(active(h.CrocodileCamera));
     EXPECT_TRUE(active(h.CrocodileControl));
+    // The panel stays on screen, but with the crocodile gone its buttons steer nothing.
+    EXPECT_FALSE(fireTakesTouches()) << "the crocodile's FIRE answers through its change back";
     seconds(2.05);
     EXPECT_FALSE(active(h.CrocodileCamera));
     EXPECT_FALSE(active(h.CrocodileControl));
+
+    // The next crocodile has its panel working again.
+    h.OnChangeToCrocodile();
+    seconds(2.05);
+    ASSERT_TRUE(active(h.CrocodileControl));
+    EXPECT_TRUE(fireTakesTouches());
 }
 
 TEST_F(HandlerForms, RobotToWaterAndBackInAWarLevel) {
@@ -241,6 +252,7 @@ TEST_F(HandlerForms, RobotToWaterAndBackInAWarLevel) {
     EXPECT_FALSE(active(h.WaterBoundary));
     EXPECT_FALSE(robotPanel->activeSelf());
     EXPECT_FALSE(clickable(h.Transform_to_Dolphinbutton));
+    EXPECT_FALSE(active(h.Transform_to_Dolphinbutton)) << "no greyed water button beside the dolphin";
     EXPECT_FALSE(active(h.TransformBtnsArray[0]));
     EXPECT_FALSE(active(h.BikePickups));
     seconds(1.05);
@@ -249,6 +261,7 @@ TEST_F(HandlerForms, RobotToWaterAndBackInAWarLevel) {
     expectNear(dolphin->transform().position(), {10, -239.4f, 20});
     EXPECT_NEAR(yawOf(*dolphin), 90.0f, 1e-3f);
     EXPECT_TRUE(active(h.Transform_to_WaterToRobotButton));
+    EXPECT_FALSE(active(h.Transform_to_Dolphinbutton));
     EXPECT_EQ(h.Source->clip, "blip");
     EXPECT_FALSE(h.Source->isPlaying());
     EXPECT_TRUE(active(h.WaterEnemySpawner));
@@ -268,12 +281,26 @@ TEST_F(HandlerForms, RobotToWaterAndBackInAWarLevel) {
     EXPECT_TRUE(active(h.Transform_RobotToDroneButton));
     expectNear(robot->transform().position(), {50, -215, 60});
     EXPECT_TRUE(robotPanel->activeSelf());
+    EXPECT_TRUE(active(h.Transform_to_Dolphinbutton));
     EXPECT_TRUE(clickable(h.Transform_to_Dolphinbutton));
     EXPECT_EQ(h.Source->clip, "coin");
     EXPECT_TRUE(h.Source->isPlaying());
     EXPECT_FALSE(active(h.WaterEnemySpawner));
     EXPECT_TRUE(active(h.RobotEnemySpawner));
     EXPECT_TRUE(active(h.BikePickups));
+}
+
+// Outside the war levels the water button is never offered; ashore again it stays hidden.
+TEST_F(HandlerForms, AWaterButtonHiddenBeforeTheWaterStaysHiddenAfterIt) {
+    startIn(ModeType::JetSkeeMode);
+    Handler& h = *handler;
+    ASSERT_FALSE(active(h.Transform_to_Dolphinbutton));
+    h.OnChangeToWater();
+    seconds(1.05);
+    h.OnChangeWaterToRobot();
+    seconds(1.05);
+    ASSERT_TRUE(active(h.PlayerRobot));
+    EXPECT_FALSE(active(h.Transform_to_Dolphinbutton));
 }
 
 TEST_F(HandlerForms, WhileTheTutorialRunsTheWaterChangeKeepsTheButtonsAndStartsTheWaterFireStep) {

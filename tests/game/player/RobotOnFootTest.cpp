@@ -241,11 +241,15 @@ TEST_F(RobotInWater, StandingInWaterOffersTheDolphinAndAimingTakesItBack) {
     EXPECT_TRUE(button->interactable);
     EXPECT_TRUE(pulse->isPlaying());
     EXPECT_FALSE(drone->activeSelf() || car->activeSelf());
+    run(0.2f); // mid-beat: the button has grown
+    EXPECT_GT(dolphin->transform().localScale().x, 1.01f);
     aiming = true;
     frame();
     EXPECT_FALSE(button->interactable);
     EXPECT_FALSE(pulse->isPlaying());
     EXPECT_TRUE(drone->activeSelf() && car->activeSelf());
+    // Back beside the buttons that return, at its own size, not grown over them.
+    EXPECT_FLOAT_EQ(dolphin->transform().localScale().x, 1.0f);
     aiming = false;
     frame();
     EXPECT_TRUE(button->interactable);

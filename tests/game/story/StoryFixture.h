@@ -30,7 +30,7 @@ protected:
         eng::DataFolder::setPath(data_.path());
         eng::SettingsStore::load();
         std::filesystem::create_directories(content_.path() / "scenes");
-        std::vector<std::string> scenes{"Story", "GamePlayTutorial", "GamePlayDolphin", "GamePlayShark", "GamePlaySubmrine",
+        std::vector<std::string> scenes{"Story", "MainMenu", "GamePlayTutorial", "GamePlayDolphin", "GamePlayShark", "GamePlaySubmrine",
                                         "GamePlayJetSki", "GamePlaySpaceship"};
         for (const std::string& s : scenes) std::ofstream(content_.path() / "scenes" / (s + ".json")) << R"({"objects": []})";
         // The sounds are the game's own, so a test can hear which clip a component plays.

@@ -153,7 +153,7 @@ LOADING_TIP = "Tip: the islands are out of the robots' reach; fly there to catch
 # The bike offer's line (the ride's length goes in).
 BIKE_OFFER = "Ride the beach promenade for %d seconds."
 
-# Water creatures circle the islands and the jetty; crocodiles prowl the beach.
+# Water creatures circle the islands, off their shores, and the jetty; crocodiles prowl the beach.
 ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,
-                          water_loops([(x + r + 14, z) for x, z, r in ISLANDS] + [(110, 0), (80, -120), (160, 100)], WATER_Y),
+                          water_loops([(x + r + 16, z) for x, z, r in ISLANDS] + [(110, 0), (80, -120), (160, 100)], WATER_Y),
                           shore_paths([(BEACH_X + 10, z) for z in (-120, -60, 40, 100)], GROUND_Y, dx=0, dz=14))

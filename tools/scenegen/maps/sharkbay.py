@@ -182,7 +182,9 @@ LOADING_TIP = "Tip: the reefs hide the water robots; fly over the bay to spot th
 # The bike offer's line (the ride's length goes in).
 BIKE_OFFER = "Race along the bay road and the piers for %d seconds."
 
-# Water creatures circle the reefs; crocodiles prowl the promenade and the boat yard.
+# Water creatures circle the reefs, clear of the piers and the moored boats; crocodiles prowl
+# the promenade, and up and down the lane of the boat yard between its cradles and sheds.
 ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,
-                          water_loops([(-20, 45), (30, 70), (-45, 80), (55, 40), (5, 110), (-10, 150), (60, 130)], WATER_Y),
-                          shore_paths([(x, SHORE_Z - 5) for x in range(-60, 71, 30)] + [(110, z) for z in (-20, 20, 55)], GROUND_Y))
+                          water_loops([(-20, 45), (30, 70), (-45, 80), (50, 100), (5, 110), (-10, 150), (60, 130)], WATER_Y),
+                          shore_paths([(x, SHORE_Z - 5) for x in range(-60, 71, 30)], GROUND_Y)
+                          + shore_paths([(112, z) for z in (-25, 10, 45)], GROUND_Y, dx=0, dz=20))

@@ -184,7 +184,9 @@ LOADING_TIP = "Tip: the water form swims under the canal bridges, out of the rob
 # The bike offer's line (the ride's length goes in).
 BIKE_OFFER = "Tear across the base and its canal bridges for %d seconds."
 
-# Water creatures patrol the canal and the basin; crocodiles prowl the dock aprons.
+# Water creatures patrol the canal in long narrow loops between its walls, and the basin clear
+# of the docks and the moored submarines; crocodiles prowl the dock aprons.
 ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,
-                          water_loops([(0, -100), (0, -20), (0, 50), (-80, 120), (0, 130), (80, 130)], WATER_Y),
+                          water_loops([(0, -100), (0, -20), (0, 50)], WATER_Y, across=CANAL / 2, along=20)
+                          + water_loops([(-100, 130), (0, 130), (70, 140)], WATER_Y),
                           shore_paths([(x, BASIN_Z - 6) for x in (-120, -80, -40, 40, 80, 120)], GROUND_Y))

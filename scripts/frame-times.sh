@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Plays the scripted scenes of bench/frames/ (each robot scene's last war level, the drone form's
+# last level, the spaceship's last level, the endless run) through the game binary and prints
+# what their frames cost: the 50th and 99th percentile and the worst frame of each.
+#   scripts/frame-times.sh [--build DIR] [--out DIR] [--drawn] [--real-clock] [--width W --height H]
+# Headless by default (the game without drawing); --drawn draws every frame offscreen as the
+# window does; --real-clock steps the wall clock's frames instead of fixed 1/60 s ones.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=build OUT=$(mktemp -d) DRAWN=0 CLOCK=() SIZE=(--width 1280 --height 720)
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --build) BUILD=$2; shift 2 ;;
+    --out) OUT=$2; shift 2 ;;
+    --drawn) DRAWN=1; shift ;;
+    --real-clock) CLOCK=(--real-clock); shift ;;
+    --width) SIZE[1]=$2; shift 2 ;;
+    --height) SIZE[3]=$2; shift 2 ;;
+    *) echo "frame-times: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+mkdir -p "$OUT/data"
+for script in bench/frames/*.json; do
+  name=$(basename "$script" .json)
+  args=(--offline --quiet --data-dir "$OUT/data" --scene Start --script "$script" --seconds 20 "${CLOCK[@]}" --frame-stats "$OUT/$name.json")
+  if [[ $DRAWN == 1 ]]; then
+    SDL_VIDEODRIVER=offscreen "$BUILD/roboshift" "${args[@]}" "${SIZE[@]}" >/dev/null
+  else
+    "$BUILD/roboshift" --headless "${args[@]}" >/dev/null
+  fi
+  python3 - "$name" "$OUT/$name.json" <<'PY'
+import json, sys
+name, file = sys.argv[1], sys.argv[2]
+for s in json.load(open(file))["scenes"]:
+    worst = s["worst"][0] if s["worst"] else {"frame": -1, "ms": 0}
+    print(f"{name:26} {s['scene']:18} {s['frames']:5} frames  p50 {s['p50Ms']:8.3f} ms  p99 {s['p99Ms']:8.3f} ms  worst {worst['ms']:8.3f} ms (frame {worst['frame']})")
+PY
+done
+echo "frame-times: the files are in $OUT"

@@ -1,0 +1,67 @@
+// Every war level of the shipped robot scenes starts with the robot facing the way it has to
+// go: along the first stretch of the walk to the level's objective. A level whose objective
+// lies over a canal starts facing the bridge, not the canal's railing straight ahead.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Project.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "game/core/SaveFolderFixture.h"
+
+namespace {
+
+// How far off the first stretch of the way a start may face, in degrees: a player who walks
+// straight ahead still goes the right way.
+constexpr float kTurn = 30.0f;
+// The first stretch is where the way is this far from the start (or its end, if nearer).
+constexpr float kStretch = 12.0f;
+
+class LevelStarts : public game::test::SaveFolderTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LevelStarts, EveryLevelStartsFacingTheFirstStretchOfItsWayToTheObjective) {
+    const std::string scene = GetParam();
+    eng::Project::load();
+    eng::World world;
+    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    eng::NavMesh::current().build();
+    ASSERT_TRUE(eng::NavMesh::current().isBuilt());
+    for (int level = 1; level <= 6; ++level) {
+        const std::string who = scene + " level " + std::to_string(level);
+        eng::GameObject* start = eng::GameObject::findByPath("PlayerSpawns/Level" + std::to_string(level), true);
+        eng::GameObject* goal = eng::GameObject::findByPath("Levels/Level" + std::to_string(level) + "/Objective", true);
+        ASSERT_TRUE(start && goal) << who;
+        const auto from = eng::NavMesh::current().samplePosition(start->transform().position(), 1.0f);
+        const auto to = eng::NavMesh::current().samplePosition(goal->transform().position(), 4.0f);
+        ASSERT_TRUE(from && to) << who << ": the start and the objective lie on the navigation mesh";
+        const auto path = eng::NavMesh::current().findPath(*from, *to);
+        ASSERT_FALSE(path.empty()) << who << " has no way to its objective";
+        // The point where the way first gets kStretch metres from the start.
+        glm::vec3 ahead = path.back();
+        glm::vec3 prev = *from;
+        for (const glm::vec3& corner : path) {
+            const float d = glm::length(glm::vec2(corner.x - from->x, corner.z - from->z));
+            if (d >= kStretch) {
+                const float p = glm::length(glm::vec2(prev.x - from->x, prev.z - from->z));
+                ahead = glm::mix(prev, corner, (kStretch - p) / (d - p));
+                break;
+            }
+            prev = corner;
+        }
+        const glm::vec3 facing = start->transform().forward();
+        const float want = std::atan2(ahead.x - from->x, ahead.z - from->z);
+        float off = std::abs(glm::degrees(want - std::atan2(facing.x, facing.z)));
+        if (off > 180.0f) off = 360.0f - off;
+        EXPECT_LT(off, kTurn) << who << " starts facing " << off << " degrees off the first stretch of its way";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedScenes, LevelStarts,
+                         ::testing::Values("GamePlayDolphin", "GamePlayShark", "GamePlaySubmrine", "GamePlayJetSki"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+} // namespace
