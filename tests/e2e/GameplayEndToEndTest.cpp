@@ -249,13 +249,13 @@ TEST_F(HarbourCity, LandingFromAJumpHurtsTheRobotsWithinTheShockWave) {
 }
 
 TEST_F(HarbourCity, TheShockRingPassingCloseByHurtsARobotAsAPowerAttack) {
-    // Fired as a shooter closes in a little off the robot's heading: the ring passes it by
+    // Fired as a robot closes in a little off the robot's heading: the ring passes it by
     // within its power-attack volume (two messages of 200) and hurts nobody else.
     Played p = play("war_fight_shock_ring_hurts_a_robot_beside_it");
     int hurt = 0;
-    for (const char* name : {"Melee1", "Melee2", "Melee3", "Melee4", "Shooter5", "Shooter6", "Shooter7"}) {
+    for (const char* name : {"Melee1", "Melee2", "Melee3", "Melee4", "Melee5", "Melee6", "Melee7"}) {
         const std::string path = std::string("Levels/Level2/Enemies/") + name;
-        const json* brain = componentOf(p, path, name[0] == 'M' ? "BaseBehaviour" : "ShootingBehaviour");
+        const json* brain = componentOf(p, path, "BaseBehaviour");
         ASSERT_NE(brain, nullptr) << path;
         hurt += (*brain)["Health"] != 1200.0;
     }
