@@ -249,13 +249,13 @@ TEST_F(HarbourCity, LandingFromAJumpHurtsTheRobotsWithinTheShockWave) {
 }
 
 TEST_F(HarbourCity, TheShockRingPassingCloseByHurtsARobotAsAPowerAttack) {
-    // Fired as a shooter closes in a little off the robot's heading: the ring passes it by
+    // Fired as a robot closes in a little off the robot's heading: the ring passes it by
     // within its power-attack volume (two messages of 200) and hurts nobody else.
     Played p = play("war_fight_shock_ring_hurts_a_robot_beside_it");
     int hurt = 0;
-    for (const char* name : {"Melee1", "Melee2", "Melee3", "Melee4", "Shooter5", "Shooter6", "Shooter7"}) {
+    for (const char* name : {"Melee1", "Melee2", "Melee3", "Melee4", "Melee5", "Melee6", "Melee7"}) {
         const std::string path = std::string("Levels/Level2/Enemies/") + name;
-        const json* brain = componentOf(p, path, name[0] == 'M' ? "BaseBehaviour" : "ShootingBehaviour");
+        const json* brain = componentOf(p, path, "BaseBehaviour");
         ASSERT_NE(brain, nullptr) << path;
         hurt += (*brain)["Health"] != 1200.0;
     }
@@ -551,5 +551,88 @@ TEST_F(HarbourCity, DroneModeLevelOneIsWonByShootingDownTheFirstWaveAndOneOfTheN
     EXPECT_EQ((*spawner)["spawnedCount"], wave.size());
     EXPECT_EQ(problems(p), Names{});
 }
+
+// --- enemies under the pause panel -------------------------------------------------------------
+
+// A fight paused by Esc: the script of a run where the enemies are at the player, cut at the
+// moment of the pause.
+struct PausedFight {
+    const char* name;
+    const char* script;
+    double pauseAt; // s: the enemies are firing at the player by then
+};
+
+std::ostream& operator<<(std::ostream& os, const PausedFight& c) { return os << c.name; }
+
+class EnemiesUnderThePausePanel : public HarbourCity, public ::testing::WithParamInterface<PausedFight> {
+protected:
+    // The run's script up to the pause, then Esc.
+    fs::path pausedScript() const {
+        const PausedFight& c = GetParam();
+        const json whole = test::readJsonFile(kScripts / (std::string(c.script) + ".json"));
+        json cut = json::array();
+        for (const auto& a : whole) {
+            if (a.contains("at") && a["at"].get<double>() >= c.pauseAt) break;
+            cut.push_back(a);
+        }
+        cut.push_back({{"at", c.pauseAt}, {"action", "key"}, {"key", "Escape"}});
+        cut.push_back({{"at", c.pauseAt + 0.2}, {"action", "expectActive"}, {"path", "Canvas/Panels/PauseMenu"}, {"value", true}});
+        const fs::path out = dir_ / (std::string(c.name) + ".json");
+        std::ofstream(out) << cut.dump(1);
+        return out;
+    }
+    // The world after `seconds` of the run (the frame time is the runner's 1/60 s).
+    Played runFor(const fs::path& script, double seconds, const std::string& name) {
+        Played p;
+        const fs::path dump = dir_ / (name + ".dump.json");
+        test::GameRun r = test::runGame("--headless --quiet --scene GamePlayDolphin --data-dir " + (dir_ / name).string() +
+                                        " --script " + script.string() + " --frames " + std::to_string(static_cast<int>(seconds * 60.0)) +
+                                        " --dump " + dump.string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        p.dump = test::readJsonFile(dump);
+        return p;
+    }
+};
+
+TEST_P(EnemiesUnderThePausePanel, NoEnemyMovesFiresOrHitsWhileThePauseHolds) {
+    const PausedFight& c = GetParam();
+    const fs::path script = pausedScript();
+    const Played atPause = runFor(script, c.pauseAt + 0.3, "at_pause");
+    const Played later = runFor(script, c.pauseAt + 5.0, "five_seconds_later");
+    ASSERT_EQ(atPause.dump["timeScale"], 0.0);
+    EXPECT_LT(healthLeft(atPause), 1.0f) << "the enemies had been hitting the player before the pause";
+    EXPECT_EQ(healthLeft(later), healthLeft(atPause)) << "no hit lands under the pause panel";
+    // Everything of the world (enemies, their shots and the player's forms; the canvas aside)
+    // stands where it stood: a shot fired under the panel would appear from its pool or as a
+    // new object. Objects are listed in the order they were made, and shots share one name.
+    auto world = [](const Played& p) {
+        std::vector<const json*> out;
+        for (const auto& o : p.dump["objects"])
+            if (o["path"].get<std::string>().rfind("Canvas", 0) != 0) out.push_back(&o);
+        return out;
+    };
+    const std::vector<const json*> before = world(atPause), after = world(later);
+    ASSERT_EQ(after.size(), before.size()) << "objects appeared or went under the pause panel";
+    for (size_t i = 0; i < before.size(); ++i) {
+        const json& a = *before[i];
+        const json& b = *after[i];
+        const std::string path = a["path"];
+        ASSERT_EQ(b["path"], path);
+        EXPECT_EQ(b["activeSelf"], a["activeSelf"]) << path;
+        EXPECT_EQ(b["position"], a["position"]) << path << " moved";
+        EXPECT_EQ(b["rotation"], a["rotation"]) << path << " turned";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fights, EnemiesUnderThePausePanel,
+    ::testing::Values(
+        // The last war level's melee and shooting robots round the robot.
+        PausedFight{"melee_and_shooting_robots", "war_fight_killed_by_a_group", 20.0},
+        // The flying form's pursuers, hovering and firing (the drones fly and fire as they do).
+        PausedFight{"pursuers", "fly_mode_pursuers_hover_fire_and_chase", 10.0},
+        // The water creatures closing in on the dolphin and biting it.
+        PausedFight{"water_creatures", "water_enemies_close_in_on_the_dolphin", 26.0}),
+    [](const ::testing::TestParamInfo<PausedFight>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -52,7 +52,8 @@ def level_rows(table, arena=24, start_clear=8):
 # The enemy robots of each war level round its objective, unless a map has its own line-up:
 # (melee, shooters, health, speed, shooter accuracy). One robot more than the level needs, so
 # one lost in a corner never blocks the win; tougher, faster and better aimed as the levels
-# rise, with shooters from level 3.
+# rise, with shooters from level 3. A melee blow takes 600 and a special attack 1000, so a
+# level-one robot falls to two blows and a last-stand robot to four.
 LEVEL_ENEMIES = [
     (5, 0, 1000, 2.5, 0.3),
     (7, 0, 1200, 2.8, 0.35),

@@ -283,7 +283,7 @@ LEVELS = [
      (-40, 48, 90), (60, 50), (-40, 60), 2, None),
     ("Market square", "Reach the market square and destroy 6 robots before the time runs out.",
      (-80, 40, 120), (10, -20), (-66, 44), 3, (1, 30)),
-    ("Tower court", "Shooting robots guard the tower court. Destroy 6 of them.",
+    ("Tower court", "Shooting robots guard the tower court. Destroy 6 robots.",
      (20, -40, 90), (68, -56), (20, -29), 3, None),
     ("Drone alley", "Robots sweep the avenue. Destroy 8 enemies; take to the air if you must.",
      (-100, -40, 90), (15, -40), (-100, -29), 4, None),
@@ -293,20 +293,6 @@ LEVELS = [
      (-30, -20, 270), (-75, -2), (-30, -38), 6, None),
 ]
 LEVEL_KILLS = [lv[5] for lv in LEVELS]
-
-# The enemy robots of each war level, around its objective: (melee, shooters, health, speed,
-# shooter accuracy). Each level holds the kills it needs, and the later ones more, tougher
-# and faster robots with better aim; one more than the level needs, so a robot lost in a corner
-# never blocks the win. A melee blow takes 600 and a special attack 1000, so a level-one robot
-# falls to two blows and a last-stand robot to four.
-LEVEL_ENEMIES = [
-    (5, 0, 1000, 2.5, 0.3),
-    (4, 3, 1200, 2.8, 0.35),
-    (3, 4, 1400, 3.0, 0.45),
-    (5, 4, 1600, 3.2, 0.5),
-    (6, 5, 1800, 3.5, 0.55),
-    (7, 6, 2200, 3.8, 0.65),
-]
 
 # Where the forms' cameras and the minimap start (x, z), before the player is placed.
 START = (-40, 40)

@@ -35,8 +35,8 @@ COLOURS = ["#f2d7b6", "#e8b4a0", "#b8e0d2", "#f6e7a1", "#d4c4f0", "#f0c2c2", "#f
 _LEVELS = [
     ("Beach patrol", "Robots storm the beach. Destroy 4 of them by the lifeguard tower.", (26, -70), (40, -12), 2, None),
     ("Promenade run", "Run down the promenade and destroy 6 robots before the time runs out.", (26, -10), (36, 70), 3, (1, 30)),
-    ("Market square", "Shooting robots hold the town's market square. Destroy 6 of them.", (-10, -60), (-86, -60), 3, None),
-    ("Hotel court", "Drones circle the hotel tower. Destroy 8 enemies round its court.", (-40, 10), (-86, 62), 4, None),
+    ("Market square", "Shooting robots hold the town's market square. Destroy 6 robots.", (-10, -60), (-86, -60), 3, None),
+    ("Hotel court", "Robots guard the hotel tower. Destroy 8 enemies round its court.", (-40, 10), (-86, 62), 4, None),
     ("Old town", "Clear the old town's lanes: destroy 10 enemies before the clock runs out.", (-40, -120), (-128, -120), 5, (2, 30)),
     ("Sunset stand", "The last wave lands on the north beach. Destroy 12 enemies to free the coast.", (26, 100), (40, 126), 6, None),
 ]

@@ -37,8 +37,8 @@ COLOURS = ["#d9c7a7", "#c98b6b", "#e0d2b8", "#9fb7c4", "#d7a9a0", "#b9c9a5", "#e
 _LEVELS = [
     ("Pier patrol", "Robots raid the fish market. Destroy 4 of them on the waterfront.", (-40, -20), (20, -44), 2, None),
     ("Lighthouse point", "Run to the lighthouse point and destroy 6 robots before the time runs out.", (-85, -20), (-108, 40), 3, (1, 30)),
-    ("Village square", "Shooting robots hold the village square. Destroy 6 of them.", (62, -92), (0, -86), 3, None),
-    ("Boat yard", "Drones circle the boat yard on the east point. Destroy 8 enemies.", (112, -40), (115, 30), 4, None),
+    ("Village square", "Shooting robots hold the village square. Destroy 6 robots.", (62, -92), (0, -86), 3, None),
+    ("Boat yard", "Robots raid the boat yard on the east point. Destroy 8 enemies.", (112, -40), (115, 30), 4, None),
     ("Cliff path", "Clear the cliff path above the reef: destroy 10 enemies before the clock runs out.", (-112, -40), (-105, 78), 5, (2, 30)),
     ("Shark's jaw", "The last wave lands in the west park. Destroy 12 enemies to free the bay.", (-62, -124), (-118, -124), 6, None),
 ]
