@@ -630,6 +630,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     if (rb.body_) return;
     auto b = std::make_unique<BodyEntry>();
     b->rb = &rb;
+    b->transform = &rb.transform();
     b->world = this;
     b->drag = rb.drag_;
     b->angularDrag = rb.angularDrag_;
@@ -832,6 +833,8 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
         return;
     }
     e.badPoseLogged = false;
+    e.scaleKnown = e.transform->parent() == nullptr;
+    if (e.scaleKnown) e.syncedScale = e.transform->localScale();
     refreshShape(e, g);
     if (e.object) {
         placeMoved(*e.object, poseOf(g.center, g.rotation));
@@ -989,7 +992,7 @@ void PhysicsWorld::placeMoved(btCollisionObject& o, const btTransform& pose) {
 }
 
 void PhysicsWorld::syncBody(BodyEntry& b) {
-    Transform& t = b.rb->transform();
+    Transform& t = *b.transform;
     if (t.version() == b.syncedVersion) return;
     if (!b.inWorld) {
         // Kept out of the world: its pose is read again when it goes in.
@@ -1005,8 +1008,9 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
         return;
     }
     b.badPoseLogged = false;
-    // Moved through its transform: a teleport.
-    if (b.rb->isKinematic_) {
+    // Moved through its transform: a teleport. (The kind is as the component has it: a change
+    // of kind rebuilt the body earlier in this sync.)
+    if (b.kinematic) {
         placeMoved(*b.body, poseOf(p, q));
     } else {
         b.body->setWorldTransform(poseOf(p, q));
@@ -1018,6 +1022,17 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
     b.syncedVersion = t.version();
 }
 
+// A solid collider on its body's own transform, at the scale its shape was made for, keeps its
+// pose inside the body whatever the transform's position and rotation: a move of a walker
+// reaches Bullet through the body alone, and the collider (its component, its shape and the
+// sums for its pose) is not looked at. A transform under a parent takes the long way, as its
+// scale is its ancestors' too.
+bool PhysicsWorld::movesWithItsBody(const ColliderEntry& c, const TransformWatch& w) {
+    const Transform& t = *w.transform;
+    return c.owner && c.owner == w.body && !c.trigger && c.placed && !c.needsHome && c.scaleKnown && c.lineage == t.lineage() && !t.parent() &&
+           c.syncedScale == t.localScale();
+}
+
 void PhysicsWorld::sync() {
     // A transform the last step wrote back is already as Bullet has it: it is not listed again.
     moves_.take([this](Transform& t) {
@@ -1025,7 +1040,7 @@ void PhysicsWorld::sync() {
         const uint64_t v = t.version();
         if (w->writtenVersion == v) return;
         for (ColliderEntry* c : w->colliders)
-            if (c->syncedVersion != v || c->needsHome) markDirty(*c);
+            if ((c->syncedVersion != v || c->needsHome) && !movesWithItsBody(*c, *w)) markDirty(*c);
         if (w->body && w->body->inWorld && w->body->syncedVersion != v) markDirty(*w->body);
     });
     if (dirtyColliders_.empty() && dirtyBodies_.empty()) {

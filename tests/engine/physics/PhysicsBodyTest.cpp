@@ -275,3 +275,53 @@ TEST(PhysicsDocument, SceneFieldsSetBodiesAndCollidersAndBadSizesAreRefused) {
     ASSERT_TRUE(Physics::raycast({3, 0, -5}, {0, 0, 1}, &hit));
     EXPECT_EQ(hit.gameObject()->name(), "Zone");
 }
+
+// A walker's move reaches Bullet through its body alone while its collider's pose inside the
+// body stays as it was; what does change that pose or the shape, in the same frame as a move,
+// still reaches the collider: its transform's scale, its parent's, its centre, its parent.
+namespace {
+enum class Change { OwnScale, ParentScale, Centre, NewParent };
+const char* nameOf(Change c) {
+    switch (c) {
+    case Change::OwnScale: return "ItsOwnScale";
+    case Change::ParentScale: return "ItsParentsScale";
+    case Change::Centre: return "ItsCollidersCentre";
+    case Change::NewParent: return "ANewParentMovedAway";
+    }
+    return "?";
+}
+class PhysicsWalkerChange : public ::testing::TestWithParam<Change> {};
+} // namespace
+
+TEST_P(PhysicsWalkerChange, ReachesItsColliderInTheFrameItWalks) {
+    World w;
+    GameObject* holder = GameObject::create("Holder");
+    GameObject* walker = box("Walker", {0, 1, 0}, {1, 1, 1});
+    if (GetParam() == Change::ParentScale) walker->transform().setParent(&holder->transform());
+    walker->addComponent<Rigidbody>()->setIsKinematic(true);
+    for (int i = 1; i <= 20; ++i) {
+        walker->transform().setPosition({0.06f * static_cast<float>(i), 1, 0});
+        w.step(0.02f);
+    }
+    // At x 1.2 the box reaches to 1.7; each change below puts it over 2.6 in the next frame.
+    const glm::vec3 probe{2.6f, 1, 0};
+    ASSERT_TRUE(Physics::overlapSphere(probe, 0.05f).empty());
+    GameObject* elsewhere = GameObject::create("Elsewhere");
+    elsewhere->transform().setPosition({1.5f, 0, 0});
+    switch (GetParam()) {
+    case Change::OwnScale: walker->transform().setLocalScale({3, 1, 1}); break;
+    case Change::ParentScale: holder->transform().setLocalScale({3, 1, 1}); break;
+    case Change::Centre: walker->getComponent<BoxCollider>()->setCenter({1.4f, 0, 0}); break;
+    case Change::NewParent: walker->transform().setParent(&elsewhere->transform(), false); break;
+    }
+    if (GetParam() != Change::NewParent) walker->transform().setPosition({1.26f, 1, 0}); // and it walks on
+    const std::vector<Collider*> found = Physics::overlapSphere(probe, 0.05f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], walker->getComponent<BoxCollider>());
+    w.step(0.02f);
+    EXPECT_EQ(Physics::overlapSphere(probe, 0.05f).size(), 1u) << "after the step";
+}
+
+INSTANTIATE_TEST_SUITE_P(AWalkersChangeOf, PhysicsWalkerChange,
+                         ::testing::Values(Change::OwnScale, Change::ParentScale, Change::Centre, Change::NewParent),
+                         [](const ::testing::TestParamInfo<Change>& i) { return std::string(nameOf(i.param)); });
