@@ -16,6 +16,7 @@
 #include "desktop/Inspector.h"
 #include "desktop/Recorder.h"
 #include "desktop/Screenshot.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Project.h"
@@ -392,6 +393,9 @@ int Desktop::run() {
     // The player's bindings, and every change the settings screen makes to them.
     devices_ = eng::DeviceInput::followingTheRun();
     if (!offscreen_) audio_.open(eng::AudioMixer::get());
+    // The sounds are made while the first scene loads and its briefing reads, not at the first
+    // shot or explosion of play.
+    eng::AudioClips::prepareInBackground();
     std::string scene = options_.scene;
     runner::Script script;
     const bool haveScript = !options_.scriptFile.empty();

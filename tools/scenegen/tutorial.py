@@ -366,10 +366,13 @@ def drone_weapons():
 
 def tutorial_handler():
     """The gameplay handler, less the transform buttons the tutorial does not teach: back from
-    the drone the robot would otherwise offer the car, the flying form and the crocodile."""
+    the drone the robot would otherwise offer the car, the flying form and the crocodile, and
+    WATER, whose tap put the dolphin on the dry quay (the tutorial's way into the water is the
+    walk into it)."""
     h = gameplay.handler()
     fields = component(h, "Handler")
-    for name in ("Transform_to_Carbutton", "Transform_RobotToFlyingButton", "Transform_to_Crocodilebutton", "bikeTransformBtn"):
+    for name in ("Transform_to_Dolphinbutton", "Transform_to_Carbutton", "Transform_RobotToFlyingButton", "Transform_to_Crocodilebutton",
+                 "bikeTransformBtn"):
         fields[name] = None
     fields["TransformBtnsArray"] = []
     # The wrecked target cars and the water enemy pay their kill reward in a career start, but
