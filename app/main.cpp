@@ -17,6 +17,7 @@
 #include "engine/services/Platform.h"
 #include "runner/Runner.h"
 
+#include "engine/scene3d/QualitySettings.h"
 #ifdef RS_HAVE_DESKTOP
 #include "desktop/DesktopApp.h"
 #endif
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
     app.add_option("--width", width, "Window or screenshot width")->check(wholeNumber(64, 8192, "from 64 to 8192"));
     app.add_option("--height", height, "Window or screenshot height")->check(wholeNumber(64, 8192, "from 64 to 8192"));
     app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
+    int quality = -1;
+    app.add_option("--quality", quality, "Rendering quality for the whole run: 0 low, 1 medium, 2 high (default: picked from the machine's memory)")
+        ->check(wholeNumber(0, 2, "from 0 to 2"));
     std::string record;
     app.add_option("--record", record, "Desktop game: write what the player did as a script that replays headless");
     std::string frameStats;
@@ -146,6 +150,7 @@ int main(int argc, char** argv) {
     if (!runner::prepareServices(dataDir, contentDir, offline, seed, !validate)) return runner::kExitRefused;
 
     if (validate) return runner::validateContent();
+    if (quality >= 0) eng::QualitySettings::fixQualityLevel(quality);
 
 #ifdef RS_HAVE_DESKTOP
     if (!headless) {

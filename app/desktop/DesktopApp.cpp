@@ -16,6 +16,7 @@
 #include "desktop/Inspector.h"
 #include "desktop/Recorder.h"
 #include "desktop/Screenshot.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Project.h"
@@ -25,6 +26,7 @@
 #include "engine/render/AudioDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/scene3d/QualitySettings.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/FileWriter.h"
@@ -46,19 +48,21 @@ constexpr int kMousePointer = 0;
 struct Framebuffer {
     GLuint fbo = 0, colour = 0, depth = 0;
     glm::ivec2 size{0};
-    void resize(glm::ivec2 s) {
-        if (s == size && fbo) return;
+    int samples = 0; // multisampled when above 0
+    void resize(glm::ivec2 s, int msaa = 0) {
+        if (s == size && msaa == samples && fbo) return;
         release();
         size = s;
+        samples = msaa;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, s.x, s.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH_COMPONENT24, s.x, s.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
     void release() {
@@ -107,14 +111,17 @@ private:
     std::unique_ptr<eng::SceneRenderer> scene_;
     std::unique_ptr<eng::UiRenderer> ui_;
     std::unique_ptr<Framebuffer> fb_;
-    // The 3D picture at the player's resolution scale, stretched into fb_ under the UI.
-    std::unique_ptr<Framebuffer> sceneFb_;
+    // The 3D picture at the resolution scale (and anti-aliased) when it is not drawn into fb_
+    // itself, then stretched into fb_ under the UI; a multisampled picture at a scale below 1
+    // is resolved into resolveFb_ first (a resolve cannot also stretch).
+    std::unique_ptr<Framebuffer> sceneFb_, resolveFb_;
     bool fullscreenSetting_ = false; // the setting as last applied to the window
     eng::AudioDevice audio_;
     eng::DeviceInput devices_;
     desktop::Inspector inspector_;
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    int maxSamples_ = 0; // the most the driver multisamples
     float lastFrameMs_ = 0.0f;
     double lastDrawMs_ = 0.0;
     int lastDrawCalls_ = 0;
@@ -173,6 +180,10 @@ bool Desktop::openWindow() {
     ui_ = std::make_unique<eng::UiRenderer>();
     fb_ = std::make_unique<Framebuffer>();
     sceneFb_ = std::make_unique<Framebuffer>();
+    resolveFb_ = std::make_unique<Framebuffer>();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    maxSamples_ = std::max(0, static_cast<int>(maxSamples));
     return scene_->init() && ui_->init();
 }
 
@@ -181,6 +192,7 @@ void Desktop::shutdown() {
     world_.reset();
     fb_.reset();
     sceneFb_.reset();
+    resolveFb_.reset();
     ui_.reset();
     scene_.reset();
     if (imgui_) {
@@ -327,6 +339,7 @@ void Desktop::applyPlayerSettings() {
     if (full != fullscreenSetting_ && !offscreen_) SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     fullscreenSetting_ = full;
     scene_->setShadows(game::PlayerSettings::shadows());
+    scene_->setQuality(eng::QualitySettings::current());
 }
 
 void Desktop::drawFrame() {
@@ -334,18 +347,30 @@ void Desktop::drawFrame() {
     const glm::vec2 pts = windowPoints();
     applyPlayerSettings();
     fb_->resize(px);
-    const float scale = game::PlayerSettings::resolutionScale();
-    if (scale < 1.0f) {
-        const glm::ivec2 scenePx = glm::max(glm::ivec2(glm::vec2(px) * scale), glm::ivec2(1));
-        sceneFb_->resize(scenePx);
+    // The quality level caps the picture's sharpness; the player's own scale can lower it further.
+    const eng::QualityPreset& quality = eng::QualitySettings::current();
+    const float scale = std::min(game::PlayerSettings::resolutionScale(), quality.renderScale);
+    const int samples = std::min(quality.msaaSamples, maxSamples_);
+    if (scale < 1.0f || samples > 0) {
+        const glm::ivec2 scenePx = scale < 1.0f ? glm::max(glm::ivec2(glm::vec2(px) * scale), glm::ivec2(1)) : px;
+        sceneFb_->resize(scenePx, samples);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFb_->fbo);
         scene_->draw(scenePx);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFb_->fbo);
+        if (samples > 0 && scenePx != px) {
+            resolveFb_->resize(scenePx);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFb_->fbo);
+            glBlitFramebuffer(0, 0, scenePx.x, scenePx.y, 0, 0, scenePx.x, scenePx.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFb_->fbo);
+        } else {
+            resolveFb_->release();
+        }
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb_->fbo);
-        glBlitFramebuffer(0, 0, scenePx.x, scenePx.y, 0, 0, px.x, px.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, scenePx.x, scenePx.y, 0, 0, px.x, px.y, GL_COLOR_BUFFER_BIT, scenePx == px ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
     } else {
         sceneFb_->release();
+        resolveFb_->release();
         glBindFramebuffer(GL_FRAMEBUFFER, fb_->fbo);
         scene_->draw(px);
     }
@@ -368,6 +393,9 @@ int Desktop::run() {
     // The player's bindings, and every change the settings screen makes to them.
     devices_ = eng::DeviceInput::followingTheRun();
     if (!offscreen_) audio_.open(eng::AudioMixer::get());
+    // The sounds are made while the first scene loads and its briefing reads, not at the first
+    // shot or explosion of play.
+    eng::AudioClips::prepareInBackground();
     std::string scene = options_.scene;
     runner::Script script;
     const bool haveScript = !options_.scriptFile.empty();

@@ -81,6 +81,8 @@ std::vector<BadStart> mistakes() {
                  "--frame-time: '0' is not a number from 0.0001 to 1"},
         BadStart{"a_window_too_small", "--headless --width 10 --data-dir DATA", "", 2,
                  "--width: '10' is not a whole number from 64 to 8192"},
+        BadStart{"a_quality_level_above_high", "--headless --frames 2 --quality 3 --data-dir DATA", "", 2,
+                 "--quality: '3' is not a whole number from 0 to 2"},
         BadStart{"an_unknown_scene", "--headless --frames 2 --scene Nowhere --data-dir DATA", "", 2,
                  "Scene 'Nowhere' couldn't be loaded: it is not in the build list"},
         BadStart{"a_missing_script", "--headless --script DIR/no-such-script.json --data-dir DATA", "", 2,

@@ -134,7 +134,7 @@ TEST_F(EndlessRoad, ARunOutOfTimeBrakesToAStopAndThenItsPanelSaysSoWithTheRunsCo
     EXPECT_GT(coins(r), 0);
     EXPECT_EQ((*earned)["text"], '+' + std::to_string(coins(r)) + " COINS");
     EXPECT_EQ((*far)["text"], (*hud)["text"]);
-    EXPECT_NE((*far)["text"], "0 KMH");
+    EXPECT_NE((*far)["text"], "0 KM");
     EXPECT_EQ(r.save["Coins"], coins(r));
 }
 
@@ -200,7 +200,7 @@ TEST_F(EndlessRoad, TheCrashThatUsesUpTheLastHitEndsTheRunAndKeepsItsCoins) {
     ASSERT_TRUE(earned && far && hud);
     EXPECT_EQ((*earned)["text"], '+' + std::to_string(coins(r)) + " COINS");
     EXPECT_EQ((*far)["text"], (*hud)["text"]);
-    EXPECT_NE((*far)["text"], "0 KMH");
+    EXPECT_NE((*far)["text"], "0 KM");
 }
 
 TEST_F(EndlessRoad, LeavingForTheMainMenuKeepsTheRunsCoins) {

@@ -373,7 +373,7 @@ def hud():
         # The road covered so far, in kilometres; its caption tells it from the speed on the right.
         obj("Distance", components=[rect((0, 1), (0, 1), (460, 60), (58, -112))], children=[
             label("Caption", "DISTANCE", 26, True, (0, 0.5), (150, 60), (0, 0), align="MiddleLeft", colour="#c8d0dc"),
-            obj("Value", components=[rect((0, 0.5), (0, 0.5), (300, 60), (160, 0)), text("0 KMH", 40, True, "MiddleLeft", "#c8f0ff")])]),
+            obj("Value", components=[rect((0, 0.5), (0, 0.5), (300, 60), (160, 0)), text("0 KM", 40, True, "MiddleLeft", "#c8f0ff")])]),
         bar("Fuel", "FUEL", "#ff9a2e", (88, -186), "Triangle", warning=True, full=True),
         bar("Booster", "BOOST", "#40c8ff", (88, -244), "Arrow"),
         bar("Magnet", "MAGNET", "#e040fb", (88, -302), "Ring"),
@@ -433,7 +433,7 @@ def panels():
             label("Coins", "+0 COINS", 46, True, (0.5, 1), (600, 56), (0, -410), colour="#ffd34d"),
             obj("Distance", components=[rect((0.5, 1), None, (600, 48), (0, -472))], children=[
                 label("Caption", "DISTANCE", 30, True, (0.5, 0.5), (280, 48), (-150, 0), align="MiddleRight", colour="#c8d0dc"),
-                label("Value", "0 KMH", 36, True, (0.5, 0.5), (280, 48), (150, 0), align="MiddleLeft", colour="#c8f0ff")]),
+                label("Value", "0 KM", 36, True, (0.5, 0.5), (280, 48), (150, 0), align="MiddleLeft", colour="#c8f0ff")]),
             button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
             button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
         ], title_colour="#ff6b6b", beside_adaptive=True),
@@ -514,8 +514,11 @@ def scene():
         traffic(),
         road(),
         flying_coins(),
-        obj("CameraRig", (0, 4, -9), components=[
-            {"type": "PlayerFollowCamera", "height": 4.2, "distance": 10.0, "yawAngle": 12, "minFov": 62, "maxFov": 78},
+        # The rig keeps to the road's middle line whatever lane the car takes, so it stands far
+        # enough back (and low enough for the tunnel's roof in a flight) that the outer lanes are
+        # in the picture, clear of the lane buttons.
+        obj("CameraRig", (0, 4, -12), components=[
+            {"type": "PlayerFollowCamera", "height": 3.6, "distance": 13.0, "yawAngle": 10, "minFov": 62, "maxFov": 78},
             {"type": "AudioSource", "clip": "whoosh", "playOnAwake": False}], children=[
             obj("Camera", tag="MainCamera", components=[
                 {"type": "Camera", "main": True, "fieldOfView": 62, "nearClipPlane": 0.3, "farClipPlane": 600},

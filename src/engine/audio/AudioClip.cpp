@@ -5,7 +5,9 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "engine/core/Document.h"
 #include "engine/core/Log.h"
@@ -17,11 +19,14 @@ namespace {
 using ojson = nlohmann::ordered_json;
 
 struct Library {
+    std::mutex lock; // the worker that makes the clips ahead of play adds to `clips`
     bool loaded = false;
     int sampleRate = 22050;
     ojson recipes = ojson::object();
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
     std::set<std::string, std::less<>> reported;
+    // Last, so that it is stopped and joined before the rest goes.
+    std::jthread worker;
 };
 
 Library& library() {
@@ -163,6 +168,8 @@ AudioClip AudioClips::synthesize(const std::string& name, const ojson& recipe, i
 
 const AudioClip* AudioClips::find(std::string_view name) {
     Library& lib = library();
+    // A clip the worker is making meanwhile is waited for only if it is the one asked for next.
+    std::lock_guard guard(lib.lock);
     auto it = lib.clips.find(name);
     if (it != lib.clips.end()) return it->second.get();
     load(lib);
@@ -182,14 +189,53 @@ const AudioClip* AudioClips::find(std::string_view name) {
     return out;
 }
 
+void AudioClips::prepareInBackground() {
+    Library& lib = library();
+    std::vector<std::pair<std::string, ojson>> todo;
+    int sampleRate = 0;
+    {
+        std::lock_guard guard(lib.lock);
+        if (lib.worker.joinable()) return;
+        load(lib);
+        sampleRate = lib.sampleRate;
+        for (auto it = lib.recipes.begin(); it != lib.recipes.end(); ++it)
+            if (!lib.clips.count(it.key())) todo.emplace_back(it.key(), it.value());
+    }
+    lib.worker = std::jthread([&lib, todo = std::move(todo), sampleRate](std::stop_token stop) {
+        for (const auto& [name, recipe] : todo) {
+            if (stop.stop_requested()) return;
+            std::string error;
+            auto clip = std::make_unique<AudioClip>(AudioClips::synthesize(name, recipe, sampleRate, &error));
+            // A broken recipe is left for find() to report on its first use, as without the worker.
+            if (!error.empty()) continue;
+            std::lock_guard guard(lib.lock);
+            lib.clips.try_emplace(name, std::move(clip));
+        }
+    });
+}
+
+void AudioClips::waitPrepared() {
+    Library& lib = library();
+    if (lib.worker.joinable()) lib.worker.join();
+}
+
 std::vector<std::string> AudioClips::names() {
     Library& lib = library();
+    std::lock_guard guard(lib.lock);
     load(lib);
     std::vector<std::string> out;
     for (auto it = lib.recipes.begin(); it != lib.recipes.end(); ++it) out.push_back(it.key());
     return out;
 }
 
-void AudioClips::reset() { library() = Library{}; }
+void AudioClips::reset() {
+    Library& lib = library();
+    lib.worker = {}; // stops and joins a worker still making clips
+    lib.loaded = false;
+    lib.sampleRate = 22050;
+    lib.recipes = ojson::object();
+    lib.clips.clear();
+    lib.reported.clear();
+}
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
-// Sound clips. The game ships no sound files: every clip is synthesised when first asked for,
-// from a recipe in content/audio/clips.json, so sounds are data that anyone can tune.
+// Sound clips. The game ships no sound files: every clip is synthesised from a recipe in
+// content/audio/clips.json, so sounds are data that anyone can tune; the desktop game makes
+// them all on a worker thread at start-up, anything else when first asked for.
 //
 // A recipe is a length and a list of voices mixed together:
 //   "coin": {"length": 0.35, "gain": 0.6, "voices": [
@@ -39,6 +40,13 @@ public:
     // error per name) when there is no such recipe.
     static const AudioClip* find(std::string_view name);
     static std::vector<std::string> names();
+
+    // Makes every clip of the recipes on a worker thread, so that the first explosion or coin
+    // of a level does not stop its frame to synthesise the sound (a few milliseconds each).
+    // find() answers as before meanwhile; a clip not yet made is made by find() as ever.
+    static void prepareInBackground();
+    // Waits for the worker started above, if any (tests, before looking at what it made).
+    static void waitPrepared();
 
     // Synthesises one recipe (the tests and the content check use it directly). Problems in
     // the recipe are reported in `error` and give an empty clip.

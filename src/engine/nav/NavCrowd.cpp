@@ -117,6 +117,14 @@ struct NavCrowd::Goal {
 
 struct NavCrowd::Push {
     float disp[3] = {0, 0, 0};
+    float weight = 0.0f; // how many it touches
+};
+
+// Two neighbours that may touch this step (`other` is one of `self`'s), and how near their
+// centres come when they do.
+struct NavCrowd::Pair {
+    int self, other;
+    float reach, reach2;
 };
 
 struct NavCrowd::GridEntry {
@@ -309,29 +317,20 @@ void NavCrowd::gatherNeighbourhoods() {
 }
 
 // Keeps the nearest kNeighbours, nearest first; of two as near, the one in the lower slot, so
-// that who steers whom does not depend on the order they were found in. Those in range are
-// gathered without a branch, and only they are ranked, each by one number: its squared distance
-// (a float of no sign orders as its bits do) above its slot.
+// that who steers whom does not depend on the order they were found in. Each candidate is ranked
+// by one number, its squared distance (a float of no sign orders as its bits do) above its slot,
+// and those out of range by the largest number of all; it passes down the sorted few as a
+// pebble through a row of sieves, each place keeping the smaller of what it held and what came,
+// and handing on the larger. No step of that depends on the distances, so a dense pack, whose
+// candidates come in no order of distance, costs no mispredicted branch per candidate.
 void NavCrowd::findNeighbours(int slot) {
     const Slot& s = slots_[static_cast<size_t>(slot)];
     const Body& b = bodies_[static_cast<size_t>(slot)];
     Near& n = near_[static_cast<size_t>(slot)];
-    constexpr int kBatch = 64;
-    uint64_t batch[kBatch];
-    int batched = 0;
+    constexpr uint64_t kNone = ~uint64_t{0};
     // The nearest so far, kept here rather than in the slot so that they stay in registers.
     uint64_t nearest[kNeighbours];
-    int count = 0;
-    auto rank = [&] {
-        for (int c = 0; c < batched; ++c) {
-            const uint64_t key = batch[c];
-            if (count == kNeighbours && !(key < nearest[kNeighbours - 1])) continue;
-            int at = count < kNeighbours ? count++ : kNeighbours - 1; // full: the farthest goes
-            for (; at > 0 && key < nearest[at - 1]; --at) nearest[at] = nearest[at - 1];
-            nearest[at] = key;
-        }
-        batched = 0;
-    };
+    std::fill(nearest, nearest + kNeighbours, kNone);
     const float x = b.pos[0], y = b.pos[1], z = b.pos[2], range2 = sqr(s.range), height = b.height;
     const int* candidate = candidates_.data() + n.first;
     for (uint32_t k = 0; k < n.candidates; ++k) {
@@ -340,13 +339,20 @@ void NavCrowd::findNeighbours(int slot) {
         const float dx = x - e.pos[0], dy = y - e.pos[1], dz = z - e.pos[2];
         const float d2 = dx * dx + dz * dz;
         const bool near = (std::fabs(dy) < (height + e.height) / 2.0f) & (d2 <= range2);
-        batch[batched] = uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(other);
-        batched += near;
-        if (batched == kBatch) rank();
+        uint64_t key = (uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(other)) | (uint64_t{near} - 1);
+        for (uint64_t& place : nearest) {
+            const bool nearer = key < place;
+            const uint64_t kept = nearer ? key : place;
+            key = nearer ? place : key;
+            place = kept;
+        }
     }
-    rank();
+    int count = 0;
+    for (int j = 0; j < kNeighbours; ++j) {
+        n.who[j] = static_cast<int>(static_cast<uint32_t>(nearest[j]));
+        count += nearest[j] != kNone;
+    }
     n.count = count;
-    for (int j = 0; j < count; ++j) n.who[j] = static_cast<int>(static_cast<uint32_t>(nearest[j]));
 }
 
 bool NavCrowd::meetsTheGathering(int slot, const NavMeshAgent& a) const {
@@ -431,47 +437,70 @@ void NavCrowd::move(float dt) {
     }
 
     // Agents that overlap are pushed apart, each by its share of the overlap with every
-    // neighbour it touches, in a few rounds.
+    // neighbour it touches, in a few rounds. In a dense pack most of the pairs of neighbours do
+    // not touch, and which do follows no pattern: each round first finds the touching pairs
+    // without a branch, then works through those alone, each agent's in the order of its
+    // neighbours (so that its push is summed as it always was).
+    pairs_.resize(walkers_.size() * kNeighbours);
+    uint32_t pairCount = 0;
+    for (int i : walkers_) {
+        const Near& n = near_[static_cast<size_t>(i)];
+        const float radius = bodies_[static_cast<size_t>(i)].radius;
+        // Every place is written, and only those of neighbours kept (no branch on how many).
+        for (int j = 0; j < kNeighbours; ++j) {
+            const int other = j < n.count ? n.who[j] : i;
+            const float reach = radius + bodies_[static_cast<size_t>(other)].radius;
+            pairs_[pairCount] = Pair{i, other, reach, sqr(reach)};
+            pairCount += j < n.count;
+        }
+    }
+    touching_.resize(pairCount);
+    const Pair* pairs = pairs_.data();
+    Body* bodies = bodies_.data();
+    uint32_t* touchingPairs = touching_.data();
     for (int round = 0; round < kResolveRounds; ++round) {
-        for (int i : walkers_) {
-            const Body& b = bodies_[static_cast<size_t>(i)];
-            const Near& n = near_[static_cast<size_t>(i)];
-            float* disp = pushes_[static_cast<size_t>(i)].disp;
-            std::fill(disp, disp + 3, 0.0f);
-            float w = 0.0f;
-            for (int j = 0; j < n.count; ++j) {
-                const int other = n.who[j];
-                const Body& nei = bodies_[static_cast<size_t>(other)];
-                float diff[3] = {b.pos[0] - nei.pos[0], 0.0f, b.pos[2] - nei.pos[2]};
-                float dist = lengthSqr3(diff);
-                if (dist > sqr(b.radius + nei.radius)) continue;
-                dist = std::sqrt(dist);
-                float pen = (b.radius + nei.radius) - dist;
-                if (dist < 0.0001f) {
-                    // On top of each other: the two go opposite ways across where they walk.
-                    const float* dvel = slots_[static_cast<size_t>(i)].dvel;
-                    if (i > other) {
-                        diff[0] = -dvel[2], diff[2] = dvel[0];
-                    } else {
-                        diff[0] = dvel[2], diff[2] = -dvel[0];
-                    }
-                    diff[1] = 0.0f;
-                    pen = 0.01f;
+        uint32_t touching = 0;
+        for (uint32_t k = 0; k < pairCount; ++k) {
+            const float* a = bodies[pairs[k].self].pos;
+            const float* b = bodies[pairs[k].other].pos;
+            const float dx = a[0] - b[0], dz = a[2] - b[2];
+            touchingPairs[touching] = k;
+            touching += !(dx * dx + dz * dz > pairs[k].reach2);
+        }
+        for (int i : walkers_) pushes_[static_cast<size_t>(i)] = Push{};
+        for (uint32_t t = 0; t < touching; ++t) {
+            const Pair& pair = pairs[touchingPairs[t]];
+            const int i = pair.self, other = pair.other;
+            const float* a = bodies[i].pos;
+            const float* b = bodies[other].pos;
+            float diff[3] = {a[0] - b[0], 0.0f, a[2] - b[2]};
+            const float dist = std::sqrt(lengthSqr3(diff));
+            float pen = pair.reach - dist;
+            if (dist < 0.0001f) {
+                // On top of each other: the two go opposite ways across where they walk.
+                const float* dvel = slots_[static_cast<size_t>(i)].dvel;
+                if (i > other) {
+                    diff[0] = -dvel[2], diff[2] = dvel[0];
                 } else {
-                    pen = (1.0f / dist) * (pen * 0.5f) * kResolveFactor;
+                    diff[0] = dvel[2], diff[2] = -dvel[0];
                 }
-                madd(disp, disp, diff, pen);
-                w += 1.0f;
+                diff[1] = 0.0f;
+                pen = 0.01f;
+            } else {
+                pen = (1.0f / dist) * (pen * 0.5f) * kResolveFactor;
             }
-            if (w > 0.0001f) {
-                const float iw = 1.0f / w;
-                for (int k = 0; k < 3; ++k) disp[k] *= iw;
-            }
+            Push& push = pushes_[static_cast<size_t>(i)];
+            madd(push.disp, push.disp, diff, pen);
+            push.weight += 1.0f;
         }
         for (int i : walkers_) {
-            float* pos = bodies_[static_cast<size_t>(i)].pos;
-            const float* disp = pushes_[static_cast<size_t>(i)].disp;
-            for (int k = 0; k < 3; ++k) pos[k] = pos[k] + disp[k];
+            float* pos = bodies[i].pos;
+            Push& push = pushes_[static_cast<size_t>(i)];
+            // Each push is the mean of its agent's; one that touches nobody has none (and
+            // dividing it by one keeps it so, without a branch).
+            const float iw = 1.0f / std::max(push.weight, 1.0f);
+            for (float& d : push.disp) d *= iw;
+            for (int k = 0; k < 3; ++k) pos[k] = pos[k] + push.disp[k];
         }
     }
 

@@ -45,6 +45,7 @@ private:
     struct Near;
     struct Goal;
     struct Push;
+    struct Pair;
     struct GridEntry;
 
     void rebuild(dtNavMesh* mesh);
@@ -76,6 +77,10 @@ private:
     std::vector<Goal> goals_;
     std::vector<Push> pushes_;
     std::vector<int> active_, walkers_;
+    // This step's pairs of neighbours, each walker's in the order of its neighbours, and which
+    // of them touch in a round of pushing apart.
+    std::vector<Pair> pairs_;
+    std::vector<uint32_t> touching_;
     // The others each agent looks at for its neighbours (see Near), gathered again when stale
     // (its size is only what it has room for).
     std::vector<int> candidates_;

@@ -120,6 +120,20 @@ public:
         dropStalePairs();
     }
 
+    // Bullet works out the box of every object before each step's pair search, most of them
+    // to find it where it was. A static collider or a kinematic body of ours (the level's
+    // colliders, the walkers of a crowd) moves or changes shape only where this world puts it
+    // and its box at once (see placeMoved and applyPending): Bullet's walk over the objects
+    // leaves them out, and a crowd's walkers are not visited a second time each step.
+    void updateAabbs() override {
+        BT_PROFILE("updateAabbs");
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (o->isStaticOrKinematicObject() && o->getBroadphaseHandle() && Broadphase::isInert(o->getBroadphaseHandle())) continue;
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
+
     void solveConstraints(btContactSolverInfo& info) override {
         BT_PROFILE("solveConstraints");
         // Joints grouped by island, each island's in the order they were added.
@@ -630,6 +644,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     if (rb.body_) return;
     auto b = std::make_unique<BodyEntry>();
     b->rb = &rb;
+    b->transform = &rb.transform();
     b->world = this;
     b->drag = rb.drag_;
     b->angularDrag = rb.angularDrag_;
@@ -832,6 +847,8 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
         return;
     }
     e.badPoseLogged = false;
+    e.scaleKnown = e.transform->parent() == nullptr;
+    if (e.scaleKnown) e.syncedScale = e.transform->localScale();
     refreshShape(e, g);
     if (e.object) {
         placeMoved(*e.object, poseOf(g.center, g.rotation));
@@ -970,9 +987,15 @@ void PhysicsWorld::placeMoved(btCollisionObject& o, const btTransform& pose) {
         world_->updateSingleAabb(&o);
         return;
     }
-    // Still inside its box in the tree: Bullet only notes the move.
+    // Still inside its box in the tree: Bullet only notes the move (in the tree of objects that
+    // never pair with each other there is nothing else to note).
     if (proxy->stage != btDbvtBroadphase::STAGECOUNT && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
-        broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
+        if (Broadphase::isInert(proxy)) {
+            proxy->m_aabbMin = lo;
+            proxy->m_aabbMax = hi;
+        } else {
+            broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
+        }
         return;
     }
     const btScalar around = btMin(moved.length() * kMovesAround, kMostAround);
@@ -989,7 +1012,7 @@ void PhysicsWorld::placeMoved(btCollisionObject& o, const btTransform& pose) {
 }
 
 void PhysicsWorld::syncBody(BodyEntry& b) {
-    Transform& t = b.rb->transform();
+    Transform& t = *b.transform;
     if (t.version() == b.syncedVersion) return;
     if (!b.inWorld) {
         // Kept out of the world: its pose is read again when it goes in.
@@ -1005,8 +1028,9 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
         return;
     }
     b.badPoseLogged = false;
-    // Moved through its transform: a teleport.
-    if (b.rb->isKinematic_) {
+    // Moved through its transform: a teleport. (The kind is as the component has it: a change
+    // of kind rebuilt the body earlier in this sync.)
+    if (b.kinematic) {
         placeMoved(*b.body, poseOf(p, q));
     } else {
         b.body->setWorldTransform(poseOf(p, q));
@@ -1018,6 +1042,17 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
     b.syncedVersion = t.version();
 }
 
+// A solid collider on its body's own transform, at the scale its shape was made for, keeps its
+// pose inside the body whatever the transform's position and rotation: a move of a walker
+// reaches Bullet through the body alone, and the collider (its component, its shape and the
+// sums for its pose) is not looked at. A transform under a parent takes the long way, as its
+// scale is its ancestors' too.
+bool PhysicsWorld::movesWithItsBody(const ColliderEntry& c, const TransformWatch& w) {
+    const Transform& t = *w.transform;
+    return c.owner && c.owner == w.body && !c.trigger && c.placed && !c.needsHome && c.scaleKnown && c.lineage == t.lineage() && !t.parent() &&
+           c.syncedScale == t.localScale();
+}
+
 void PhysicsWorld::sync() {
     // A transform the last step wrote back is already as Bullet has it: it is not listed again.
     moves_.take([this](Transform& t) {
@@ -1025,7 +1060,7 @@ void PhysicsWorld::sync() {
         const uint64_t v = t.version();
         if (w->writtenVersion == v) return;
         for (ColliderEntry* c : w->colliders)
-            if (c->syncedVersion != v || c->needsHome) markDirty(*c);
+            if ((c->syncedVersion != v || c->needsHome) && !movesWithItsBody(*c, *w)) markDirty(*c);
         if (w->body && w->body->inWorld && w->body->syncedVersion != v) markDirty(*w->body);
     });
     if (dirtyColliders_.empty() && dirtyBodies_.empty()) {
@@ -1084,6 +1119,7 @@ void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
             if (rb.moveRotation_) pose.setRotation(toBt(*rb.moveRotation_));
             // Only the current pose moves: Bullet derives the pushing velocity from the step.
             body.setWorldTransform(pose);
+            world_->updateSingleAabb(&body); // the step's own walk leaves kinematic bodies out
         }
         b.movedByStep = rb.movePosition_ || rb.moveRotation_;
         rb.movePosition_.reset();

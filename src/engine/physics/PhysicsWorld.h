@@ -39,23 +39,29 @@ struct ObjectTag {
     ColliderEntry* collider = nullptr; // a static collider's or an attached trigger's object
 };
 
-struct ColliderEntry {
-    Collider* collider = nullptr;
-    ObjectId id;   // the collider's
+struct alignas(64) ColliderEntry {
+    // First what the sync reads of every collider whose transform moved (see PhysicsWorld::sync):
+    // a crowd's walkers move every frame, and each entry lies in memory on its own.
+    uint64_t syncedVersion = 0;
+    uint64_t lineage = 0; // its transform's when it was last homed
     const Transform* transform = nullptr; // its object's: every step reads its version, and
                                           // going through the collider would cost a cache miss more
-    int layer = 0; // its object's, kept like the pair rules (see PhysicsWorld::refreshLayers)
     BodyEntry* owner = nullptr; // the rigid body it belongs to, null when static
+    // The scale of its transform when the sync last worked out its shape and its pose inside
+    // its body, known only for a transform without a parent (whose scale is its own).
+    glm::vec3 syncedScale{0.0f};
+    bool scaleKnown = false;
     bool placed = false;        // sits in a body or has its own object
     bool trigger = false;       // as placed
     bool needsHome = true;      // owner must be looked up again
+    int layer = 0; // its object's, kept like the pair rules (see PhysicsWorld::refreshLayers)
+    Collider* collider = nullptr;
+    ObjectId id;   // the collider's
     std::unique_ptr<btCollisionShape> shape;
     ColliderGeometry shapeDims; // what `shape` was made for
     btTransform localPose = btTransform::getIdentity(); // inside the owner's body
     std::unique_ptr<btCollisionObject> object;           // static or attached trigger
     ObjectTag tag;
-    uint64_t syncedVersion = 0;
-    uint64_t lineage = 0; // its transform's when it was last homed
     bool badPoseLogged = false;
     size_t index = 0;
     size_t dirtyAt = kClean; // its slot in the world's dirty colliders
@@ -63,30 +69,32 @@ struct ColliderEntry {
     uint32_t layerSlot = 0;    // its place in that layer's members
 };
 
-struct BodyEntry {
-    Rigidbody* rb = nullptr;
+struct alignas(64) BodyEntry {
+    // First what the sync reads of every body whose transform moved.
+    uint64_t syncedVersion = 0;
+    Transform* transform = nullptr; // its component's, read without the component
     std::unique_ptr<btRigidBody> body;
+    bool inWorld = false;
+    bool rebuild = true;
+    bool kinematic = false; // as built
+    bool badPoseLogged = false;
+    size_t dirtyAt = kClean;  // its slot in the world's dirty bodies
+    btVector3 writtenOrigin{0, 0, 0}; // where the transform was last told the body is
+    Rigidbody* rb = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> empty;
     std::vector<ColliderEntry*> solids; // compound children, in order
     std::vector<ColliderEntry*> triggers;
     ObjectTag tag;
-    bool rebuild = true;
-    bool inWorld = false;
-    uint64_t syncedVersion = 0;
-    bool badPoseLogged = false;
     glm::vec3 preStepVelocity{0.0f};
     size_t index = 0;
-    size_t dirtyAt = kClean;  // its slot in the world's dirty bodies
     bool movedByStep = false; // a kinematic body moved by movePosition/moveRotation this step
     // What every step reads of a body, kept here so that a step over bodies at rest reads
     // the entries and Bullet's bodies, not the components and their transforms.
-    bool kinematic = false;     // as built
     float drag = 0.0f, angularDrag = 0.0f, maxAngularVelocity = 0.0f; // the component's
     bool pushed = true;         // a force or torque may be waiting in the component
     bool parkedMoveListed = false;
     bool solidsElsewhere = false; // a solid collider sits on another transform than the body's
-    btVector3 writtenOrigin{0, 0, 0}; // where the transform was last told the body is
     size_t liveAt = kClean;     // its slot in the world's bodies in Bullet's world
     TransformWatch* watch = nullptr;
     PhysicsWorld* world = nullptr;
@@ -177,6 +185,7 @@ private:
     void refreshShape(ColliderEntry& e, const ColliderGeometry& g);
     void syncCollider(ColliderEntry& e);
     void syncBody(BodyEntry& b);
+    static bool movesWithItsBody(const ColliderEntry& c, const TransformWatch& w);
     void placeMoved(btCollisionObject& o, const btTransform& pose); // a kinematic body or a collider without a body
     void applyPending(BodyEntry& b, float dt);
     void writeBack(BodyEntry& b);

@@ -62,7 +62,12 @@ uniform int uShadows;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+uniform int uSoftShadows;
+uniform float uDrawDistance;
+uniform vec3 uHaze;
 uniform float uWetness;
+uniform vec4 uGroundTint;
+uniform float uGroundLevel;
 uniform vec3 uSky;
 out vec4 fragColor;
 // 1 in the sun, 0 in full shadow; a 3x3 filter of the hardware's compared samples softens
@@ -71,9 +76,13 @@ float sunlit() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0015));
-    lit /= 9.0;
+    if (uSoftShadows != 0) {
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0015));
+        lit /= 9.0;
+    } else {
+        lit = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+    }
     vec2 edge = min(p.xy, 1.0 - p.xy);
     return mix(1.0, lit, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
 }
@@ -85,6 +94,13 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 albedo = vColor.rgb;
     vec3 sheen = vec3(0.0);
+    if (uGroundTint.a > 0.0 && abs(vWorld.y - uGroundLevel) < 0.5) {
+        // The ground takes on the tint's hue and keeps its own lightness: dark roads stay dark.
+        const vec3 luma = vec3(0.299, 0.587, 0.114);
+        float share = smoothstep(0.6, 0.95, n.y) * uGroundTint.a;
+        vec3 tinted = uGroundTint.rgb * (dot(albedo, luma) / max(dot(uGroundTint.rgb, luma), 0.001));
+        albedo = mix(albedo, tinted, share);
+    }
     if (uWetness > 0.0) {
         // Wet ground: upward faces darken and mirror the sky at grazing angles and the sun.
         float up = smoothstep(0.6, 0.95, n.y) * uWetness;
@@ -99,6 +115,8 @@ void main() {
         float d = length(vWorld - uEye) * uFogDensity;
         c = mix(c, uFogColor, 1.0 - exp(-d * d));
     }
+    // Towards the draw distance shapes melt into the haze, so nothing pops in or out there.
+    if (uDrawDistance > 0.0) c = mix(c, uHaze, smoothstep(uDrawDistance * 0.7, uDrawDistance, length(vWorld - uEye)));
     fragColor = vec4(c, vColor.a);
 }
 )";
@@ -193,9 +211,8 @@ void main() {
 
 void setVec3(GLuint p, const char* name, const glm::vec3& v) { glUniform3fv(glGetUniformLocation(p, name), 1, glm::value_ptr(v)); }
 
-// The shadow map: square, its side in texels, and the width of ground it covers round the
-// point the main camera looks at. 2048 texels over 140 m keep a robot's legs sharp.
-constexpr int kShadowSize = 2048;
+// The width of ground the shadow map covers round the point the main camera looks at; the
+// quality preset sets its texels (2048 over 140 m keep a robot's legs sharp).
 constexpr float kShadowSpan = 140.0f;
 // The box of falling rain round the camera (metres), and the most drops it holds.
 constexpr float kRainBox = 36.0f;
@@ -296,7 +313,8 @@ bool SceneRenderer::init() {
     // filtering of the compared results).
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    shadowMapSize_ = std::max(quality_.shadowMapSize, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -322,16 +340,33 @@ bool SceneRenderer::init() {
     return true;
 }
 
-void SceneRenderer::gather() {
+void SceneRenderer::setQuality(const QualityPreset& preset) {
+    quality_ = preset;
+    if (ready_ && preset.shadowMapSize > 0 && preset.shadowMapSize != shadowMapSize_) sizeShadowMap(preset.shadowMapSize);
+}
+
+void SceneRenderer::sizeShadowMap(int texels) {
+    shadowMapSize_ = texels;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SceneRenderer::gather(const Camera* camera) {
     for (auto& list : opaque_) list.clear();
     for (auto& list : transparent_) list.clear();
     particles_.clear();
+    // What lies beyond the draw distance of the player's eye is left out of every view: the
+    // minimap looks at the ground round the player, well inside it.
+    const bool cull = camera && quality_.drawDistance > 0.0f;
+    const glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0.0f);
     for (MeshRenderer* r : GameObject::findObjectsOfType<MeshRenderer>()) {
         if (!r->isEnabled()) continue;
         const auto p = static_cast<size_t>(r->primitive);
         if (p >= opaque_.size()) continue;
         Instance inst;
         inst.model = r->transform().localToWorldMatrix();
+        if (cull && !withinDrawDistance(inst.model, r->primitive, eye, quality_.drawDistance)) continue;
         inst.color = r->material.color();
         inst.emission = r->material.getColor(Material::kEmissionColor);
         (inst.color.a < 0.999f ? transparent_ : opaque_)[p].push_back(inst);
@@ -340,14 +375,15 @@ void SceneRenderer::gather() {
     for (ParticleBurst* b : GameObject::findObjectsOfType<ParticleBurst>()) {
         if (!b->isEnabled()) continue;
         b->particles(burst);
-        for (const Particle& pt : burst) particles_.push_back({pt.position, pt.size, pt.color});
+        for (size_t i = 0; i < burst.size(); ++i)
+            if (keepInShare(i, quality_.particleFraction)) particles_.push_back({burst[i].position, burst[i].size, burst[i].color});
     }
 }
 
 void SceneRenderer::draw(glm::ivec2 size) {
     stats_ = {};
     if (!ready_ || size.x <= 0 || size.y <= 0) return;
-    gather();
+    gather(Camera::main());
     drawShadowMap(Camera::main());
     glEnable(GL_SCISSOR_TEST);
     drawView(Camera::main(), {0, 0, size.x, size.y}, true);
@@ -373,7 +409,7 @@ void SceneRenderer::drawInstances(const MeshBuffers& m, const std::vector<Instan
 void SceneRenderer::drawShadowMap(const Camera* camera) {
     shadowsDrawn_ = false;
     const Light* sun = Light::sun();
-    if (!shadowsOn_ || !shadowFbo_ || !sun || !camera || sun->shadowStrength <= 0.0f) return;
+    if (!shadowsOn_ || quality_.shadowMapSize <= 0 || !shadowFbo_ || !sun || !camera || sun->shadowStrength <= 0.0f) return;
     // The map covers the ground in front of the camera, where the player looks.
     const glm::vec3 eye = camera->transform().position();
     glm::vec3 ahead = camera->transform().forward();
@@ -384,7 +420,7 @@ void SceneRenderer::drawShadowMap(const Camera* camera) {
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAt(focus - dir * 300.0f, focus, up);
     // Moved by whole texels only, so the shadows' edges stand still while the camera moves.
-    const float texel = kShadowSpan / static_cast<float>(kShadowSize);
+    const float texel = kShadowSpan / static_cast<float>(shadowMapSize_);
     const glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
     view = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(origin.x / texel) * texel - origin.x,
                                                      std::round(origin.y / texel) * texel - origin.y, 0.0f)) * view;
@@ -394,7 +430,7 @@ void SceneRenderer::drawShadowMap(const Camera* camera) {
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowMapSize_, shadowMapSize_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -423,7 +459,7 @@ void SceneRenderer::drawRain(const glm::mat4& viewProj, const glm::vec3& eye) {
     // Each drop has a fixed place in a box that repeats through the world, falling; the box
     // round the eye shows the copy of each drop nearest to it, so the rain neither follows
     // the camera nor runs out.
-    const int drops = static_cast<int>(static_cast<float>(kMaxDrops) * std::min(amount, 1.0f));
+    const int drops = static_cast<int>(static_cast<float>(kMaxDrops) * std::min(amount, 1.0f) * std::clamp(quality_.rainFraction, 0.0f, 1.0f));
     const float t = static_cast<float>(Time::unscaledTime());
     const glm::vec3 box(kRainBox, kRainHeight, kRainBox);
     const glm::vec3 corner = eye - box * 0.5f;
@@ -482,6 +518,7 @@ void SceneRenderer::drawView(const Camera* camera, glm::ivec4 vp, bool clearColo
     const glm::mat4 viewProj = proj * view;
     // Fog is the player's atmosphere; corner views (the minimap) show the layout clearly.
     viewFog_ = Environment::current().fog && (!camera || camera->coversScreen());
+    fadeDistance_ = camera && camera->coversScreen() ? quality_.drawDistance : 0.0f;
     if (clearColour || !sky) {
         glClearColor(background.r, background.g, background.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -541,6 +578,8 @@ void SceneRenderer::drawBatches(const glm::mat4& viewProj, const glm::vec3& eye,
     setVec3(meshProgram_, "uFogColor", glm::vec3(env.fogColor));
     glUniform1f(glGetUniformLocation(meshProgram_, "uFogDensity"), env.fogDensity);
     glUniform1f(glGetUniformLocation(meshProgram_, "uWetness"), env.wetness);
+    glUniform4fv(glGetUniformLocation(meshProgram_, "uGroundTint"), 1, glm::value_ptr(env.groundTint));
+    glUniform1f(glGetUniformLocation(meshProgram_, "uGroundLevel"), env.groundLevel);
     setVec3(meshProgram_, "uSky", glm::vec3(env.skyHorizon));
     glUniform1i(glGetUniformLocation(meshProgram_, "uShadows"), shadowsDrawn_ ? 1 : 0);
     glUniform1f(glGetUniformLocation(meshProgram_, "uShadowStrength"), sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
@@ -548,7 +587,10 @@ void SceneRenderer::drawBatches(const glm::mat4& viewProj, const glm::vec3& eye,
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(glGetUniformLocation(meshProgram_, "uShadowMap"), 0);
-    glUniform1f(glGetUniformLocation(meshProgram_, "uShadowTexel"), 1.0f / static_cast<float>(kShadowSize));
+    glUniform1f(glGetUniformLocation(meshProgram_, "uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize_));
+    glUniform1i(glGetUniformLocation(meshProgram_, "uSoftShadows"), quality_.softShadows ? 1 : 0);
+    glUniform1f(glGetUniformLocation(meshProgram_, "uDrawDistance"), fadeDistance_);
+    setVec3(meshProgram_, "uHaze", glm::vec3(viewFog_ ? env.fogColor : env.skyHorizon));
     auto& lists = transparent ? transparent_ : opaque_;
     for (size_t p = 0; p < lists.size(); ++p) {
         auto& list = lists[p];

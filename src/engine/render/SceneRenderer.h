@@ -12,6 +12,8 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "engine/scene3d/QualitySettings.h"
+
 namespace eng {
 
 class Camera;
@@ -34,8 +36,12 @@ public:
     // Draws into the bound framebuffer of this size in pixels.
     void draw(glm::ivec2 framebufferSize);
     const RenderStats& stats() const { return stats_; }
-    // The sun's shadow map on or off (a player setting: it is the costliest pass).
+    // The sun's shadow map on or off (a player setting: it is the costliest pass). Shadows are
+    // drawn only where the quality preset has them too.
     void setShadows(bool on) { shadowsOn_ = on; }
+    // The quality preset to draw with from the next frame (shadow map size and filter, draw
+    // distance, particle and rain shares; the front-end applies its scale and anti-aliasing).
+    void setQuality(const QualityPreset& preset);
 
 private:
     struct Instance {
@@ -61,7 +67,8 @@ private:
     void drawBatches(const glm::mat4& viewProj, const glm::vec3& eye, bool transparent);
     bool viewFog_ = true; // fog in the view being drawn
     void drawParticles(const glm::mat4& viewProj, const glm::mat4& view);
-    void gather();
+    void gather(const Camera* camera);
+    void sizeShadowMap(int texels);
 
     GLuint meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0, depthProgram_ = 0, rainProgram_ = 0;
     GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, rainVao_ = 0, rainVbo_ = 0;
@@ -69,6 +76,9 @@ private:
     glm::mat4 lightViewProj_{1.0f};
     bool shadowsDrawn_ = false; // this frame's map holds the sun's view
     bool shadowsOn_ = true;
+    QualityPreset quality_ = QualitySettings::current();
+    int shadowMapSize_ = 0; // texels a side of the shadow texture as allocated
+    float fadeDistance_ = 0.0f; // the draw distance of the view being drawn; 0 draws all
     std::vector<glm::vec4> rain_; // two points (position, opacity) per drop
     std::vector<MeshBuffers> meshes_;
     std::vector<std::vector<Instance>> opaque_, transparent_;

@@ -1,5 +1,7 @@
 #include "engine/scene3d/Light.h"
 
+#include "engine/core/EnabledList.h"
+
 namespace eng {
 
 RS_REGISTER_COMPONENT(Light)
@@ -8,10 +10,8 @@ void Light::reflect(Reflector<Light>& r) {
     r.field("color", &Light::color).field("intensity", &Light::intensity).field("shadowStrength", &Light::shadowStrength);
 }
 
-Light* Light::sun() {
-    for (Light* l : GameObject::findObjectsOfType<Light>())
-        if (l->isActiveAndEnabled()) return l;
-    return nullptr;
-}
+void Light::onEnable() { EnabledList<Light>::add(this); }
+void Light::onDisable() { EnabledList<Light>::remove(this); }
+Light* Light::sun() { return EnabledList<Light>::first(); }
 
 } // namespace eng

@@ -16,8 +16,12 @@ public:
     float shadowStrength = 0.8f;
 
     glm::vec3 direction() const { return transform().forward(); }
-    // The first active, enabled light, or null (the renderer then uses a default sun).
+    // The first active, enabled light in the scene's order, or null (the renderer then uses a
+    // default sun). Asked several times a frame: the lights are kept as they come and go.
     static Light* sun();
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 } // namespace eng

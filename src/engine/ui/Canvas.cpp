@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/core/EnabledList.h"
+
 namespace eng {
 
 RS_REGISTER_COMPONENT(Canvas)
+
+void Canvas::onEnable() { EnabledList<Canvas>::add(this); }
+void Canvas::onDisable() { EnabledList<Canvas>::remove(this); }
+std::vector<Canvas*> Canvas::enabled() { return EnabledList<Canvas>::inSceneOrder(); }
 
 void Canvas::reflect(Reflector<Canvas>& r) {
     r.field("referenceResolution", &Canvas::referenceResolution).field("sortOrder", &Canvas::sortOrder);

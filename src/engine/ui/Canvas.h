@@ -5,6 +5,8 @@
 // the same height, and a 1024x768 tablet or a 720x1280 phone held upright a taller one of the
 // same width, so what is laid out for the reference fits every screen shape. Canvases
 // with a higher sort order draw on top and are hit first.
+#include <vector>
+
 #include "engine/core/GameObject.h"
 
 namespace eng {
@@ -19,6 +21,13 @@ public:
 
     // Screen pixels per canvas unit on a screen of this size.
     float scaleFactor(glm::vec2 screenSize) const;
+
+    // The active, enabled canvases in the order a walk of the scene meets them. Laid out on every
+    // touch, key press and drawn frame, so they are kept as they come and go, not looked for.
+    static std::vector<Canvas*> enabled();
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 } // namespace eng

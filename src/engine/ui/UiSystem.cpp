@@ -50,8 +50,7 @@ void UiSystem::setScreenSize(glm::vec2 pixels) {
 const std::vector<UiNode>& UiSystem::computeScreenRects(glm::vec2 screenSize) {
     nodes_.clear();
     std::vector<Canvas*> roots;
-    for (Canvas* c : GameObject::findObjectsOfType<Canvas>()) {
-        if (!c->isActiveAndEnabled()) continue;
+    for (Canvas* c : Canvas::enabled()) {
         const Transform* parent = c->transform().parent();
         if (parent && parent->gameObject().getComponentInParent<Canvas>()) continue; // nested: laid out with its root
         roots.push_back(c);

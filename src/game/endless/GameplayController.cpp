@@ -449,7 +449,7 @@ void GameplayController::MainMenu() {
 
 int GameplayController::RunCoins() const { return std::max(0, savedCoinBalance() - startCoins_); }
 
-std::string GameplayController::DescribeDistance(float metres) { return oneDecimal(metres / 100.0 / 10.0) + " KMH"; }
+std::string GameplayController::DescribeDistance(float metres) { return oneDecimal(metres / 100.0 / 10.0) + " KM"; }
 
 void GameplayController::SaveRunCoins() {
     if (!SaveData::Instance || SaveData::Instance->Coins == savedCoins_) return;

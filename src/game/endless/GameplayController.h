@@ -117,7 +117,8 @@ public:
     void SaveRunCoins();
     // The coins picked up since the run started.
     int RunCoins() const;
-    // A road distance in metres as the HUD and the failure panel show it: "1.2 KMH".
+    // A road distance in metres as the HUD and the failure panel show it, in kilometres to one
+    // decimal: "1.2 KM". (It is a distance: a unit of speed beside it read as the car's speed.)
     static std::string DescribeDistance(float metres);
 
     void awake() override;

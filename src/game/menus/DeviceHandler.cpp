@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/Platform.h"
 #include "game/ads/ServiceInstance.h"
-#include "game/menus/DeviceSettings.h"
+#include "engine/scene3d/QualitySettings.h"
 
 namespace game {
 
@@ -44,7 +44,7 @@ int DeviceHandler::QualityOf(DevicesInfo device) {
 void DeviceHandler::CheckRam() {
     if (duplicate_) return;
     deviceinfo = ClassOf(eng::DeviceInfo::systemMemoryMB());
-    DeviceSettings::qualityLevel = QualityOf(deviceinfo);
+    eng::QualitySettings::setQualityLevel(QualityOf(deviceinfo));
 }
 
 } // namespace game

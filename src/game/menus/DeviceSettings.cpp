@@ -12,7 +12,6 @@ void DeviceSettings::Quit() {
 
 void DeviceSettings::ResetForTests() {
     sleepTimeout = 0;
-    qualityLevel = 0;
     quitRequested = false;
     quitHook = {};
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
 #include "game/core/GameManager.h"
 #include "game/story/TypeWriter.h"
 
@@ -39,7 +40,17 @@ void AutoType::start() {
     if (level >= 1 && level <= kVoicedLevels && static_cast<size_t>(level) <= AudioVoices.size())
         letterSound = AudioVoices[static_cast<size_t>(level - 1)];
     startRoutine(typeInstruction(level));
+    startRoutine(prepareNavigation());
     eng::Time::setTimeScale(0.0f);
+}
+
+// The level's navigation mesh is made on its first use, which is the robots' first step once OK
+// is touched: tens of milliseconds that would stop the first frame of play. It is made while the
+// briefing reads instead, a frame after the level came up, once the levels not played (destroyed
+// at the end of that frame) are gone, so it is the mesh the first step would have made.
+eng::Routine AutoType::prepareNavigation() {
+    co_await eng::nextFrame();
+    eng::NavMesh::current().isBuilt();
 }
 
 const std::string* AutoType::modeLine(int level) const {

@@ -44,6 +44,7 @@ public:
 
 private:
     eng::Routine typeInstruction(int level);
+    eng::Routine prepareNavigation();
     // The current mode's own line for the level, or null where it has none.
     const std::string* modeLine(int level) const;
 };

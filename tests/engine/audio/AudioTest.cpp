@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 #include "engine/audio/AudioClip.h"
@@ -31,6 +32,29 @@ TEST(AudioClipsTest, EveryContentRecipeMakesAnAudibleClipOfItsLength) {
         EXPECT_GT(c->length(), 0.05) << n;
         EXPECT_GT(peak(*c), 0.05f) << n << " is silent";
         EXPECT_LE(peak(*c), 1.0f) << n;
+    }
+}
+
+// The clips made ahead on the worker are the very clips find() would make on first use, and
+// asking for some while it works (as the first frames of a level do) answers them whole.
+TEST(AudioClipsTest, ClipsMadeAheadAreTheOnesMadeOnFirstUse) {
+    AudioClips::reset();
+    AudioClips::prepareInBackground();
+    const AudioClip* early = AudioClips::find("explosion");
+    ASSERT_NE(early, nullptr);
+    AudioClips::waitPrepared();
+    EXPECT_EQ(AudioClips::find("explosion"), early) << "one clip per name, whoever made it";
+    std::map<std::string, std::vector<float>> ahead;
+    for (const auto& n : AudioClips::names()) {
+        const AudioClip* c = AudioClips::find(n);
+        ASSERT_NE(c, nullptr) << n;
+        ahead[n] = c->samples;
+    }
+    AudioClips::reset();
+    for (const auto& [n, samples] : ahead) {
+        const AudioClip* c = AudioClips::find(n);
+        ASSERT_NE(c, nullptr) << n;
+        EXPECT_EQ(c->samples, samples) << n;
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(EndlessRun, TheLabelsShowDistanceInKilometresAndSpeedAsFourTimesMetresPer
     }
     car()->setEnabled(false); // hold the car still at 20 m/s for the reading
     gc->update();
-    EXPECT_EQ(gc->totalDistanceCoveredText->text, "1.2 KMH");
+    EXPECT_EQ(gc->totalDistanceCoveredText->text, "1.2 KM");
     EXPECT_EQ(gc->playerSpeedText->text, "80 KMPH");
 }
 
@@ -253,7 +253,7 @@ TEST_F(EndlessRun, TheFailurePanelTellsTheCoinsOfThisRunAndHowFarItWent) {
     seconds(1.05);
     ASSERT_TRUE(failedPanel->activeSelf());
     EXPECT_EQ(gc->runCoinsText->text, "+12 COINS");
-    EXPECT_EQ(gc->runDistanceText->text, "1.2 KMH");
+    EXPECT_EQ(gc->runDistanceText->text, "1.2 KM");
     EXPECT_EQ(gc->runDistanceText->text, gc->totalDistanceCoveredText->text) << "the panel reads as the HUD did";
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
+#include "engine/scene3d/QualitySettings.h"
 #include "engine/input/Input.h"
 #include "game/ads/AdsTestSupport.h"
 #include "game/ads/Cobalt_AdsManager.h"
@@ -305,13 +306,30 @@ TEST(DeviceClass, MemoryDecidesTheClassAndTheQualityLevel) {
         SCOPED_TRACE(c.mb);
         eng::World w;
         eng::DeviceInfo::overrideSystemMemoryMB(c.mb);
-        DeviceSettings::qualityLevel = -1;
+        // Start from the other end, so that a level left unset shows.
+        eng::QualitySettings::setQualityLevel(c.quality == 0 ? 2 : 0);
         auto* handler = eng::GameObject::create("Device")->addComponent<DeviceHandler>();
         w.step(1.0f / 60);
         EXPECT_EQ(handler->deviceinfo, c.device);
-        EXPECT_EQ(DeviceSettings::qualityLevel, c.quality);
+        EXPECT_EQ(eng::QualitySettings::qualityLevel(), c.quality);
     }
     eng::DeviceInfo::overrideSystemMemoryMB(0);
+    eng::QualitySettings::resetForTests();
+}
+
+TEST(DeviceClass, ALevelFixedForTheRunOutlastsTheDeviceClass) {
+    // --quality 2 on a 1 GB machine: the player's choice is drawn, not the class's.
+    eng::QualitySettings::fixQualityLevel(2);
+    {
+        eng::World w;
+        eng::DeviceInfo::overrideSystemMemoryMB(1024);
+        auto* handler = eng::GameObject::create("Device")->addComponent<DeviceHandler>();
+        w.step(1.0f / 60);
+        EXPECT_EQ(handler->deviceinfo, DevicesInfo::Device1GB);
+        EXPECT_EQ(eng::QualitySettings::qualityLevel(), 2);
+    }
+    eng::DeviceInfo::overrideSystemMemoryMB(0);
+    eng::QualitySettings::resetForTests();
 }
 
 TEST_F(MenusTest, ASecondDeviceHandlerRemovesItself) {

@@ -3,6 +3,8 @@
 #include "StoryFixture.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
 #include "game/story/AutoType.h"
 #include "game/story/ConversationWithPlayerAndEnemy.h"
@@ -129,6 +131,31 @@ TEST_F(Instruction, TheLevelsTextTypesWhileTheGameStandsStillUntilOk) {
     EXPECT_EQ(eng::Time::timeScale(), 1.0f) << "OK before the end lets the game go";
     seconds(1.0);
     EXPECT_EQ(text->text, "L2 go") << "and the typing goes on";
+}
+
+// The robots' navigation mesh is made while the briefing stands the game still, not on the
+// first frame of play; and from the level as played: a frame after it came up, once the levels
+// not played, destroyed at the end of that frame, are gone.
+TEST_F(Instruction, TheNavigationMeshIsMadeWhileTheBriefingReadsFromTheLevelPlayed) {
+    eng::GameObject* floor = make("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<eng::BoxCollider>()->setSize({20, 1, 20});
+    eng::GameObject* notPlayed = make("OtherLevelsBlock");
+    notPlayed->transform().setPosition({5, 1, 5});
+    notPlayed->addComponent<eng::BoxCollider>()->setSize({4, 2, 4});
+    eng::NavMesh& nav = eng::NavMesh::current();
+    nav.requestBuild({});
+    const uint64_t before = nav.generation();
+    build(2);
+    eng::destroy(notPlayed); // as the level controller's first frame does
+    frames(1);
+    EXPECT_EQ(nav.generation(), before) << "not in the level's first frame";
+    frames(1);
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f) << "still in the briefing";
+    ASSERT_NE(nav.generation(), before) << "made while the briefing reads";
+    const auto ground = nav.samplePosition({5, 3, 5}, 4.0f);
+    ASSERT_TRUE(ground.has_value());
+    EXPECT_LT(ground->y, 0.5f) << "the block of the level not played is not in the mesh";
 }
 
 TEST_F(Instruction, EarlyLevelsSpeakOnceAndLaterLevelsTickEveryLetter) {

@@ -1,0 +1,90 @@
+#include "engine/scene3d/QualitySettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+// What costs most on a small GPU (and on a software renderer) is filling pixels: the pixels
+// drawn (render scale and anti-aliasing), the shadow pass and its filtered look-ups per pixel,
+// then the objects far off. Low keeps the game readable and smooth; high is the full picture.
+const std::array<QualityPreset, QualitySettings::kLevelCount> kPresets{{
+    {"LOW", 0, false, 0.75f, 0, 220.0f, 0.5f, 0.35f},
+    {"MEDIUM", 1024, false, 1.0f, 0, 450.0f, 0.75f, 0.7f},
+    {"HIGH", 2048, true, 1.0f, 4, 1000.0f, 1.0f, 1.0f},
+}};
+
+// The desktop's default before the device class has spoken (a scene started directly): the
+// full picture, as a desktop machine draws it.
+constexpr int kDefaultLevel = QualitySettings::kLevelCount - 1;
+int g_level = kDefaultLevel;
+int g_fixed = -1;
+
+int clampLevel(int level) { return std::clamp(level, 0, QualitySettings::kLevelCount - 1); }
+
+void use(int level) {
+    if (level == g_level) return;
+    g_level = level;
+    Log::info(std::string("Quality level ") + std::to_string(level) + " (" + kPresets[static_cast<size_t>(level)].name + ")");
+}
+
+// The radius of each unit shape's bounding sphere (see PrimitiveMesh.h for their sizes).
+float unitRadius(Primitive p) {
+    switch (p) {
+    case Primitive::Box: return 0.8661f;
+    case Primitive::Sphere: return 0.5f;
+    case Primitive::Capsule: return 1.0f;
+    case Primitive::Cylinder: return 1.1181f;
+    case Primitive::Plane: return 7.0711f;
+    case Primitive::Quad: return 0.7072f;
+    case Primitive::Cone: return 0.7072f;
+    }
+    return 1.0f;
+}
+
+} // namespace
+
+const std::array<QualityPreset, QualitySettings::kLevelCount>& QualitySettings::presets() { return kPresets; }
+
+int QualitySettings::qualityLevel() { return g_level; }
+
+void QualitySettings::setQualityLevel(int level) {
+    if (g_fixed >= 0) return;
+    use(clampLevel(level));
+}
+
+void QualitySettings::fixQualityLevel(int level) {
+    if (level < 0) {
+        g_fixed = -1;
+        return;
+    }
+    g_fixed = clampLevel(level);
+    use(g_fixed);
+}
+
+bool QualitySettings::levelFixed() { return g_fixed >= 0; }
+
+void QualitySettings::resetForTests() {
+    g_fixed = -1;
+    g_level = kDefaultLevel;
+}
+
+bool withinDrawDistance(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance) {
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+    const float reach = distance + scale * unitRadius(shape);
+    const glm::vec3 d = glm::vec3(model[3]) - eye;
+    return glm::dot(d, d) <= reach * reach;
+}
+
+bool keepInShare(size_t index, float fraction) {
+    if (fraction >= 1.0f) return true;
+    if (fraction <= 0.0f) return false;
+    // Index i is kept when the running count floor(i * fraction) steps up at it.
+    const double f = static_cast<double>(fraction);
+    return index == 0 || std::floor(static_cast<double>(index) * f) != std::floor(static_cast<double>(index - 1) * f);
+}
+
+} // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+// The rendering quality presets and the level in use. The device class picks a level at start
+// (a phone with little memory gets the cheapest), the command line may fix one for the run, and
+// the renderer reads the preset of the current level every frame, so a change shows at once.
+// Level 0 is the cheapest. Nothing but drawing reads the presets: the game plays the same at
+// every level.
+#include <array>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/scene3d/PrimitiveMesh.h"
+
+namespace eng {
+
+struct QualityPreset {
+    const char* name;
+    int shadowMapSize;      // texels a side of the sun's shadow map; 0 draws no shadows
+    bool softShadows;       // a 3x3 filter on the shadow's edge instead of one sample
+    float renderScale;      // the 3D picture's share of the window's pixels a side (the UI is always full size)
+    int msaaSamples;        // multisampled anti-aliasing of the 3D picture; 0 is none
+    float drawDistance;     // metres from the eye beyond which nothing is drawn; the picture fades to the haze before it
+    float particleFraction; // share of each burst's particles that is drawn
+    float rainFraction;     // share of the rain's drops that is drawn
+};
+
+class QualitySettings {
+public:
+    static constexpr int kLevelCount = 3;
+    static const std::array<QualityPreset, kLevelCount>& presets();
+
+    static int qualityLevel();
+    static const QualityPreset& current() { return presets()[static_cast<size_t>(qualityLevel())]; }
+    // The device class's choice; the nearest level when out of range. Ignored while a level is
+    // fixed for the run.
+    static void setQualityLevel(int level);
+    // Fixes the level for the whole run (the command line's --quality): the device class's
+    // choice no longer changes it. -1 lifts it.
+    static void fixQualityLevel(int level);
+    static bool levelFixed();
+    static void resetForTests();
+};
+
+// Whether a mesh of this shape and placement reaches within `distance` metres of `eye`: its
+// bounding sphere, not its centre, decides, so a long building or the ground stays in view
+// while its middle is far.
+bool withinDrawDistance(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance);
+
+// Whether the element at `index` of a list is among about `fraction` of it, spread evenly
+// along the list (the first is kept while the fraction is above 0).
+bool keepInShare(size_t index, float fraction);
+
+} // namespace eng

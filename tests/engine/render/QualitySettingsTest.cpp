@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/scene3d/QualitySettings.h"
+
+using namespace eng;
+
+namespace {
+
+struct QualitySettingsTest : ::testing::Test {
+    void TearDown() override { QualitySettings::resetForTests(); }
+};
+
+TEST_F(QualitySettingsTest, EachLevelDrawsAtLeastWhatTheOneBelowDraws) {
+    const auto& p = QualitySettings::presets();
+    for (size_t i = 1; i < p.size(); ++i) {
+        SCOPED_TRACE(p[i].name);
+        EXPECT_GE(p[i].shadowMapSize, p[i - 1].shadowMapSize);
+        EXPECT_GE(p[i].renderScale, p[i - 1].renderScale);
+        EXPECT_GE(p[i].msaaSamples, p[i - 1].msaaSamples);
+        EXPECT_GT(p[i].drawDistance, p[i - 1].drawDistance);
+        EXPECT_GE(p[i].particleFraction, p[i - 1].particleFraction);
+        EXPECT_GE(p[i].rainFraction, p[i - 1].rainFraction);
+    }
+    // The lowest and the highest differ in what a player sees, not only in a name.
+    EXPECT_EQ(p.front().shadowMapSize, 0);
+    EXPECT_GT(p.back().shadowMapSize, 0);
+    EXPECT_LT(p.front().renderScale, 1.0f);
+    EXPECT_GT(p.back().msaaSamples, 0);
+}
+
+TEST_F(QualitySettingsTest, ALevelOutOfRangeIsTheNearestOneAndAChangeIsLogged) {
+    struct Case {
+        int asked, used;
+    } cases[] = {{-3, 0}, {0, 0}, {1, 1}, {2, 2}, {7, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        QualitySettings::setQualityLevel(c.used == 1 ? 0 : 1);
+        LogCapture log;
+        QualitySettings::setQualityLevel(c.asked);
+        EXPECT_EQ(QualitySettings::qualityLevel(), c.used);
+        const std::string name = QualitySettings::presets()[static_cast<size_t>(c.used)].name;
+        EXPECT_EQ(QualitySettings::current().name, name);
+        EXPECT_TRUE(log.contains("Quality level " + std::to_string(c.used) + " (" + name + ")"));
+    }
+}
+
+TEST_F(QualitySettingsTest, AFixedLevelHoldsUntilLifted) {
+    QualitySettings::fixQualityLevel(0);
+    QualitySettings::setQualityLevel(2);
+    EXPECT_EQ(QualitySettings::qualityLevel(), 0);
+    EXPECT_TRUE(QualitySettings::levelFixed());
+    QualitySettings::fixQualityLevel(-1);
+    QualitySettings::setQualityLevel(2);
+    EXPECT_EQ(QualitySettings::qualityLevel(), 2);
+}
+
+TEST(DrawDistanceTest, TheShapesReachNotItsCentreDecides) {
+    const glm::vec3 eye(0.0f);
+    auto at = [](glm::vec3 p, glm::vec3 scale) { return glm::scale(glm::translate(glm::mat4(1.0f), p), scale); };
+    struct Case {
+        const char* what;
+        glm::mat4 model;
+        Primitive shape;
+        bool drawn;
+    } cases[] = {
+        {"a crate well inside", at({0, 0, 100}, glm::vec3(1)), Primitive::Box, true},
+        {"a crate just past the distance", at({0, 0, 201.5f}, glm::vec3(1)), Primitive::Box, false},
+        {"a crate whose corner is still inside", at({0, 0, 200.5f}, glm::vec3(1)), Primitive::Box, true},
+        {"a 60 m tower whose middle is past the distance", at({0, 0, 230}, {20, 60, 20}), Primitive::Box, true},
+        {"a ground plane under the eye, its middle far off", at({0, 0, 400}, {50, 1, 50}), Primitive::Plane, true},
+        {"a ground plane entirely past the distance", at({0, 0, 800}, {50, 1, 50}), Primitive::Plane, false},
+        {"a car behind the eye, past the distance", at({0, 0, -260}, {2, 1.4f, 4}), Primitive::Box, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(withinDrawDistance(c.model, c.shape, eye, 200.0f), c.drawn) << c.what;
+}
+
+TEST(DrawDistanceTest, AShareKeepsThatManySpreadEvenly) {
+    struct Case {
+        float fraction;
+        size_t kept; // of 100
+    } cases[] = {{1.0f, 100}, {0.75f, 75}, {0.5f, 50}, {0.35f, 35}, {0.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        size_t kept = 0, longestGap = 0, gap = 0;
+        for (size_t i = 0; i < 100; ++i) {
+            if (keepInShare(i, c.fraction)) {
+                ++kept;
+                gap = 0;
+            } else {
+                longestGap = std::max(longestGap, ++gap);
+            }
+        }
+        EXPECT_NEAR(static_cast<double>(kept), static_cast<double>(c.kept), 1.0);
+        // Thinned evenly, not by dropping the tail of a burst.
+        if (c.fraction > 0.0f) {
+            EXPECT_LE(longestGap, static_cast<size_t>(1.0f / c.fraction));
+        }
+    }
+}
+
+} // namespace
