@@ -35,6 +35,7 @@
 #include "game/ads/AdsConfigManager.h"
 #include "game/ads/SafeAreaLayout.h"
 #include "game/core/SaveFolderFixture.h"
+#include "game/menus/CoinsStoreManager.h"
 #include "game/player/ButtonPulse.h"
 #include "game/player/JoystickMove.h"
 #include "game/player/TPUserControl.h"
@@ -657,6 +658,50 @@ TEST_F(NativeAdSlot, TheFilledNativeAdLeavesTheCoinButtonsAndTheOfferUncovered) 
             ASSERT_TRUE(other.object) << path;
             EXPECT_EQ(collision(ad, other, 0.0f), "") << "at " << sizeName(shape) << " the native ad " << rectText(ad.screen) << " and " << path << " "
                                                        << rectText(other.screen);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The coin store's no-video notice comes up for 2 s right after a touch on WATCH: it must lie in
+// the store's card without covering anything of it (the title, the balance, the close button,
+// the packs and their counts), on every screen shape.
+class CoinStoreNotice : public game::test::SaveFolderTest {};
+
+TEST_F(CoinStoreNotice, TheNoVideoNoticeCoversNothingOfTheStore) {
+    eng::Project::load();
+    eng::World world;
+    const std::string scene = "LevelSelection";
+    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    const auto* store = eng::GameObject::findByPath("Canvas/CoinStore", true);
+    const auto* card = eng::GameObject::findByPath("Canvas/CoinStore/Card", true);
+    ASSERT_TRUE(store && card);
+    const auto* manager = card->getComponent<game::CoinsStoreManager>();
+    ASSERT_TRUE(manager && manager->NoVideoPanel);
+    const eng::GameObject* notice = manager->NoVideoPanel.get();
+    eng::Canvas* canvas = card->getComponentInParent<eng::Canvas>();
+    ASSERT_TRUE(canvas);
+    for (const ScreenShape& shape : kShapes) {
+        if (shape.h > shape.w) continue; // the menus are played held sideways
+        eng::UiSystem::get().setScreenSize({shape.w, shape.h});
+        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
+        // The store as a touch on WATCH leaves it: open, with its notice up.
+        const auto nodes = eng::UiSystem::get().layoutCanvasAs(*canvas, {shape.w, shape.h}, [&](const eng::GameObject& o) {
+            if (&o == store || &o == notice || isAncestor(&o, store) || isAncestor(&o, notice)) return true;
+            return o.activeSelf();
+        });
+        const eng::UiNode* shown = nullptr;
+        for (const eng::UiNode& n : nodes)
+            if (n.object == notice) shown = &n;
+        ASSERT_TRUE(shown) << sizeName(shape);
+        for (const eng::UiNode& n : nodes) {
+            if (!n.object || n.object == card || n.object == notice || isAncestor(notice, n.object) || !isAncestor(card, n.object)) continue;
+            if (!shownText(*n.object) && !hasShownImage(*n.object) && !isTouchTarget(*n.object)) continue;
+            EXPECT_EQ(collision(*shown, n, 0.0f), "") << "at " << sizeName(shape) << " the no-video notice " << rectText(shown->screen) << " covers "
+                                                      << n.object->path() << " " << rectText(n.screen);
         }
     }
 }
