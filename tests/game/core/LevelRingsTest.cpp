@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Project.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/core/SaveFolderFixture.h"
+#include "game/core/ShippedScene.h"
 
 namespace {
 
@@ -29,9 +28,8 @@ class LevelRings : public game::test::SaveFolderTest, public ::testing::WithPara
 
 TEST_P(LevelRings, EveryRingOfEveryLevelHangsClearOfAnythingSolid) {
     const std::string scene = GetParam();
-    eng::Project::load();
     eng::World world;
-    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    ASSERT_TRUE(game::test::loadShippedScene(scene));
     eng::Physics::syncTransforms();
     int rings = 0;
     for (int level = 1; level <= 6; ++level) {
@@ -50,8 +48,6 @@ TEST_P(LevelRings, EveryRingOfEveryLevelHangsClearOfAnythingSolid) {
     EXPECT_GT(rings, 0) << scene << "'s levels hold rings";
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedScenes, LevelRings,
-                         ::testing::Values("GamePlayDolphin", "GamePlayShark", "GamePlaySubmrine", "GamePlayJetSki"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+INSTANTIATE_TEST_SUITE_P(ShippedScenes, LevelRings, ::testing::ValuesIn(game::test::kRobotScenes), game::test::sceneCaseName);
 
 } // namespace
