@@ -1057,15 +1057,21 @@ def canvas():
 # The four looks a level is played in (City, Mountains, Night, Rainy: the numbers the level
 # selection stores), each the sky, fog, ambient light, sun and weather, and the scenery only it
 # shows. The city by day is the map's own; the others are shared and a map may adjust them.
+# The valley floor of the Mountains look: a mossy green-brown, and how much of it the ground takes.
+MOUNTAIN_GROUND = [0.40, 0.42, 0.24, 0.6]
+
+
 def looks():
     city = {"Environment": 1, "Name": "City", "SunRotation": list(M.SUN), "SunColor": "#fff1dc", "SunIntensity": 1.05,
             "ShadowStrength": 0.8, "Fog": M.ENVIRONMENT["fog"], "FogColor": M.ENVIRONMENT["fogColor"],
             "FogDensity": M.ENVIRONMENT["fogDensity"], "SkyTop": M.ENVIRONMENT["skyTop"], "SkyHorizon": M.ENVIRONMENT["skyHorizon"],
             "SkyBottom": M.ENVIRONMENT["skyBottom"], "Ambient": M.ENVIRONMENT["ambient"]}
-    mountains = {"Environment": 2, "Name": "Mountains", "SunRotation": [32, M.SUN[1] + 70, 0], "SunColor": "#ffe4bf",
-                 "SunIntensity": 1.12, "ShadowStrength": 0.8, "Fog": True, "FogColor": "#d5dde2", "FogDensity": 0.0019,
-                 "SkyTop": "#6f9fd8", "SkyHorizon": "#e2eaee", "SkyBottom": "#7d8470", "Ambient": "#6a7260",
-                 "Show": ["World/Ridge"]}
+    # A mountain valley: a pale sky, long views to the ridge, and the ground green-brown with
+    # grass and earth (the land's upward faces take on the tint, roofs and walls keep theirs).
+    mountains = {"Environment": 2, "Name": "Mountains", "SunRotation": [32, M.SUN[1] + 70, 0], "SunColor": "#fff0dc",
+                 "SunIntensity": 1.1, "ShadowStrength": 0.8, "Fog": True, "FogColor": "#d5dde2", "FogDensity": 0.0019,
+                 "SkyTop": "#6f9fd8", "SkyHorizon": "#e2eaee", "SkyBottom": "#7d8470", "Ambient": "#66725e",
+                 "GroundTint": MOUNTAIN_GROUND, "GroundLevel": GROUND_Y, "Show": ["World/Ridge"]}
     night = {"Environment": 3, "Name": "Night", "SunRotation": [58, M.SUN[1] + 150, 0], "SunColor": "#9fb4ff",
              "SunIntensity": 0.3, "ShadowStrength": 0.55, "Fog": True, "FogColor": "#0f1930", "FogDensity": 0.0085,
              "SkyTop": "#040a1c", "SkyHorizon": "#1b2c52", "SkyBottom": "#0a0f1a", "Ambient": "#2a3452",

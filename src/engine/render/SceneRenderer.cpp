@@ -66,6 +66,8 @@ uniform int uSoftShadows;
 uniform float uDrawDistance;
 uniform vec3 uHaze;
 uniform float uWetness;
+uniform vec4 uGroundTint;
+uniform float uGroundLevel;
 uniform vec3 uSky;
 out vec4 fragColor;
 // 1 in the sun, 0 in full shadow; a 3x3 filter of the hardware's compared samples softens
@@ -92,6 +94,13 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 albedo = vColor.rgb;
     vec3 sheen = vec3(0.0);
+    if (uGroundTint.a > 0.0 && abs(vWorld.y - uGroundLevel) < 0.5) {
+        // The ground takes on the tint's hue and keeps its own lightness: dark roads stay dark.
+        const vec3 luma = vec3(0.299, 0.587, 0.114);
+        float share = smoothstep(0.6, 0.95, n.y) * uGroundTint.a;
+        vec3 tinted = uGroundTint.rgb * (dot(albedo, luma) / max(dot(uGroundTint.rgb, luma), 0.001));
+        albedo = mix(albedo, tinted, share);
+    }
     if (uWetness > 0.0) {
         // Wet ground: upward faces darken and mirror the sky at grazing angles and the sun.
         float up = smoothstep(0.6, 0.95, n.y) * uWetness;
@@ -570,6 +579,8 @@ void SceneRenderer::drawBatches(const glm::mat4& viewProj, const glm::vec3& eye,
     setVec3(meshProgram_, "uFogColor", glm::vec3(env.fogColor));
     glUniform1f(glGetUniformLocation(meshProgram_, "uFogDensity"), env.fogDensity);
     glUniform1f(glGetUniformLocation(meshProgram_, "uWetness"), env.wetness);
+    glUniform4fv(glGetUniformLocation(meshProgram_, "uGroundTint"), 1, glm::value_ptr(env.groundTint));
+    glUniform1f(glGetUniformLocation(meshProgram_, "uGroundLevel"), env.groundLevel);
     setVec3(meshProgram_, "uSky", glm::vec3(env.skyHorizon));
     glUniform1i(glGetUniformLocation(meshProgram_, "uShadows"), shadowsDrawn_ ? 1 : 0);
     glUniform1f(glGetUniformLocation(meshProgram_, "uShadowStrength"), sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
