@@ -358,7 +358,8 @@ void SceneRenderer::gather(const Camera* camera) {
     particles_.clear();
     // What lies beyond the draw distance of the player's eye is left out of every view: the
     // minimap looks at the ground round the player, well inside it.
-    const bool cull = camera && quality_.drawDistance > 0.0f;
+    const float reach = drawDistanceUnder(quality_, Environment::current());
+    const bool cull = camera && reach > 0.0f;
     const glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0.0f);
     for (MeshRenderer* r : GameObject::findObjectsOfType<MeshRenderer>()) {
         if (!r->isEnabled()) continue;
@@ -366,7 +367,7 @@ void SceneRenderer::gather(const Camera* camera) {
         if (p >= opaque_.size()) continue;
         Instance inst;
         inst.model = r->transform().localToWorldMatrix();
-        if (cull && !withinDrawDistance(inst.model, r->primitive, eye, quality_.drawDistance)) continue;
+        if (cull && !withinDrawDistance(inst.model, r->primitive, eye, reach)) continue;
         inst.color = r->material.color();
         inst.emission = r->material.getColor(Material::kEmissionColor);
         (inst.color.a < 0.999f ? transparent_ : opaque_)[p].push_back(inst);
@@ -518,7 +519,7 @@ void SceneRenderer::drawView(const Camera* camera, glm::ivec4 vp, bool clearColo
     const glm::mat4 viewProj = proj * view;
     // Fog is the player's atmosphere; corner views (the minimap) show the layout clearly.
     viewFog_ = Environment::current().fog && (!camera || camera->coversScreen());
-    fadeDistance_ = camera && camera->coversScreen() ? quality_.drawDistance : 0.0f;
+    fadeDistance_ = camera && camera->coversScreen() ? drawDistanceUnder(quality_, Environment::current()) : 0.0f;
     if (clearColour || !sky) {
         glClearColor(background.r, background.g, background.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -590,7 +591,7 @@ void SceneRenderer::drawBatches(const glm::mat4& viewProj, const glm::vec3& eye,
     glUniform1f(glGetUniformLocation(meshProgram_, "uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize_));
     glUniform1i(glGetUniformLocation(meshProgram_, "uSoftShadows"), quality_.softShadows ? 1 : 0);
     glUniform1f(glGetUniformLocation(meshProgram_, "uDrawDistance"), fadeDistance_);
-    setVec3(meshProgram_, "uHaze", glm::vec3(viewFog_ ? env.fogColor : env.skyHorizon));
+    setVec3(meshProgram_, "uHaze", glm::vec3(env.fogColor));
     auto& lists = transparent ? transparent_ : opaque_;
     for (size_t p = 0; p < lists.size(); ++p) {
         auto& list = lists[p];

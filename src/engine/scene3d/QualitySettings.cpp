@@ -72,6 +72,10 @@ void QualitySettings::resetForTests() {
     g_level = kDefaultLevel;
 }
 
+float drawDistanceUnder(const QualityPreset& preset, const Environment& environment) {
+    return environment.fog ? std::max(preset.drawDistance, 0.0f) : 0.0f;
+}
+
 bool withinDrawDistance(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance) {
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     const float reach = distance + scale * unitRadius(shape);

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/scene3d/Environment.h"
 #include "engine/scene3d/PrimitiveMesh.h"
 
 namespace eng {
@@ -19,7 +20,7 @@ struct QualityPreset {
     bool softShadows;       // a 3x3 filter on the shadow's edge instead of one sample
     float renderScale;      // the 3D picture's share of the window's pixels a side (the UI is always full size)
     int msaaSamples;        // multisampled anti-aliasing of the 3D picture; 0 is none
-    float drawDistance;     // metres from the eye beyond which nothing is drawn; the picture fades to the haze before it
+    float drawDistance;     // metres from the eye beyond which nothing is drawn in a hazy scene; the picture fades to the haze before it
     float particleFraction; // share of each burst's particles that is drawn
     float rainFraction;     // share of the rain's drops that is drawn
 };
@@ -40,6 +41,11 @@ public:
     static bool levelFixed();
     static void resetForTests();
 };
+
+// How far the preset draws under this sky, in metres; 0 draws everything. Only a scene with
+// haze is cut short, where the haze hides the far edge: in clear space the far planet and the
+// enemy ships far off are what the player steers by.
+float drawDistanceUnder(const QualityPreset& preset, const Environment& environment);
 
 // Whether a mesh of this shape and placement reaches within `distance` metres of `eye`: its
 // bounding sphere, not its centre, decides, so a long building or the ground stays in view

@@ -77,6 +77,17 @@ TEST(DrawDistanceTest, TheShapesReachNotItsCentreDecides) {
     for (const Case& c : cases) EXPECT_EQ(withinDrawDistance(c.model, c.shape, eye, 200.0f), c.drawn) << c.what;
 }
 
+TEST(DrawDistanceTest, OnlyAHazySceneIsCutShort) {
+    Environment haze, space;
+    haze.fog = true;
+    space.fog = false;
+    for (const QualityPreset& p : QualitySettings::presets()) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(drawDistanceUnder(p, haze), p.drawDistance);
+        EXPECT_EQ(drawDistanceUnder(p, space), 0.0f) << "the far planet and ships in clear space stay drawn";
+    }
+}
+
 TEST(DrawDistanceTest, AShareKeepsThatManySpreadEvenly) {
     struct Case {
         float fraction;
