@@ -14,7 +14,7 @@ from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, c
                   PRIMARY, SECONDARY, DANGER, GLASS, SAFE_UNITS, TARGET, TARGET_GAP)
 from . import enemies, settings
 from . import traffic
-from .standing import Standing, Solids
+from .standing import Standing, Solids, BUILDING_LAYERS
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
@@ -512,7 +512,22 @@ def ring(name, x, y, z, heading, reward_type, amount):
     ], children=inner + segments)
 
 
-def level_objects(standing):
+# The reach of a ring's rim round its middle, and a little room beyond it.
+RING_ROOM = 2.0
+
+
+def in_the_open(ring_obj, buildings):
+    """A ring that the way from the start to the objective put inside a building moves to the
+    nearest open spot at its height: a ring in a wall can never be passed through."""
+    x, y, z = ring_obj["position"]
+    spot = buildings.open_spot((x, y, z), RING_ROOM)
+    if spot is None:
+        raise ValueError("%s at %s has no open spot near it" % (ring_obj["name"], (x, y, z)))
+    ring_obj["position"] = [round(v, 3) for v in spot]
+    return ring_obj
+
+
+def level_objects(standing, buildings):
     levels = []
     spawns = []
     for i, (title, instruction, spawn, mark, bike, kills, timed) in enumerate(M.LEVELS):
@@ -533,7 +548,7 @@ def level_objects(standing):
         for r in range(2):
             d = 24 + r * 12
             rings.append(ring("ScoreRing%d" % r, sx + ux * d + uz * 5, GROUND_Y + 9, sz + uz * d - ux * 5, ring_heading, 0, 1))
-        kids.append(obj("Rings", children=rings))
+        kids.append(obj("Rings", children=[in_the_open(r, buildings) for r in rings]))
         # Where the enemies of this level come from (the enemy spawners use them).
         points = []
         for p in range(kills):
@@ -1247,7 +1262,7 @@ def street_traffic():
 def scene():
     """The document of the current map's gameplay scene."""
     world = M.world()
-    levels, spawns = level_objects(Standing(world, GROUND_Y))
+    levels, spawns = level_objects(Standing(world, GROUND_Y), Solids(world, BUILDING_LAYERS))
     world["children"] = world.get("children", []) + [obj("NightLights", active=False, children=list(props.LIT)), ridge()]
     objects = level_services(game_controller(), after_sun=[environment_switcher()]) + [
         world,
