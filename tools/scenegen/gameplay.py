@@ -549,12 +549,6 @@ def level_objects(standing, buildings):
             d = 24 + r * 12
             rings.append(ring("ScoreRing%d" % r, sx + ux * d + uz * 5, GROUND_Y + 9, sz + uz * d - ux * 5, ring_heading, 0, 1))
         kids.append(obj("Rings", children=[in_the_open(r, buildings) for r in rings]))
-        # Where the enemies of this level come from (the enemy spawners use them).
-        points = []
-        for p in range(kills):
-            a = 2 * math.pi * p / kills
-            points.append(obj("Point%d" % (p + 1), (mark[0] + 14 * math.sin(a), GROUND_Y, mark[1] + 14 * math.cos(a))))
-        kids.append(obj("EnemySpawnPoints", children=points))
         kids.append(level_enemies(n, mark, standing))
         kids.append(obj("BikeSpot", (bike[0], GROUND_Y, bike[1]), (0, heading, 0)))
         kids.append(briefing(n, instruction, 196 if timed else 138))
