@@ -32,6 +32,7 @@ out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out vec3 vEmission;
+out float vFades;
 out vec4 vLight;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
@@ -39,6 +40,7 @@ void main() {
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
     vColor = iColor;
     vEmission = iEmission.rgb;
+    vFades = iEmission.a;
     // Looked up a little off the surface, along its normal, so a face does not shadow itself.
     vLight = uLightViewProj * vec4(world.xyz + normalize(vNormal) * 0.06, 1.0);
     gl_Position = uViewProj * world;
@@ -50,6 +52,7 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec3 vEmission;
+in float vFades;
 in vec4 vLight;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -115,8 +118,8 @@ void main() {
         float d = length(vWorld - uEye) * uFogDensity;
         c = mix(c, uFogColor, 1.0 - exp(-d * d));
     }
-    // Towards the draw distance shapes melt into the haze, so nothing pops in or out there.
-    if (uDrawDistance > 0.0) c = mix(c, uHaze, smoothstep(uDrawDistance * 0.7, uDrawDistance, length(vWorld - uEye)));
+    // Towards the draw distance the small shapes melt into the haze, so nothing pops in or out.
+    if (uDrawDistance > 0.0 && vFades > 0.5) c = mix(c, uHaze, smoothstep(uDrawDistance * 0.7, uDrawDistance, length(vWorld - uEye)));
     fragColor = vec4(c, vColor.a);
 }
 )";
@@ -356,8 +359,8 @@ void SceneRenderer::gather(const Camera* camera) {
     for (auto& list : opaque_) list.clear();
     for (auto& list : transparent_) list.clear();
     particles_.clear();
-    // What lies beyond the draw distance of the player's eye is left out of every view: the
-    // minimap looks at the ground round the player, well inside it.
+    // The small shapes beyond the draw distance of the player's eye are left out of every view:
+    // the minimap looks at the ground round the player, well inside it.
     const float reach = drawDistanceUnder(quality_, Environment::current());
     const bool cull = camera && reach > 0.0f;
     const glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0.0f);
@@ -367,9 +370,13 @@ void SceneRenderer::gather(const Camera* camera) {
         if (p >= opaque_.size()) continue;
         Instance inst;
         inst.model = r->transform().localToWorldMatrix();
-        if (cull && !withinDrawDistance(inst.model, r->primitive, eye, reach)) continue;
+        const Reach standing = cull ? reachOf(inst.model, r->primitive, eye, reach) : Reach::Backdrop;
+        if (standing == Reach::Hidden) continue;
         inst.color = r->material.color();
         inst.emission = r->material.getColor(Material::kEmissionColor);
+        // The emission's alpha (unused by the light) says whether the shape fades towards the
+        // draw distance.
+        inst.emission.a = standing == Reach::Fading ? 1.0f : 0.0f;
         (inst.color.a < 0.999f ? transparent_ : opaque_)[p].push_back(inst);
     }
     std::vector<Particle> burst;

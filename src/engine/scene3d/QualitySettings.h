@@ -47,10 +47,14 @@ public:
 // enemy ships far off are what the player steers by.
 float drawDistanceUnder(const QualityPreset& preset, const Environment& environment);
 
-// Whether a mesh of this shape and placement reaches within `distance` metres of `eye`: its
-// bounding sphere, not its centre, decides, so a long building or the ground stays in view
-// while its middle is far.
-bool withinDrawDistance(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance);
+// How a mesh stands against the draw distance. The big shapes (the ground, the buildings, the
+// ridge on the horizon) are the scene's backdrop: drawn whole at any distance, as the world
+// would look empty without them. A smaller one is drawn while its bounding sphere reaches
+// within the distance, fading into the haze towards it, and left out beyond.
+enum class Reach { Hidden, Fading, Backdrop };
+Reach reachOf(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance);
+// The radius of the sphere round a placed shape.
+float boundingRadius(const glm::mat4& model, Primitive shape);
 
 // Whether the element at `index` of a list is among about `fraction` of it, spread evenly
 // along the list (the first is kept while the fraction is above 0).
