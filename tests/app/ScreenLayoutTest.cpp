@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +36,7 @@
 #include "game/ads/AdsConfigManager.h"
 #include "game/ads/SafeAreaLayout.h"
 #include "game/core/SaveFolderFixture.h"
+#include "game/menus/CoinsStoreManager.h"
 #include "game/player/ButtonPulse.h"
 #include "game/player/JoystickMove.h"
 #include "game/player/TPUserControl.h"
@@ -625,26 +627,44 @@ INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenLayout, ::testing::ValuesIn(contentSc
 
 namespace {
 
+// The level selection's screen as loaded, laid out on a screen shape with a chosen set of
+// objects shown.
+class LevelSelectionScreen : public game::test::SaveFolderTest {
+protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        eng::Project::load();
+        world_.emplace();
+        const std::string scene = "LevelSelection";
+        ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    }
+    void TearDown() override {
+        world_.reset();
+        SaveFolderTest::TearDown();
+    }
+    static std::vector<eng::UiNode> layout(eng::Canvas& canvas, const ScreenShape& shape, const eng::UiSystem::ShownFn& shown) {
+        eng::UiSystem::get().setScreenSize({shape.w, shape.h});
+        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
+        return eng::UiSystem::get().layoutCanvasAs(canvas, {shape.w, shape.h}, shown);
+    }
+
+private:
+    std::optional<eng::World> world_;
+};
+
 // The level selection's bottom row holds the two coin buttons, the native ad's slot and the coin
 // offer side by side: once the ad fills, its panel must cover none of them (the offer is drawn
 // over it and would hide its INSTALL button).
-class NativeAdSlot : public game::test::SaveFolderTest {};
+class NativeAdSlot : public LevelSelectionScreen {};
 
 TEST_F(NativeAdSlot, TheFilledNativeAdLeavesTheCoinButtonsAndTheOfferUncovered) {
-    eng::Project::load();
-    eng::World world;
-    const std::string scene = "LevelSelection";
-    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
     eng::GameObject* slot = eng::GameObject::findByPath("Canvas/Safe/Modes/Native", true);
     ASSERT_TRUE(slot);
     eng::Canvas* canvas = slot->getComponentInParent<eng::Canvas>();
     ASSERT_TRUE(canvas);
     const char* row[] = {"Canvas/Safe/Modes/Store", "Canvas/Safe/Modes/Spin", "Canvas/Safe/Modes/Offer"};
     for (const ScreenShape& shape : kShapes) {
-        eng::UiSystem::get().setScreenSize({shape.w, shape.h});
-        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
-        const auto nodes = eng::UiSystem::get().layoutCanvasAs(*canvas, {shape.w, shape.h},
-                                                               [slot](const eng::GameObject& o) { return &o == slot || o.activeSelf(); });
+        const auto nodes = layout(*canvas, shape, [slot](const eng::GameObject& o) { return &o == slot || o.activeSelf(); });
         const auto at = [&](const std::string& path) {
             for (const eng::UiNode& n : nodes)
                 if (n.object && n.object->path() == path) return n;
@@ -657,6 +677,40 @@ TEST_F(NativeAdSlot, TheFilledNativeAdLeavesTheCoinButtonsAndTheOfferUncovered) 
             ASSERT_TRUE(other.object) << path;
             EXPECT_EQ(collision(ad, other, 0.0f), "") << "at " << sizeName(shape) << " the native ad " << rectText(ad.screen) << " and " << path << " "
                                                        << rectText(other.screen);
+        }
+    }
+}
+
+// The coin store's no-video notice comes up for 2 s right after a touch on WATCH: it must lie in
+// the store's card without covering anything of it (the title, the balance, the close button,
+// the packs and their counts), on every screen shape.
+class CoinStoreNotice : public LevelSelectionScreen {};
+
+TEST_F(CoinStoreNotice, TheNoVideoNoticeCoversNothingOfTheStore) {
+    const auto* store = eng::GameObject::findByPath("Canvas/CoinStore", true);
+    const auto* card = eng::GameObject::findByPath("Canvas/CoinStore/Card", true);
+    ASSERT_TRUE(store && card);
+    const auto* manager = card->getComponent<game::CoinsStoreManager>();
+    ASSERT_TRUE(manager && manager->NoVideoPanel);
+    const eng::GameObject* notice = manager->NoVideoPanel.get();
+    eng::Canvas* canvas = card->getComponentInParent<eng::Canvas>();
+    ASSERT_TRUE(canvas);
+    for (const ScreenShape& shape : kShapes) {
+        if (shape.h > shape.w) continue; // the menus are played held sideways
+        // The store as a touch on WATCH leaves it: open, with its notice up.
+        const auto nodes = layout(*canvas, shape, [&](const eng::GameObject& o) {
+            if (&o == store || &o == notice || isAncestor(&o, store) || isAncestor(&o, notice)) return true;
+            return o.activeSelf();
+        });
+        const eng::UiNode* shown = nullptr;
+        for (const eng::UiNode& n : nodes)
+            if (n.object == notice) shown = &n;
+        ASSERT_TRUE(shown) << sizeName(shape);
+        for (const eng::UiNode& n : nodes) {
+            if (!n.object || n.object == card || n.object == notice || isAncestor(notice, n.object) || !isAncestor(card, n.object)) continue;
+            if (!shownText(*n.object) && !hasShownImage(*n.object) && !isTouchTarget(*n.object)) continue;
+            EXPECT_EQ(collision(*shown, n, 0.0f), "") << "at " << sizeName(shape) << " the no-video notice " << rectText(shown->screen) << " covers "
+                                                      << n.object->path() << " " << rectText(n.screen);
         }
     }
 }

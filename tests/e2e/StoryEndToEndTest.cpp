@@ -80,6 +80,31 @@ TEST_F(Story, TheTutorialPausesByEscapeOrItsButtonAndItsMenuButtonLeavesForTheMa
     expectNoProblems(dump);
 }
 
+TEST_F(Story, TheWaterLessonsDolphinSwimmingHeadOnIntoTheQuayIsOfferedNoWayBackToTheRobot) {
+    // The twenty steps up to the water lesson, then the dolphin turns round and swims into the
+    // quay, where a city's dolphin would get ROBOT: here no lesson asks for it.
+    const json steps = test::readJsonFile(kScripts / "tutorial_all_twenty_steps.json");
+    json script = json::array();
+    for (const auto& a : steps) {
+        if (a.contains("at") && a["at"].get<double>() >= 94.0) break;
+        script.push_back(a);
+    }
+    for (const json& a : json::parse(R"([
+        {"at": 94.0, "action": "expectActive", "path": "Canvas/Hints/PressWaterFirePanel", "value": true},
+        {"action": "axis", "axis": "Horizontal", "value": 1, "for": 2.0},
+        {"at": 96.1, "action": "axis", "axis": "Vertical", "value": 1, "for": 6.0},
+        {"at": 103.0, "action": "expectField", "path": "AllPlayers/DolphinRobot", "component": "Dolphin_Controller", "field": "move", "value": false},
+        {"action": "expectActive", "path": "Canvas/BackButtons/WaterBack", "value": false},
+        {"action": "expectActive", "path": "Canvas/Hints/PressWaterFirePanel", "value": true}])"))
+        script.push_back(a);
+    std::ofstream(dir_.path() / "tutorial_dolphin_at_the_quay.json") << script.dump(1);
+    const fs::path dump = dir_.path() / "quay.dump.json";
+    test::GameRun r = test::runGame("--headless --quiet --scene GamePlayTutorial --data-dir " + (dir_.path() / "data").string() + " --script " +
+                                    (dir_.path() / "tutorial_dolphin_at_the_quay.json").string() + " --dump " + dump.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    expectNoProblems(test::readJsonFile(dump));
+}
+
 TEST_F(Story, TheAimKeyInTheMeleeLessonsLeavesTheirButtonsOnScreen) {
     // Z before the aiming lesson offers the aim button neither aims nor hides the punch and
     // kick buttons the lessons point at; the lessons go on in their order.

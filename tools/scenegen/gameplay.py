@@ -14,7 +14,7 @@ from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, c
                   PRIMARY, SECONDARY, DANGER, GLASS)
 from . import enemies, settings
 from . import traffic
-from .standing import Standing, Solids
+from .standing import Standing, Solids, BUILDING_LAYERS
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
@@ -512,7 +512,22 @@ def ring(name, x, y, z, heading, reward_type, amount):
     ], children=inner + segments)
 
 
-def level_objects(standing):
+# The reach of a ring's rim round its middle, and a little room beyond it.
+RING_ROOM = 2.0
+
+
+def in_the_open(ring_obj, buildings):
+    """A ring that the way from the start to the objective put inside a building moves to the
+    nearest open spot at its height: a ring in a wall can never be passed through."""
+    x, y, z = ring_obj["position"]
+    spot = buildings.open_spot((x, y, z), RING_ROOM)
+    if spot is None:
+        raise ValueError("%s at %s has no open spot near it" % (ring_obj["name"], (x, y, z)))
+    ring_obj["position"] = [round(v, 3) for v in spot]
+    return ring_obj
+
+
+def level_objects(standing, buildings):
     levels = []
     spawns = []
     for i, (title, instruction, spawn, mark, bike, kills, timed) in enumerate(M.LEVELS):
@@ -533,7 +548,7 @@ def level_objects(standing):
         for r in range(2):
             d = 24 + r * 12
             rings.append(ring("ScoreRing%d" % r, sx + ux * d + uz * 5, GROUND_Y + 9, sz + uz * d - ux * 5, ring_heading, 0, 1))
-        kids.append(obj("Rings", children=rings))
+        kids.append(obj("Rings", children=[in_the_open(r, buildings) for r in rings]))
         # Where the enemies of this level come from (the enemy spawners use them).
         points = []
         for p in range(kills):
@@ -1057,15 +1072,21 @@ def canvas():
 # The four looks a level is played in (City, Mountains, Night, Rainy: the numbers the level
 # selection stores), each the sky, fog, ambient light, sun and weather, and the scenery only it
 # shows. The city by day is the map's own; the others are shared and a map may adjust them.
+# The valley floor of the Mountains look: a mossy green-brown, and how much of it the ground takes.
+MOUNTAIN_GROUND = [0.40, 0.42, 0.24, 0.6]
+
+
 def looks():
     city = {"Environment": 1, "Name": "City", "SunRotation": list(M.SUN), "SunColor": "#fff1dc", "SunIntensity": 1.05,
             "ShadowStrength": 0.8, "Fog": M.ENVIRONMENT["fog"], "FogColor": M.ENVIRONMENT["fogColor"],
             "FogDensity": M.ENVIRONMENT["fogDensity"], "SkyTop": M.ENVIRONMENT["skyTop"], "SkyHorizon": M.ENVIRONMENT["skyHorizon"],
             "SkyBottom": M.ENVIRONMENT["skyBottom"], "Ambient": M.ENVIRONMENT["ambient"]}
-    mountains = {"Environment": 2, "Name": "Mountains", "SunRotation": [32, M.SUN[1] + 70, 0], "SunColor": "#ffe4bf",
-                 "SunIntensity": 1.12, "ShadowStrength": 0.8, "Fog": True, "FogColor": "#d5dde2", "FogDensity": 0.0019,
-                 "SkyTop": "#6f9fd8", "SkyHorizon": "#e2eaee", "SkyBottom": "#7d8470", "Ambient": "#6a7260",
-                 "Show": ["World/Ridge"]}
+    # A mountain valley: a pale sky, long views to the ridge, and the ground green-brown with
+    # grass and earth (the land's upward faces take on the tint, roofs and walls keep theirs).
+    mountains = {"Environment": 2, "Name": "Mountains", "SunRotation": [32, M.SUN[1] + 70, 0], "SunColor": "#fff0dc",
+                 "SunIntensity": 1.1, "ShadowStrength": 0.8, "Fog": True, "FogColor": "#d5dde2", "FogDensity": 0.0019,
+                 "SkyTop": "#6f9fd8", "SkyHorizon": "#e2eaee", "SkyBottom": "#7d8470", "Ambient": "#66725e",
+                 "GroundTint": MOUNTAIN_GROUND, "GroundLevel": GROUND_Y, "Show": ["World/Ridge"]}
     night = {"Environment": 3, "Name": "Night", "SunRotation": [58, M.SUN[1] + 150, 0], "SunColor": "#9fb4ff",
              "SunIntensity": 0.3, "ShadowStrength": 0.55, "Fog": True, "FogColor": "#0f1930", "FogDensity": 0.0085,
              "SkyTop": "#040a1c", "SkyHorizon": "#1b2c52", "SkyBottom": "#0a0f1a", "Ambient": "#2a3452",
@@ -1237,7 +1258,7 @@ def street_traffic():
 def scene():
     """The document of the current map's gameplay scene."""
     world = M.world()
-    levels, spawns = level_objects(Standing(world, GROUND_Y))
+    levels, spawns = level_objects(Standing(world, GROUND_Y), Solids(world, BUILDING_LAYERS))
     world["children"] = world.get("children", []) + [obj("NightLights", active=False, children=list(props.LIT)), ridge()]
     objects = level_services(game_controller(), after_sun=[environment_switcher()]) + [
         world,

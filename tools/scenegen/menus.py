@@ -45,10 +45,10 @@ def coins_pill(name="Coins", anchor=(0, 1), pos=(58, -20)):
         obj("Amount", components=[rect((0, 0.5), (0, 0.5), (250, 96), (96, 0)), text("0", 48, True, "MiddleLeft")])])
 
 
-def toast(name, message, colour=SECONDARY, pos=(0, 200), width=1100):
+def toast(name, message, colour=SECONDARY, pos=(0, 200), width=1100, height=130, font=46):
     """A notice that shows for a moment ("no video", "unlocked"); hidden until shown."""
-    return obj(name, active=False, components=[rect((0.5, 0.5), None, (width, 130), pos), image(colour, "Rounded", raycast=False)],
-               children=[label("Text", message, 46, True, stretch=True)])
+    return obj(name, active=False, components=[rect((0.5, 0.5), None, (width, height), pos), image(colour, "Rounded", raycast=False)],
+               children=[label("Text", message, font, True, stretch=True)])
 
 
 def timed(notice, seconds=2.5):
@@ -399,7 +399,7 @@ def coin_store():
                                    {"type": "CoinsStoreManager", "CoinsText": S + "Card/Balance/Amount",
                                     "VideoCountText": [S + "Card/Pack%d/Count" % p for p in range(3)],
                                     "TotalVideos": [v for _, v in packs], "PackPrice": [c for c, _ in packs],
-                                    "NoVideoPanel": "Canvas/NoVideo", "Congratulation": "Canvas/CoinsAdded",
+                                    "NoVideoPanel": S + "Card/NoVideo", "Congratulation": "Canvas/CoinsAdded",
                                     "CoinPopPosition": S + "Card/CoinPop", "RewardedPanel": "Canvas/ThanksPanel", "_quantity": 12},
                                    {"type": "CoinsCounter", "rate": 0.02, "coinsSource": S + "Card", "rewradMoneyText": [S + "Card/Balance/Amount"]},
                                    {"type": "AudioSource", "playOnAwake": False}],
@@ -408,7 +408,10 @@ def coin_store():
                              obj("Icon", components=[rect((0, 0.5), (0, 0.5), (60, 60), (0, 0)), image(GOLD, "Circle", raycast=False)]),
                              _left(label("Amount", "0", 48, True, (0, 0.5), (330, 90), (80, 0), "MiddleLeft"))]),
                          obj("CoinPop", active=False, components=[rect((0, 1), (0, 1), (10, 10), (90, -100))]),
-                         button("Close", "X", DANGER, (1, 1), (110, 110), (-20, -20), clicks=[show("Canvas/CoinStore", False)], font=56)] + tiles)
+                         button("Close", "X", DANGER, (1, 1), (110, 110), (-20, -20), clicks=[show("Canvas/CoinStore", False)], font=56)] + tiles
+                        # Its own no-video notice, in the strip under the packs: the scene's
+                        # notice would cover the store's title and the tops of the packs.
+                        + [toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED, (0, -345), 1000, 100, 42)])
     for t in body["children"]:
         if t["name"] == "Balance":
             t["components"][0]["pivot"] = [0, 1]

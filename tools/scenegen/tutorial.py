@@ -366,10 +366,13 @@ def drone_weapons():
 
 def tutorial_handler():
     """The gameplay handler, less the transform buttons the tutorial does not teach: back from
-    the drone the robot would otherwise offer the car, the flying form and the crocodile."""
+    the drone the robot would otherwise offer the car, the flying form and the crocodile, and
+    WATER, whose tap put the dolphin on the dry quay (the tutorial's way into the water is the
+    walk into it); the water form's way back goes too (see build)."""
     h = gameplay.handler()
     fields = component(h, "Handler")
-    for name in ("Transform_to_Carbutton", "Transform_RobotToFlyingButton", "Transform_to_Crocodilebutton", "bikeTransformBtn"):
+    for name in ("Transform_to_Dolphinbutton", "Transform_to_WaterToRobotButton", "Transform_to_Carbutton", "Transform_RobotToFlyingButton", "Transform_to_Crocodilebutton",
+                 "bikeTransformBtn"):
         fields[name] = None
     fields["TransformBtnsArray"] = []
     # The wrecked target cars and the water enemy pay their kill reward in a career start, but
@@ -385,6 +388,10 @@ def build():
     rig = gameplay.forms()
     # The tutorial decides which transform buttons show; the robot's controls leave them be.
     component(find(rig["children"], "PlayerRobot"), "TPUserControl")["TransformBtns"] = []
+    # Nor does the water form offer its way back against the quay (here nor in the handler): no
+    # lesson asks for it, and taken in the water lesson it left the robot ashore under the hint
+    # to tap FIRE, with the drone's button (and its lesson) back on screen.
+    del component(find(rig["children"], "DolphinRobot"), "Dolphin_Controller")["RobotTranformButton"]
     drone = find(rig["children"], "DroneRobot")
     drone["children"] += drone_weapons()
     # The tutorial's drone panel offers the three weapons it teaches, not the lasers: their key

@@ -50,6 +50,8 @@ float flatDistance2(const glm::vec3& a, const glm::vec3& b) {
 }
 
 float sqr(float v) { return v * v; }
+// (std::copy of three floats becomes a call to memcpy, several times per agent and step.)
+void copy3(const float* from, float* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 float length3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 float lengthSqr3(const float* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
 // dest = a + b * s, component by component, in this order (the crowd's results are kept to the
@@ -85,7 +87,6 @@ struct NavCrowd::Slot {
     NavMeshAgent* owner = nullptr; // none: the slot is free
     bool walking = false;          // placed on a polygon of the mesh
     dtPolyRef poly = 0;
-    float range = 0.0f;
     float desiredSpeed = 0.0f;
     float asked[3] = {0, 0, 0}; // the velocity its path asks for
     float dvel[3] = {0, 0, 0};  // that, steered away from its neighbours
@@ -97,6 +98,8 @@ struct NavCrowd::Body {
     float pos[3] = {0, 0, 0};
     float radius = 0.0f, height = 0.0f;
 };
+
+float NavCrowd::rangeOf(const Body& b) { return b.radius * kRangeInRadii; }
 
 // The nearest neighbours, nearest first; and where the agent stood when the others to look at
 // for them were gathered (`first` and `count` in the crowd's list of them).
@@ -117,6 +120,12 @@ struct NavCrowd::Goal {
 
 struct NavCrowd::Push {
     float disp[3] = {0, 0, 0};
+    float weight = 0.0f; // how many it touches
+};
+
+// Two neighbours that may touch this step: `other` is one of `self`'s.
+struct NavCrowd::Pair {
+    int self, other;
 };
 
 struct NavCrowd::GridEntry {
@@ -186,7 +195,6 @@ int NavCrowd::place(NavMeshAgent& a, const glm::vec3& at) {
     s.owner = &a;
     b.radius = std::max(0.01f, a.radius);
     b.height = std::max(0.05f, a.height);
-    s.range = b.radius * kRangeInRadii;
     neighbourhoodsStale_ = true;
     const dtQueryFilter filter;
     const float extents[3] = {maxRadius_ * 2.0f, maxRadius_ * 1.5f, maxRadius_ * 2.0f};
@@ -229,7 +237,7 @@ void NavCrowd::buildGrid() {
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, widest = 0.05f;
     for (size_t k = 0; k < active_.size(); ++k) {
         const float* pos = bodies_[static_cast<size_t>(active_[k])].pos;
-        widest = std::max(widest, slots_[static_cast<size_t>(active_[k])].range);
+        widest = std::max(widest, rangeOf(bodies_[static_cast<size_t>(active_[k])]));
         minX = k ? std::min(minX, pos[0]) : pos[0], maxX = k ? std::max(maxX, pos[0]) : pos[0];
         minZ = k ? std::min(minZ, pos[2]) : pos[2], maxZ = k ? std::max(maxZ, pos[2]) : pos[2];
     }
@@ -275,18 +283,26 @@ int NavCrowd::cellRow(float z) const { return cellIn(z - gridOrigin_.y, cellSize
 // are gathered again: those in its range and the margin, at a height it could meet them, found
 // from the grid a row of cells at a time.
 void NavCrowd::gatherNeighbourhoods() {
+    // Who is in the crowd changes only by a join or a leave, which make the neighbourhoods stale.
+    active_.clear();
+    walkers_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].owner) {
+            active_.push_back(static_cast<int>(i));
+            if (slots_[i].walking) walkers_.push_back(static_cast<int>(i));
+        }
     buildGrid();
     // Each entry a row of cells holds is written, and kept only if it is near (no branch to
     // mispredict): the list is grown ahead of a row, and `used` of it are kept.
     uint32_t used = 0;
     for (int i : active_) {
         Near& n = near_[static_cast<size_t>(i)];
-        std::copy(bodies_[static_cast<size_t>(i)].pos, bodies_[static_cast<size_t>(i)].pos + 3, n.gatheredAt);
+        copy3(bodies_[static_cast<size_t>(i)].pos, n.gatheredAt);
     }
     for (int slot : walkers_) {
         const Body& b = bodies_[static_cast<size_t>(slot)];
         Near& n = near_[static_cast<size_t>(slot)];
-        const float reach = slots_[static_cast<size_t>(slot)].range + margin_;
+        const float reach = rangeOf(b) + margin_;
         const float x = b.pos[0], y = b.pos[1], z = b.pos[2], reach2 = sqr(reach), height = b.height;
         const int x0 = cellColumn(x - reach), x1 = cellColumn(x + reach);
         const int z0 = cellRow(z - reach), z1 = cellRow(z + reach);
@@ -309,30 +325,20 @@ void NavCrowd::gatherNeighbourhoods() {
 }
 
 // Keeps the nearest kNeighbours, nearest first; of two as near, the one in the lower slot, so
-// that who steers whom does not depend on the order they were found in. Those in range are
-// gathered without a branch, and only they are ranked, each by one number: its squared distance
-// (a float of no sign orders as its bits do) above its slot.
+// that who steers whom does not depend on the order they were found in. Each candidate is ranked
+// by one number, its squared distance (a float of no sign orders as its bits do) above its slot,
+// and those out of range by the largest number of all; it passes down the sorted few as a
+// pebble through a row of sieves, each place keeping the smaller of what it held and what came,
+// and handing on the larger. No step of that depends on the distances, so a dense pack, whose
+// candidates come in no order of distance, costs no mispredicted branch per candidate.
 void NavCrowd::findNeighbours(int slot) {
-    const Slot& s = slots_[static_cast<size_t>(slot)];
     const Body& b = bodies_[static_cast<size_t>(slot)];
     Near& n = near_[static_cast<size_t>(slot)];
-    constexpr int kBatch = 64;
-    uint64_t batch[kBatch];
-    int batched = 0;
+    constexpr uint64_t kNone = ~uint64_t{0};
     // The nearest so far, kept here rather than in the slot so that they stay in registers.
     uint64_t nearest[kNeighbours];
-    int count = 0;
-    auto rank = [&] {
-        for (int c = 0; c < batched; ++c) {
-            const uint64_t key = batch[c];
-            if (count == kNeighbours && !(key < nearest[kNeighbours - 1])) continue;
-            int at = count < kNeighbours ? count++ : kNeighbours - 1; // full: the farthest goes
-            for (; at > 0 && key < nearest[at - 1]; --at) nearest[at] = nearest[at - 1];
-            nearest[at] = key;
-        }
-        batched = 0;
-    };
-    const float x = b.pos[0], y = b.pos[1], z = b.pos[2], range2 = sqr(s.range), height = b.height;
+    std::fill(nearest, nearest + kNeighbours, kNone);
+    const float x = b.pos[0], y = b.pos[1], z = b.pos[2], range2 = sqr(rangeOf(b)), height = b.height;
     const int* candidate = candidates_.data() + n.first;
     for (uint32_t k = 0; k < n.candidates; ++k) {
         const int other = candidate[k];
@@ -340,13 +346,20 @@ void NavCrowd::findNeighbours(int slot) {
         const float dx = x - e.pos[0], dy = y - e.pos[1], dz = z - e.pos[2];
         const float d2 = dx * dx + dz * dz;
         const bool near = (std::fabs(dy) < (height + e.height) / 2.0f) & (d2 <= range2);
-        batch[batched] = uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(other);
-        batched += near;
-        if (batched == kBatch) rank();
+        uint64_t key = (uint64_t{std::bit_cast<uint32_t>(d2)} << 32 | static_cast<uint32_t>(other)) | (uint64_t{near} - 1);
+        for (uint64_t& place : nearest) {
+            const bool nearer = key < place;
+            const uint64_t kept = nearer ? key : place;
+            key = nearer ? place : key;
+            place = kept;
+        }
     }
-    rank();
+    int count = 0;
+    for (int j = 0; j < kNeighbours; ++j) {
+        n.who[j] = static_cast<int>(static_cast<uint32_t>(nearest[j]));
+        count += nearest[j] != kNone;
+    }
     n.count = count;
-    for (int j = 0; j < count; ++j) n.who[j] = static_cast<int>(static_cast<uint32_t>(nearest[j]));
 }
 
 bool NavCrowd::meetsTheGathering(int slot, const NavMeshAgent& a) const {
@@ -374,13 +387,6 @@ bool NavCrowd::meetsTheGathering(int slot, const NavMeshAgent& a) const {
 }
 
 void NavCrowd::move(float dt) {
-    active_.clear();
-    walkers_.clear();
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].owner) {
-            active_.push_back(static_cast<int>(i));
-            if (slots_[i].walking) walkers_.push_back(static_cast<int>(i));
-        }
     if (neighbourhoodsStale_) gatherNeighbourhoods();
     for (int i : walkers_) findNeighbours(i);
 
@@ -390,16 +396,16 @@ void NavCrowd::move(float dt) {
         Slot& s = slots_[static_cast<size_t>(i)];
         const float* pos = bodies_[static_cast<size_t>(i)].pos;
         const Near& n = near_[static_cast<size_t>(i)];
-        std::copy(s.asked, s.asked + 3, s.dvel);
+        copy3(s.asked, s.dvel);
         s.desiredSpeed = length3(s.asked);
-        const float inverseRange = 1.0f / s.range;
+        const float range = rangeOf(bodies_[static_cast<size_t>(i)]), inverseRange = 1.0f / range;
         float w = 0.0f;
         float disp[3] = {0, 0, 0};
         for (int j = 0; j < n.count; ++j) {
             const float* other = bodies_[static_cast<size_t>(n.who[j])].pos;
             const float diff[3] = {pos[0] - other[0], 0.0f, pos[2] - other[2]};
             const float d2 = lengthSqr3(diff);
-            if (d2 < 0.00001f || d2 > sqr(s.range)) continue;
+            if (d2 < 0.00001f || d2 > sqr(range)) continue;
             const float d = std::sqrt(d2);
             const float weight = kSeparationWeight * (1.0f - sqr(d * inverseRange));
             madd(disp, disp, diff, weight / d);
@@ -417,7 +423,7 @@ void NavCrowd::move(float dt) {
     for (int i : walkers_) {
         Slot& s = slots_[static_cast<size_t>(i)];
         float* pos = bodies_[static_cast<size_t>(i)].pos;
-        std::copy(pos, pos + 3, s.from);
+        copy3(pos, s.from);
         const float maxDelta = kAcceleration * dt;
         float dv[3] = {s.dvel[0] - s.vel[0], s.dvel[1] - s.vel[1], s.dvel[2] - s.vel[2]};
         const float ds = length3(dv);
@@ -431,47 +437,67 @@ void NavCrowd::move(float dt) {
     }
 
     // Agents that overlap are pushed apart, each by its share of the overlap with every
-    // neighbour it touches, in a few rounds.
+    // neighbour it touches, in a few rounds. In a dense pack most of the pairs of neighbours do
+    // not touch, and which do follows no pattern: each round first finds the touching pairs
+    // without a branch, then works through those alone, each agent's in the order of its
+    // neighbours (so that its push is summed as it always was).
+    pairs_.resize(walkers_.size() * kNeighbours);
+    uint32_t pairCount = 0;
+    for (int i : walkers_) {
+        const Near& n = near_[static_cast<size_t>(i)];
+        // Every place is written, and only those of neighbours kept (no branch on how many).
+        for (int j = 0; j < kNeighbours; ++j) {
+            pairs_[pairCount] = Pair{i, n.who[j]};
+            pairCount += j < n.count;
+        }
+    }
+    touching_.resize(pairCount);
+    const Pair* pairs = pairs_.data();
+    Pair* touchingPairs = touching_.data();
+    Body* bodies = bodies_.data();
     for (int round = 0; round < kResolveRounds; ++round) {
-        for (int i : walkers_) {
-            const Body& b = bodies_[static_cast<size_t>(i)];
-            const Near& n = near_[static_cast<size_t>(i)];
-            float* disp = pushes_[static_cast<size_t>(i)].disp;
-            std::fill(disp, disp + 3, 0.0f);
-            float w = 0.0f;
-            for (int j = 0; j < n.count; ++j) {
-                const int other = n.who[j];
-                const Body& nei = bodies_[static_cast<size_t>(other)];
-                float diff[3] = {b.pos[0] - nei.pos[0], 0.0f, b.pos[2] - nei.pos[2]};
-                float dist = lengthSqr3(diff);
-                if (dist > sqr(b.radius + nei.radius)) continue;
-                dist = std::sqrt(dist);
-                float pen = (b.radius + nei.radius) - dist;
-                if (dist < 0.0001f) {
-                    // On top of each other: the two go opposite ways across where they walk.
-                    const float* dvel = slots_[static_cast<size_t>(i)].dvel;
-                    if (i > other) {
-                        diff[0] = -dvel[2], diff[2] = dvel[0];
-                    } else {
-                        diff[0] = dvel[2], diff[2] = -dvel[0];
-                    }
-                    diff[1] = 0.0f;
-                    pen = 0.01f;
+        uint32_t touching = 0;
+        for (uint32_t k = 0; k < pairCount; ++k) {
+            const Body& a = bodies[pairs[k].self];
+            const Body& b = bodies[pairs[k].other];
+            const float dx = a.pos[0] - b.pos[0], dz = a.pos[2] - b.pos[2];
+            touchingPairs[touching] = pairs[k];
+            touching += !(dx * dx + dz * dz > sqr(a.radius + b.radius));
+        }
+        for (int i : walkers_) pushes_[static_cast<size_t>(i)] = Push{};
+        for (uint32_t t = 0; t < touching; ++t) {
+            const int i = touchingPairs[t].self, other = touchingPairs[t].other;
+            const float* a = bodies[i].pos;
+            const float* b = bodies[other].pos;
+            const float reach = bodies[i].radius + bodies[other].radius;
+            float diff[3] = {a[0] - b[0], 0.0f, a[2] - b[2]};
+            const float dist = std::sqrt(lengthSqr3(diff));
+            float pen = reach - dist;
+            if (dist < 0.0001f) {
+                // On top of each other: the two go opposite ways across where they walk.
+                const float* dvel = slots_[static_cast<size_t>(i)].dvel;
+                if (i > other) {
+                    diff[0] = -dvel[2], diff[2] = dvel[0];
                 } else {
-                    pen = (1.0f / dist) * (pen * 0.5f) * kResolveFactor;
+                    diff[0] = dvel[2], diff[2] = -dvel[0];
                 }
-                madd(disp, disp, diff, pen);
-                w += 1.0f;
+                diff[1] = 0.0f;
+                pen = 0.01f;
+            } else {
+                pen = (1.0f / dist) * (pen * 0.5f) * kResolveFactor;
             }
-            if (w > 0.0001f) {
-                const float iw = 1.0f / w;
-                for (int k = 0; k < 3; ++k) disp[k] *= iw;
-            }
+            Push& push = pushes_[static_cast<size_t>(i)];
+            madd(push.disp, push.disp, diff, pen);
+            push.weight += 1.0f;
         }
         for (int i : walkers_) {
-            float* pos = bodies_[static_cast<size_t>(i)].pos;
-            const float* disp = pushes_[static_cast<size_t>(i)].disp;
-            for (int k = 0; k < 3; ++k) pos[k] = pos[k] + disp[k];
+            float* pos = bodies[i].pos;
+            Push& push = pushes_[static_cast<size_t>(i)];
+            // Each push is the mean of its agent's; one that touches nobody has none (and
+            // dividing it by one keeps it so, without a branch).
+            const float iw = 1.0f / std::max(push.weight, 1.0f);
+            for (float& d : push.disp) d *= iw;
+            for (int k = 0; k < 3; ++k) pos[k] = pos[k] + push.disp[k];
         }
     }
 
@@ -485,14 +511,14 @@ void NavCrowd::move(float dt) {
         dtPolyRef visited[kMaxVisited];
         int visitedCount = 0;
         if (dtStatusFailed(query_->moveAlongSurface(s.poly, s.from, pos, &filter, result, visited, &visitedCount, kMaxVisited))) {
-            std::copy(s.from, s.from + 3, pos);
+            copy3(s.from, pos);
             continue;
         }
         if (std::find(visited, visited + visitedCount, s.poly) != visited + visitedCount) s.poly = visited[visitedCount - 1];
         float h = s.from[1];
         query_->getPolyHeight(s.poly, result, &h);
         result[1] = h;
-        std::copy(result, result + 3, pos);
+        copy3(result, pos);
     }
     // Once anyone has gone half the margin from where the neighbourhoods were gathered, someone
     // not kept might come into range: gather them again before the next step (a little early,
@@ -552,7 +578,6 @@ void NavCrowd::step(float dt) {
         if (radius != b.radius || height != b.height) neighbourhoodsStale_ = true;
         b.radius = radius;
         b.height = height;
-        s.range = b.radius * kRangeInRadii;
         s.asked[0] = want.x / dt, s.asked[1] = 0.0f, s.asked[2] = want.z / dt;
         before_[i] = glm::vec3(b.pos[0], b.pos[1], b.pos[2]);
     }

@@ -45,6 +45,7 @@ private:
     struct Near;
     struct Goal;
     struct Push;
+    struct Pair;
     struct GridEntry;
 
     void rebuild(dtNavMesh* mesh);
@@ -55,6 +56,9 @@ private:
     void buildGrid();
     void gatherNeighbourhoods();
     void findNeighbours(int slot);
+    // How far an agent looks for its neighbours (worked out where needed rather than kept, so
+    // that what reads it need not touch more than the agent's body).
+    static float rangeOf(const Body& b);
     int cellColumn(float x) const;
     int cellRow(float z) const;
     bool meetsTheGathering(int slot, const NavMeshAgent& a) const;
@@ -76,6 +80,9 @@ private:
     std::vector<Goal> goals_;
     std::vector<Push> pushes_;
     std::vector<int> active_, walkers_;
+    // This step's pairs of neighbours, each walker's in the order of its neighbours, and which
+    // of them touch in a round of pushing apart.
+    std::vector<Pair> pairs_, touching_;
     // The others each agent looks at for its neighbours (see Near), gathered again when stale
     // (its size is only what it has room for).
     std::vector<int> candidates_;

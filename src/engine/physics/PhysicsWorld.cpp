@@ -120,6 +120,20 @@ public:
         dropStalePairs();
     }
 
+    // Bullet works out the box of every object before each step's pair search, most of them
+    // to find it where it was. A static collider or a kinematic body of ours (the level's
+    // colliders, the walkers of a crowd) moves or changes shape only where this world puts it
+    // and its box at once (see placeMoved and applyPending): Bullet's walk over the objects
+    // leaves them out, and a crowd's walkers are not visited a second time each step.
+    void updateAabbs() override {
+        BT_PROFILE("updateAabbs");
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (o->isStaticOrKinematicObject() && o->getBroadphaseHandle() && Broadphase::isInert(o->getBroadphaseHandle())) continue;
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
+
     void solveConstraints(btContactSolverInfo& info) override {
         BT_PROFILE("solveConstraints");
         // Joints grouped by island, each island's in the order they were added.
@@ -973,9 +987,15 @@ void PhysicsWorld::placeMoved(btCollisionObject& o, const btTransform& pose) {
         world_->updateSingleAabb(&o);
         return;
     }
-    // Still inside its box in the tree: Bullet only notes the move.
+    // Still inside its box in the tree: Bullet only notes the move (in the tree of objects that
+    // never pair with each other there is nothing else to note).
     if (proxy->stage != btDbvtBroadphase::STAGECOUNT && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
-        broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
+        if (Broadphase::isInert(proxy)) {
+            proxy->m_aabbMin = lo;
+            proxy->m_aabbMax = hi;
+        } else {
+            broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
+        }
         return;
     }
     const btScalar around = btMin(moved.length() * kMovesAround, kMostAround);
@@ -1099,6 +1119,7 @@ void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
             if (rb.moveRotation_) pose.setRotation(toBt(*rb.moveRotation_));
             // Only the current pose moves: Bullet derives the pushing velocity from the step.
             body.setWorldTransform(pose);
+            world_->updateSingleAabb(&body); // the step's own walk leaves kinematic bodies out
         }
         b.movedByStep = rb.movePosition_ || rb.moveRotation_;
         rb.movePosition_.reset();

@@ -53,6 +53,8 @@ void Environment::read(const json& section, LoadContext& ctx) {
         else if (key == "ambient") FieldTraits<glm::vec4>::read(ambient, *it, ctx);
         else if (key == "rain") readFraction(rain, *it, ctx);
         else if (key == "wetness") readFraction(wetness, *it, ctx);
+        else if (key == "groundTint") FieldTraits<glm::vec4>::read(groundTint, *it, ctx);
+        else if (key == "groundLevel") FieldTraits<float>::read(groundLevel, *it, ctx);
         else ctx.fail("unknown environment setting '" + key + "'");
         ctx.fieldPath.pop_back();
     }

@@ -2,7 +2,8 @@
 // Light, sky and fog of the loaded scene, from its "environment" section:
 //   "environment": {"fog": true, "fogColor": "#b8c8d8", "fogDensity": 0.008,
 //                   "skyTop": "#2a6fd6", "skyHorizon": "#a9cdf0", "skyBottom": "#6b7a8a",
-//                   "ambient": "#5a6478", "rain": 0, "wetness": 0}
+//                   "ambient": "#5a6478", "rain": 0, "wetness": 0,
+//                   "groundTint": [0.42, 0.45, 0.27, 0.6], "groundLevel": -238.2}
 // A scene without the section gets the defaults (a clear day, no fog, dry).
 #include <glm/glm.hpp>
 
@@ -22,6 +23,12 @@ struct Environment {
     // sky's sheen) the ground and other upward faces look.
     float rain = 0.0f;
     float wetness = 0.0f;
+    // The colour the ground takes on (its alpha: how much, 0..1): upward faces within half a
+    // metre of `groundLevel` (the land, its kerbs and pavements; not the water below it nor the
+    // roofs above) keep their lightness and take on the tint's hue, so grey streets read as the
+    // grass and earth of a mountain valley without a second set of scenery.
+    glm::vec4 groundTint{0.0f};
+    float groundLevel = 0.0f;
 
     static Environment& current(); // of the current world
     // Reads a section into this (what it does not name keeps the defaults).

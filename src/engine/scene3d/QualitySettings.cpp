@@ -72,11 +72,24 @@ void QualitySettings::resetForTests() {
     g_level = kDefaultLevel;
 }
 
-bool withinDrawDistance(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance) {
+float drawDistanceUnder(const QualityPreset& preset, const Environment& environment) {
+    return environment.fog ? std::max(preset.drawDistance, 0.0f) : 0.0f;
+}
+
+float boundingRadius(const glm::mat4& model, Primitive shape) {
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-    const float reach = distance + scale * unitRadius(shape);
+    return scale * unitRadius(shape);
+}
+
+Reach reachOf(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance) {
+    // A shape this big against the distance (11 m round at 220 m) is backdrop. Its size, not how
+    // far it is, decides, so nothing changes class, or shade, as the player moves.
+    constexpr float kBackdropShare = 0.05f;
+    const float radius = boundingRadius(model, shape);
+    if (radius >= distance * kBackdropShare) return Reach::Backdrop;
+    const float reach = distance + radius;
     const glm::vec3 d = glm::vec3(model[3]) - eye;
-    return glm::dot(d, d) <= reach * reach;
+    return glm::dot(d, d) <= reach * reach ? Reach::Fading : Reach::Hidden;
 }
 
 bool keepInShare(size_t index, float fraction) {

@@ -27,6 +27,8 @@ void EnvironmentLook::reflect(eng::RecordReflector<EnvironmentLook>& r) {
         .field("Ambient", &L::Ambient)
         .field("Rain", &L::Rain)
         .field("Wetness", &L::Wetness)
+        .field("GroundTint", &L::GroundTint)
+        .field("GroundLevel", &L::GroundLevel)
         .field("Show", &L::Show);
 }
 
@@ -63,6 +65,9 @@ void EnvironmentSwitcher::Apply(int number) {
     env.ambient = look->Ambient;
     env.rain = std::clamp(look->Rain, 0.0f, 1.0f);
     env.wetness = std::clamp(look->Wetness, 0.0f, 1.0f);
+    env.groundTint = look->GroundTint;
+    env.groundTint.a = std::clamp(look->GroundTint.a, 0.0f, 1.0f);
+    env.groundLevel = look->GroundLevel;
     if (eng::GameObject* sun = Sun.get()) {
         sun->transform().setEulerAngles(look->SunRotation);
         if (auto* light = sun->getComponent<eng::Light>()) {

@@ -33,6 +33,9 @@ struct EnvironmentLook {
     // Weather, fractions 0..1: rain falling round the camera, wet and darker ground.
     float Rain = 0.0f;
     float Wetness = 0.0f;
+    // The ground's tint (alpha: how much) on the upward faces of the land at GroundLevel.
+    glm::vec4 GroundTint{0.0f};
+    float GroundLevel = 0.0f;
     // Scenery shown only in this look; every object another look lists is hidden in this one
     // unless this look lists it too.
     std::vector<eng::Ref<eng::GameObject>> Show;

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/services/SettingsStore.h"
 #include "game/ads/Cobalt_AdsManager.h"
+#include "game/combat/aimNshoot.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -206,7 +207,14 @@ void TutorialControllers::EnableDroneTransformationBtn() {
 }
 
 void TutorialControllers::EnableWaterJoystickBtn() {
-    runStep([this] { hide(PressDroneToRobotTransBtnPanel); },
+    runStep([this] {
+                hide(PressDroneToRobotTransBtnPanel);
+                // The walk to the water is a lesson of the stick, and a robot that left for the
+                // drone while aiming comes back aiming, where the stick only strafes; its AIM
+                // button went with the look lesson, so nothing could take it out of that view.
+                if (RobotPlayer)
+                    if (auto* gun = RobotPlayer->getComponent<aimNshoot>()) gun->isAiming = false;
+            },
             {{3.5, [this] {
                   show(Robot_JoyStick);
                   hide(Transform_RobotToDrone);

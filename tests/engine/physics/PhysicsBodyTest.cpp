@@ -278,50 +278,68 @@ TEST(PhysicsDocument, SceneFieldsSetBodiesAndCollidersAndBadSizesAreRefused) {
 
 // A walker's move reaches Bullet through its body alone while its collider's pose inside the
 // body stays as it was; what does change that pose or the shape, in the same frame as a move,
-// still reaches the collider: its transform's scale, its parent's, its centre, its parent.
+// still reaches the collider: its transform's scale, its parent's, its size, its centre, its
+// parent. The same for a collider without a body, which Bullet's step leaves to this world to
+// place: the queries and a ball beside it meet it where it now reaches.
 namespace {
-enum class Change { OwnScale, ParentScale, Centre, NewParent };
-const char* nameOf(Change c) {
-    switch (c) {
-    case Change::OwnScale: return "ItsOwnScale";
-    case Change::ParentScale: return "ItsParentsScale";
-    case Change::Centre: return "ItsCollidersCentre";
-    case Change::NewParent: return "ANewParentMovedAway";
+enum class Change { OwnScale, ParentScale, Size, Centre, NewParent };
+struct WalkerCase {
+    Change change;
+    bool body;
+};
+std::string nameOf(const WalkerCase& c) {
+    const char* what = "?";
+    switch (c.change) {
+    case Change::OwnScale: what = "ItsOwnScale"; break;
+    case Change::ParentScale: what = "ItsParentsScale"; break;
+    case Change::Size: what = "ItsCollidersSize"; break;
+    case Change::Centre: what = "ItsCollidersCentre"; break;
+    case Change::NewParent: what = "ANewParentMovedAway"; break;
     }
-    return "?";
+    return std::string(what) + (c.body ? "WithAKinematicBody" : "WithoutABody");
 }
-class PhysicsWalkerChange : public ::testing::TestWithParam<Change> {};
+class PhysicsWalkerChange : public ::testing::TestWithParam<WalkerCase> {};
 } // namespace
 
 TEST_P(PhysicsWalkerChange, ReachesItsColliderInTheFrameItWalks) {
+    const Change change = GetParam().change;
     World w;
     GameObject* holder = GameObject::create("Holder");
     GameObject* walker = box("Walker", {0, 1, 0}, {1, 1, 1});
-    if (GetParam() == Change::ParentScale) walker->transform().setParent(&holder->transform());
-    walker->addComponent<Rigidbody>()->setIsKinematic(true);
+    if (change == Change::ParentScale) walker->transform().setParent(&holder->transform());
+    if (GetParam().body) walker->addComponent<Rigidbody>()->setIsKinematic(true);
+    GameObject* beside = ball("Beside", {2.9f, 1, 0}, 0.2f, false); // from 2.7 m on
+    auto* log = beside->addComponent<ContactLog>();
     for (int i = 1; i <= 20; ++i) {
         walker->transform().setPosition({0.06f * static_cast<float>(i), 1, 0});
         w.step(0.02f);
     }
-    // At x 1.2 the box reaches to 1.7; each change below puts it over 2.6 in the next frame.
+    // At x 1.2 the box reaches to 1.7; each change below puts it over 2.75 in the next frame.
     const glm::vec3 probe{2.6f, 1, 0};
     ASSERT_TRUE(Physics::overlapSphere(probe, 0.05f).empty());
+    ASSERT_EQ(log->count("collisionEnter"), 0);
     GameObject* elsewhere = GameObject::create("Elsewhere");
     elsewhere->transform().setPosition({1.5f, 0, 0});
-    switch (GetParam()) {
+    switch (change) {
     case Change::OwnScale: walker->transform().setLocalScale({3, 1, 1}); break;
     case Change::ParentScale: holder->transform().setLocalScale({3, 1, 1}); break;
+    case Change::Size: walker->getComponent<BoxCollider>()->setSize({3, 1, 1}); break;
     case Change::Centre: walker->getComponent<BoxCollider>()->setCenter({1.4f, 0, 0}); break;
     case Change::NewParent: walker->transform().setParent(&elsewhere->transform(), false); break;
     }
-    if (GetParam() != Change::NewParent) walker->transform().setPosition({1.26f, 1, 0}); // and it walks on
+    if (change != Change::NewParent) walker->transform().setPosition({1.26f, 1, 0}); // and it walks on
     const std::vector<Collider*> found = Physics::overlapSphere(probe, 0.05f);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], walker->getComponent<BoxCollider>());
     w.step(0.02f);
     EXPECT_EQ(Physics::overlapSphere(probe, 0.05f).size(), 1u) << "after the step";
+    EXPECT_EQ(log->count("collisionEnter"), 1) << "the ball beside it was not met";
 }
 
 INSTANTIATE_TEST_SUITE_P(AWalkersChangeOf, PhysicsWalkerChange,
-                         ::testing::Values(Change::OwnScale, Change::ParentScale, Change::Centre, Change::NewParent),
-                         [](const ::testing::TestParamInfo<Change>& i) { return std::string(nameOf(i.param)); });
+                         ::testing::Values(WalkerCase{Change::OwnScale, true}, WalkerCase{Change::ParentScale, true},
+                                           WalkerCase{Change::Size, true}, WalkerCase{Change::Centre, true},
+                                           WalkerCase{Change::NewParent, true}, WalkerCase{Change::OwnScale, false},
+                                           WalkerCase{Change::Size, false}, WalkerCase{Change::Centre, false},
+                                           WalkerCase{Change::NewParent, false}),
+                         [](const ::testing::TestParamInfo<WalkerCase>& i) { return nameOf(i.param); });

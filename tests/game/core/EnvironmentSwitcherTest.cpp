@@ -24,7 +24,8 @@ const char* kScene = R"({"objects": [
   {"name": "Look", "components": [{"type": "EnvironmentSwitcher", "Sun": "Sun", "Looks": [
     {"Environment": 1, "Name": "City", "SunRotation": [50, -30, 0], "SunIntensity": 1.1, "Fog": true, "FogDensity": 0.004,
      "SkyTop": "#2a64c8"},
-    {"Environment": 2, "Name": "Mountains", "SunRotation": [35, 60, 0], "Show": ["Ridge"]},
+    {"Environment": 2, "Name": "Mountains", "SunRotation": [35, 60, 0], "Show": ["Ridge"], "GroundTint": [0.4, 0.45, 0.25, 1.5],
+     "GroundLevel": -238.2},
     {"Environment": 3, "Name": "Night", "SunRotation": [60, 120, 0], "SunIntensity": 0.25, "ShadowStrength": 0.4,
      "Ambient": "#202840", "Show": ["Lamps"]},
     {"Environment": 4, "Name": "Rainy", "Rain": 0.8, "Wetness": 1.5, "Show": ["Lamps"]}]}]}],
@@ -51,13 +52,14 @@ TEST_F(EnvironmentSwitcherTest, EachEnvironmentBringsItsSkySunWeatherAndScenery)
     struct Case {
         int environment;
         bool fog, ridge, lamps;
-        float rain, wetness, intensity, shadows;
+        float rain, wetness, intensity, shadows, groundTint;
     } cases[] = {
-        {1, true, false, false, 0.0f, 0.0f, 1.1f, 0.8f},
-        {2, false, true, false, 0.0f, 0.0f, 1.0f, 0.8f},
-        {3, false, false, true, 0.0f, 0.0f, 0.25f, 0.4f},
+        {1, true, false, false, 0.0f, 0.0f, 1.1f, 0.8f, 0.0f},
+        // The mountains' valley tints the ground; a share over all reads as all.
+        {2, false, true, false, 0.0f, 0.0f, 1.0f, 0.8f, 1.0f},
+        {3, false, false, true, 0.0f, 0.0f, 0.25f, 0.4f, 0.0f},
         // Wetness is a fraction: more than all wet reads as all wet.
-        {4, false, false, true, 0.8f, 1.0f, 1.0f, 0.8f},
+        {4, false, false, true, 0.8f, 1.0f, 1.0f, 0.8f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("environment " + std::to_string(c.environment));
@@ -67,6 +69,10 @@ TEST_F(EnvironmentSwitcherTest, EachEnvironmentBringsItsSkySunWeatherAndScenery)
         EXPECT_EQ(env.fog, c.fog);
         EXPECT_FLOAT_EQ(env.rain, c.rain);
         EXPECT_FLOAT_EQ(env.wetness, c.wetness);
+        EXPECT_FLOAT_EQ(env.groundTint.a, c.groundTint);
+        if (c.groundTint > 0.0f) {
+            EXPECT_FLOAT_EQ(env.groundLevel, -238.2f);
+        }
         EXPECT_EQ(shown("Ridge"), c.ridge);
         EXPECT_EQ(shown("Lamps"), c.lamps);
         const eng::Light* sun = eng::Light::sun();

@@ -7,11 +7,10 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Project.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "game/core/SaveFolderFixture.h"
+#include "game/core/ShippedScene.h"
 
 namespace {
 
@@ -25,9 +24,8 @@ class LevelStarts : public game::test::SaveFolderTest, public ::testing::WithPar
 
 TEST_P(LevelStarts, EveryLevelStartsFacingTheFirstStretchOfItsWayToTheObjective) {
     const std::string scene = GetParam();
-    eng::Project::load();
     eng::World world;
-    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    ASSERT_TRUE(game::test::loadShippedScene(scene));
     eng::NavMesh::current().build();
     ASSERT_TRUE(eng::NavMesh::current().isBuilt());
     for (int level = 1; level <= 6; ++level) {
@@ -60,8 +58,6 @@ TEST_P(LevelStarts, EveryLevelStartsFacingTheFirstStretchOfItsWayToTheObjective)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedScenes, LevelStarts,
-                         ::testing::Values("GamePlayDolphin", "GamePlayShark", "GamePlaySubmrine", "GamePlayJetSki"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+INSTANTIATE_TEST_SUITE_P(ShippedScenes, LevelStarts, ::testing::ValuesIn(game::test::kRobotScenes), game::test::sceneCaseName);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "game/enemies/EnemyHealthManager.h"
 #include "engine/ui/UiSystem.h"
+#include "game/combat/aimNshoot.h"
 #include "game/enemies/TrafficCars.h"
 #include "game/player/Handler.h"
 #include "game/player/TutorialLink.h"
@@ -248,6 +249,16 @@ TEST_F(Tutorial, DroneAndWaterStepsMoveTheCarAndTheRobotAndEndWithTheInstruction
     EXPECT_FALSE(on("InstructionPanel"));
     seconds(0.15);
     EXPECT_TRUE(on("InstructionPanel"));
+}
+
+// The robot left for the drone in the aiming view of the shooting lesson; the walk to the water
+// needs the stick to walk, and the AIM button that would leave that view is gone by then.
+TEST_F(Tutorial, TheWalkToTheWaterTakesTheRobotOutOfTheAimingViewItLeftIn) {
+    auto* gun = objects["RobotPlayer"]->addComponent<aimNshoot>();
+    gun->isAiming = true;
+    objects["RobotPlayer"]->setActive(false); // the drone is out
+    tutorial->EnableWaterJoystickBtn();
+    EXPECT_FALSE(gun->isAiming) << "it comes back from the drone walking, not strafing";
 }
 
 // The drone's car serves three lessons: each blast counts for the weapon whose button is up.
