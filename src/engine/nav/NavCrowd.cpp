@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -39,6 +41,12 @@ constexpr float kSeparationWeight = 2.0f;
 // Touching agents are pushed apart in a few rounds, each undoing this much of half the overlap.
 constexpr int kResolveRounds = 4;
 constexpr float kResolveFactor = 0.7f;
+// Pairs of neighbours this much (metres) or less from touching are the ones the later rounds
+// look at, while the pushes cannot have closed more than that (in a dense pack, about half).
+constexpr float kCloseGap = 0.4f;
+// What the rounding of a few float operations may take off a distance between two agents: a
+// millimetre, and a little more far from the origin, where floats are coarser.
+constexpr float kRoundingSlack = 1e-3f, kRoundingShare = 1e-6f;
 // The polygons a move along the mesh may cross in one frame.
 constexpr int kMaxVisited = 16;
 // The crowd's own searches on the mesh need few nodes.
@@ -246,6 +254,7 @@ void NavCrowd::buildGrid() {
     const float spanZ = std::isfinite(maxZ - minZ) ? maxZ - minZ : 0.0f;
     const float most = 4.0f * static_cast<float>(active_.size()) + 64.0f;
     margin_ = widest * kMarginInRanges;
+    extent_ = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minZ), std::fabs(maxZ)}) + margin_;
     cellSize_ = widest + margin_;
     while ((spanX / cellSize_ + 1.0f) * (spanZ / cellSize_ + 1.0f) > most) cellSize_ *= 1.5f;
     gridOrigin_ = {std::isfinite(minX) ? minX : 0.0f, std::isfinite(minZ) ? minZ : 0.0f};
@@ -452,19 +461,41 @@ void NavCrowd::move(float dt) {
         }
     }
     touching_.resize(pairCount);
+    close_.resize(pairCount);
     const Pair* pairs = pairs_.data();
     Pair* touchingPairs = touching_.data();
+    Pair* closePairs = close_.data();
     Body* bodies = bodies_.data();
+    // The first round also keeps the pairs less than kCloseGap from touching. The rounds after
+    // look only at those for as long as the pushes so far cannot have closed that gap: no two
+    // agents have come nearer than twice the farthest any one has been pushed.
+    uint32_t closeCount = 0;
+    float pushedSoFar = 0.0f;
+    const float rounding = kRoundingSlack + kRoundingShare * extent_;
+    // Lists the pairs of `list` that touch (and, in the first round, those that are close).
+    auto findTouching = [&](const Pair* list, uint32_t count, auto keepClose) {
+        uint32_t touching = 0;
+        for (uint32_t k = 0; k < count; ++k) {
+            const Body& a = bodies[list[k].self];
+            const Body& b = bodies[list[k].other];
+            const float dx = a.pos[0] - b.pos[0], dz = a.pos[2] - b.pos[2], d2 = dx * dx + dz * dz;
+            touchingPairs[touching] = list[k];
+            touching += !(d2 > sqr(a.radius + b.radius));
+            if constexpr (keepClose) {
+                closePairs[closeCount] = list[k];
+                closeCount += !(d2 > sqr(a.radius + b.radius + kCloseGap));
+            }
+        }
+        return touching;
+    };
     for (int round = 0; round < kResolveRounds; ++round) {
         uint32_t touching = 0;
-        for (uint32_t k = 0; k < pairCount; ++k) {
-            const Body& a = bodies[pairs[k].self];
-            const Body& b = bodies[pairs[k].other];
-            const float dx = a.pos[0] - b.pos[0], dz = a.pos[2] - b.pos[2];
-            touchingPairs[touching] = pairs[k];
-            touching += !(dx * dx + dz * dz > sqr(a.radius + b.radius));
-        }
-        for (int i : walkers_) pushes_[static_cast<size_t>(i)] = Push{};
+        if (round == 0)
+            touching = findTouching(pairs, pairCount, std::true_type{});
+        else if (2.0f * pushedSoFar + rounding <= kCloseGap)
+            touching = findTouching(closePairs, closeCount, std::false_type{});
+        else
+            touching = findTouching(pairs, pairCount, std::false_type{});
         for (uint32_t t = 0; t < touching; ++t) {
             const int i = touchingPairs[t].self, other = touchingPairs[t].other;
             const float* a = bodies[i].pos;
@@ -490,6 +521,7 @@ void NavCrowd::move(float dt) {
             madd(push.disp, push.disp, diff, pen);
             push.weight += 1.0f;
         }
+        float farthest2 = 0.0f;
         for (int i : walkers_) {
             float* pos = bodies[i].pos;
             Push& push = pushes_[static_cast<size_t>(i)];
@@ -498,7 +530,11 @@ void NavCrowd::move(float dt) {
             const float iw = 1.0f / std::max(push.weight, 1.0f);
             for (float& d : push.disp) d *= iw;
             for (int k = 0; k < 3; ++k) pos[k] = pos[k] + push.disp[k];
+            farthest2 = std::max(farthest2, sqr(push.disp[0]) + sqr(push.disp[2]));
+            push = Push{}; // ready for the next round (or step)
         }
+        // (A push of no finite size leaves nothing to be sure of.)
+        pushedSoFar = std::isfinite(farthest2) ? pushedSoFar + std::sqrt(farthest2) : std::numeric_limits<float>::infinity();
     }
 
     // Where that took each agent, kept on the mesh: it slides along the mesh's edges and lands

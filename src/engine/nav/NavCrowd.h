@@ -82,11 +82,12 @@ private:
     std::vector<int> active_, walkers_;
     // This step's pairs of neighbours, each walker's in the order of its neighbours, and which
     // of them touch in a round of pushing apart.
-    std::vector<Pair> pairs_, touching_;
+    std::vector<Pair> pairs_, touching_, close_;
     // The others each agent looks at for its neighbours (see Near), gathered again when stale
     // (its size is only what it has room for).
     std::vector<int> candidates_;
     float margin_ = 0.0f;
+    float extent_ = 0.0f; // how far from the origin (across) any agent may come until then
     bool neighbourhoodsStale_ = true;
     // This step's neighbour grid over the agents' bounding box: the active agents sorted by cell,
     // row by row, so that a row of cells is one run of entries.
