@@ -35,10 +35,16 @@ def mesh(primitive, colour, emission=None):
     return {"type": "MeshRenderer", "primitive": primitive, "material": m}
 
 
+# The unit primitives that are taller than the unit box (they run from -1 to 1 along their axis):
+# a solid one's box spans its whole height, or a form would sink into a drum's top and walk
+# under a tank's lower half.
+TALL_PRIMITIVES = ("Cylinder", "Capsule")
+
+
 def shape(name, primitive, colour, position, scale, rotation=None, emission=None, collider=False, layer=None, active=None):
     comps = [mesh(primitive, colour, emission)]
     if collider:
-        comps.append({"type": "BoxCollider"})
+        comps.append({"type": "BoxCollider", "size": [1, 2, 1]} if primitive in TALL_PRIMITIVES else {"type": "BoxCollider"})
     return obj(name, position, rotation, scale, comps, layer=layer, active=active)
 
 

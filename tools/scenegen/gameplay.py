@@ -527,6 +527,23 @@ def in_the_open(ring_obj, buildings):
     return ring_obj
 
 
+# The room the waiting bike needs round its middle: its 2 m frame and a step to walk up to it.
+BIKE_ROOM = 1.6
+
+
+def bike_spot(spawn, nominal, buildings):
+    """Where a level's bike waits: behind the start and to its side, off the way, or, where a
+    building or a tank stands there, the nearest spot behind the start in the open."""
+    sx, sz, heading = spawn
+    ux, uz = math.sin(math.radians(heading)), math.cos(math.radians(heading))
+    candidates = [nominal] + [(round(sx - back * ux + side * uz, 2), round(sz - back * uz - side * ux, 2))
+                              for back in (7, 6, 8, 5) for side in (4, -4, 2, -2)]
+    for x, z in candidates:
+        if not buildings.blocked((x, GROUND_Y + 0.9, z), BIKE_ROOM):
+            return (x, z)
+    raise ValueError("the bike behind the start at %s has no open spot" % ((sx, sz),))
+
+
 def level_objects(standing, buildings):
     levels = []
     spawns = []
@@ -549,13 +566,8 @@ def level_objects(standing, buildings):
             d = 24 + r * 12
             rings.append(ring("ScoreRing%d" % r, sx + ux * d + uz * 5, GROUND_Y + 9, sz + uz * d - ux * 5, ring_heading, 0, 1))
         kids.append(obj("Rings", children=[in_the_open(r, buildings) for r in rings]))
-        # Where the enemies of this level come from (the enemy spawners use them).
-        points = []
-        for p in range(kills):
-            a = 2 * math.pi * p / kills
-            points.append(obj("Point%d" % (p + 1), (mark[0] + 14 * math.sin(a), GROUND_Y, mark[1] + 14 * math.cos(a))))
-        kids.append(obj("EnemySpawnPoints", children=points))
         kids.append(level_enemies(n, mark, standing))
+        bike = bike_spot(spawn, bike, buildings)
         kids.append(obj("BikeSpot", (bike[0], GROUND_Y, bike[1]), (0, heading, 0)))
         kids.append(briefing(n, instruction, 196 if timed else 138))
         levels.append(obj("Level%d" % n, active=False, children=kids))
