@@ -1,6 +1,6 @@
 """The settings screen, one prefab for every scene that opens it (the main menu and the pause
-panel of each level): two tabs, GENERAL (volumes, the sound switch, fullscreen, resolution
-scale, shadows) and CONTROLS (a page of bindings at a time, each with its key and gamepad cell
+panel of each level): the quality level's button beside the title, two tabs, GENERAL (volumes,
+the sound switch, fullscreen, resolution scale, shadows) and CONTROLS (a page of bindings at a time, each with its key and gamepad cell
 to click for "press a key"), and the "press a key" card over both.
 
 The screen is a centred card over a dimmed game, sized to fit inside the safe area under the
@@ -104,15 +104,18 @@ def settings_screen():
     back = button("Back", "BACK", SECONDARY, (0.5, 1), (220, 96), (-530, -27), clicks=[_call("Close")], font=40)
     # Esc and the gamepad's start close it, as a touch on BACK does.
     back["components"].append({"type": "ButtonShortcut", "input": "Pause"})
+    # The picture's quality level, facing BACK across the title: AUTO leaves it to the device.
+    quality = button("Quality", "", SECONDARY, (0.5, 1), (300, 96), (490, -27), clicks=[_call("CycleQuality")],
+                     children=[label("Value", "QUALITY AUTO", 34, True, stretch=True)])
     tabs = [button("GeneralTab", "GENERAL", TAB_SELECTED, (0.5, 1), (320, 96), (-170, -135), clicks=[_call("ShowTab", 0)], font=42),
             button("ControlsTab", "CONTROLS", TAB_OTHER, (0.5, 1), (320, 96), (170, -135), clicks=[_call("ShowTab", 1)], font=42)]
     # A little below the centre: clear of the banner's strip over the main menu.
     card = obj("Card", components=[rect((0.5, 0.5), None, CARD, (0, -60)), image([0.11, 0.14, 0.2, 0.97])], children=[
-        label("Title", "SETTINGS", 72, True, (0.5, 1), (600, 100), (0, -25)), back] + tabs + [general(), controls()])
+        label("Title", "SETTINGS", 72, True, (0.5, 1), (600, 100), (0, -25)), back, quality] + tabs + [general(), controls()])
     g = "Card/General/"
     fields = {
         "MusicValue": g + "Music/Value", "EffectsValue": g + "Effects/Value", "SoundValue": g + "Sound/Switch/Value",
-        "FullscreenValue": g + "Fullscreen/Switch/Value", "ScaleValue": g + "Scale/Value", "ShadowsValue": g + "Shadows/Switch/Value",
+        "FullscreenValue": g + "Fullscreen/Switch/Value", "ScaleValue": g + "Scale/Value", "ShadowsValue": g + "Shadows/Switch/Value", "QualityValue": "Card/Quality/Value",
         "MusicBar": g + "Music/Bar/Fill", "EffectsBar": g + "Effects/Bar/Fill",
         "RowNames": ["Card/Controls/Row%d/Name" % (r + 1) for r in range(ROWS)],
         "RowKeys": ["Card/Controls/Row%d/Key/Label" % (r + 1) for r in range(ROWS)],

@@ -21,11 +21,14 @@ const std::array<QualityPreset, QualitySettings::kLevelCount> kPresets{{
 // full picture, as a desktop machine draws it.
 constexpr int kDefaultLevel = QualitySettings::kLevelCount - 1;
 int g_level = kDefaultLevel;
-int g_fixed = -1;
+int g_device = kDefaultLevel; // the device class's pick
+int g_player = -1;            // the settings screen's, -1 for none
+int g_fixed = -1;             // the command line's, -1 for none
 
 int clampLevel(int level) { return std::clamp(level, 0, QualitySettings::kLevelCount - 1); }
 
 void use(int level) {
+    level = g_fixed >= 0 ? g_fixed : g_player >= 0 ? g_player : level;
     if (level == g_level) return;
     g_level = level;
     Log::info(std::string("Quality level ") + std::to_string(level) + " (" + kPresets[static_cast<size_t>(level)].name + ")");
@@ -52,24 +55,25 @@ const std::array<QualityPreset, QualitySettings::kLevelCount>& QualitySettings::
 int QualitySettings::qualityLevel() { return g_level; }
 
 void QualitySettings::setQualityLevel(int level) {
-    if (g_fixed >= 0) return;
-    use(clampLevel(level));
+    g_device = clampLevel(level);
+    use(g_device);
+}
+
+void QualitySettings::setPlayerChoice(int level) {
+    g_player = level < 0 ? -1 : clampLevel(level);
+    use(g_device);
 }
 
 void QualitySettings::fixQualityLevel(int level) {
-    if (level < 0) {
-        g_fixed = -1;
-        return;
-    }
-    g_fixed = clampLevel(level);
-    use(g_fixed);
+    g_fixed = level < 0 ? -1 : clampLevel(level);
+    use(g_device);
 }
 
 bool QualitySettings::levelFixed() { return g_fixed >= 0; }
 
 void QualitySettings::resetForTests() {
-    g_fixed = -1;
-    g_level = kDefaultLevel;
+    g_fixed = g_player = -1;
+    g_level = g_device = kDefaultLevel;
 }
 
 float drawDistanceUnder(const QualityPreset& preset, const Environment& environment) {

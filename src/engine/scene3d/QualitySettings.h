@@ -32,9 +32,11 @@ public:
 
     static int qualityLevel();
     static const QualityPreset& current() { return presets()[static_cast<size_t>(qualityLevel())]; }
-    // The device class's choice; the nearest level when out of range. Ignored while a level is
-    // fixed for the run.
+    // The device class's choice; the nearest level when out of range. The player's choice, and
+    // a level fixed for the run, go before it.
     static void setQualityLevel(int level);
+    // The player's choice from the settings screen; -1 leaves the level to the device class.
+    static void setPlayerChoice(int level);
     // Fixes the level for the whole run (the command line's --quality): the device class's
     // choice no longer changes it. -1 lifts it.
     static void fixQualityLevel(int level);

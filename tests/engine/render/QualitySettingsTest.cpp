@@ -47,14 +47,31 @@ TEST_F(QualitySettingsTest, ALevelOutOfRangeIsTheNearestOneAndAChangeIsLogged) {
     }
 }
 
-TEST_F(QualitySettingsTest, AFixedLevelHoldsUntilLifted) {
+TEST_F(QualitySettingsTest, TheCommandLineGoesBeforeThePlayerWhoGoesBeforeTheDevice) {
+    struct Case {
+        int fixed, player, device, drawn;
+    } cases[] = {{-1, -1, 2, 2}, {-1, 0, 2, 0}, {1, 0, 2, 1}, {0, -1, 2, 0}, {-1, 2, 0, 2}, {-1, -1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fixed " << c.fixed << ", player " << c.player << ", device " << c.device);
+        // Set in every order a run can meet them: the level is the same.
+        QualitySettings::resetForTests();
+        QualitySettings::fixQualityLevel(c.fixed);
+        QualitySettings::setPlayerChoice(c.player);
+        QualitySettings::setQualityLevel(c.device);
+        EXPECT_EQ(QualitySettings::qualityLevel(), c.drawn);
+        QualitySettings::resetForTests();
+        QualitySettings::setQualityLevel(c.device);
+        QualitySettings::setPlayerChoice(c.player);
+        QualitySettings::fixQualityLevel(c.fixed);
+        EXPECT_EQ(QualitySettings::qualityLevel(), c.drawn);
+        EXPECT_EQ(QualitySettings::levelFixed(), c.fixed >= 0);
+    }
+    // Lifted, the choices under it show again.
+    QualitySettings::resetForTests();
+    QualitySettings::setQualityLevel(1);
     QualitySettings::fixQualityLevel(0);
-    QualitySettings::setQualityLevel(2);
-    EXPECT_EQ(QualitySettings::qualityLevel(), 0);
-    EXPECT_TRUE(QualitySettings::levelFixed());
     QualitySettings::fixQualityLevel(-1);
-    QualitySettings::setQualityLevel(2);
-    EXPECT_EQ(QualitySettings::qualityLevel(), 2);
+    EXPECT_EQ(QualitySettings::qualityLevel(), 1);
 }
 
 TEST(DrawDistanceTest, SmallShapesFarOffAreLeftOutAndTheBackdropStays) {
