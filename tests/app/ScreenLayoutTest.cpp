@@ -60,6 +60,9 @@ constexpr float kTargetGap = 8.0f;
 // The height of the banner's strip at the top of the screen, in canvas units, as the menus
 // draw its placeholder.
 constexpr float kBannerStrip = 160.0f;
+// The least width and height of a touch target, in units of the 1920 x 1080 reference (about
+// 9 mm on a phone): a smaller one is missed by a thumb or taken for its neighbour.
+constexpr float kLeastTarget = 120.0f;
 
 std::string sizeName(const ScreenShape& s) {
     return std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
@@ -95,6 +98,15 @@ bool hasShownImage(const eng::GameObject& o) {
 bool isTouchTarget(const eng::GameObject& o) {
     return hasEnabled<eng::Button>(o) || hasEnabled<eng::Slider>(o) || hasEnabled<game::JoystickMove>(o) ||
            hasEnabled<game::VirtualButton>(o);
+}
+
+// A slider that cannot be moved is a gauge (a timer's bar): it is drawn as a target is, but
+// no finger aims at it.
+bool isGauge(const eng::GameObject& o) {
+    if (hasEnabled<eng::Button>(o) || hasEnabled<game::JoystickMove>(o) || hasEnabled<game::VirtualButton>(o)) return false;
+    for (const eng::Slider* s : o.getComponents<eng::Slider>())
+        if (s->enabled() && s->interactable) return false;
+    return true;
 }
 
 bool isAncestor(const eng::GameObject* a, const eng::GameObject* b) {
@@ -165,6 +177,7 @@ constexpr const char* kShownWithTheAdaptiveBanner[] = {"Canvas/Panels/LevelFaile
 struct Checked {
     std::vector<std::string> faults;
     int elements = 0; // shown elements checked, so that a scene that shows nothing is noticed
+    std::set<const eng::GameObject*> undersized; // targets too small for a finger, named once
 };
 
 class CanvasChecker {
@@ -269,6 +282,7 @@ public:
             const eng::Text* text = shownText(*n.object);
             ++out_.elements;
             if ((isTouchTarget(*n.object) || mapFrames_.count(n.object)) && i >= firstReachable) targets.push_back(&n);
+            if (isTouchTarget(*n.object) && !isGauge(*n.object) && shape.w >= shape.h) checkTargetSize(n, screen, where(n.object));
             if (!isBackdrop(n, shape)) {
                 const eng::ScreenRect& r = n.screen;
                 if (r.x < -kTolerance || r.y < -kTolerance || r.x + r.w > shape.w + kTolerance || r.y + r.h > shape.h + kTolerance)
@@ -374,6 +388,19 @@ private:
         for (const eng::GameObject* b : bannerPlaces_)
             if (o == b || isAncestor(b, o)) return true;
         return false;
+    }
+
+    // Each target too small for a finger is named once per scene, at the first shape and
+    // state that shows it so: its size is the same in reference units wherever it is shown.
+    void checkTargetSize(const eng::UiNode& n, glm::vec2 screen, const std::string& where) {
+        const float perUnit = canvas_.scaleFactor(screen);
+        const float w = n.screen.w / perUnit, h = n.screen.h / perUnit;
+        if (w >= kLeastTarget - kTolerance && h >= kLeastTarget - kTolerance) return;
+        if (!out_.undersized.insert(n.object).second) return;
+        std::ostringstream out;
+        out << where << " is " << std::lround(w) << " x " << std::lround(h) << " reference units, under the " << kLeastTarget
+            << " x " << kLeastTarget << " a finger needs";
+        fault(out.str());
     }
 
     void checkText(const eng::Text& text, const eng::UiNode& n, const std::string& where) {

@@ -71,6 +71,13 @@ REFERENCE = (1920, 1080)
 SAFE_UNITS = (SAFE_MARGIN * REFERENCE[0], SAFE_MARGIN * REFERENCE[1])
 
 
+# The least width and height of a touch target (about 9 mm on a phone), and the gap that keeps
+# two targets from reading as one, in reference units: a little over the millimetre they need,
+# so that no screen's rounding brings them closer.
+TARGET = 120
+TARGET_GAP = 12
+
+
 # The banner's strip at the top of the screen, in canvas units. The strip's placeholder lives
 # on from the menus into every scene, so every layer in the safe area keeps it clear while it
 # is shown.
