@@ -306,7 +306,10 @@ def forms():
                                                               for i, (x, z) in enumerate(CAR_WHEELS)]},
                         {"type": "WaterInteractible", "canInteract": False},
                         # Driven into a robot at speed the car knocks it down: 10 m/s fells a first-level robot.
-                        {"type": "RamDamage", "minSpeed": 4, "damagePerSpeed": 100}],
+                        {"type": "RamDamage", "minSpeed": 4, "damagePerSpeed": 100},
+                        # Robots on foot it presses against step aside, so a pack on its nose
+                        # and a stopped car at its tail never wedge it for good.
+                        {"type": "WalkerShove"}],
                     children=[box("Body", P["main"], (0, 0.75, 0), (2.2, 0.65, 4.4)),
                               box("Stripe", P["accent"], (0, 1.09, 0), (0.5, 0.03, 4.42)),
                               box("Cabin", P["accent"], (0, 1.35, -0.3), (1.8, 0.6, 2.1)),
@@ -375,7 +378,8 @@ def forms():
                                     wheel_record("AllPlayers/BikeRobot/Rider/WheelBack", (-0.2, 0.8, -0.95), 0.45, False, True),
                                     wheel_record(None, (0.2, 0.8, -0.95), 0.45, False, True)]},
                         {"type": "WaterInteractible", "canInteract": False},
-                        {"type": "RamDamage", "minSpeed": 4, "damagePerSpeed": 100}],
+                        {"type": "RamDamage", "minSpeed": 4, "damagePerSpeed": 100},
+                        {"type": "WalkerShove"}],
                     children=[rider]))
     kids.append({"prefab": "prefabs/PlayerSpaceship", "name": "SpaceshipRobot", "active": False})
     return obj("AllPlayers", children=kids)
