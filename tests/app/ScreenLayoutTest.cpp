@@ -1,8 +1,8 @@
 // Every canvas of every scene of the content, laid out on the screen shapes players have, from
 // a 4:3 tablet to a 20:9 phone: two shown touch targets (or a target and the minimap) must not
 // overlap or touch, a shown element must stay on the screen and inside the safe area, a touch
-// target must be big enough for a finger (sideways, and upright in the layers drawn at the
-// shorter side's scale), a text must fit its box and keep its letters off its neighbours, and
+// target must be big enough for a finger (sideways, and upright in the layers and cards drawn
+// at the shorter side's scale), a text must fit its box and keep its letters off its neighbours, and
 // what play shows at once on
 // several canvases must not cover itself. Panels that play shows later (pause, results,
 // dialogs, briefings) are checked as shown: every object hidden at load is shown alone, with
@@ -415,6 +415,7 @@ private:
     static bool inUprightLayer(const eng::GameObject& o) {
         for (const eng::Transform* t = &o.transform(); t; t = t->parent())
             if (const auto* s = t->gameObject().getComponent<game::SafeAreaLayout>(); s && s->upright) return true;
+            else if (const auto* p = t->gameObject().getComponent<eng::UprightPlacement>(); p && p->shorterSideScale) return true;
         return false;
     }
 

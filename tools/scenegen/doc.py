@@ -226,16 +226,21 @@ ADAPTIVE_SLOT_RIGHT = 58 + 540
 ADAPTIVE_SLOT_GAP = 24
 
 
-def card(name, title, size, children, active=False, dim=True, title_colour="#ffffff", beside_adaptive=False):
+def card(name, title, size, children, active=False, dim=True, title_colour="#ffffff", beside_adaptive=False, upright=False):
     """A centred card over a dimmed game: the panel style of every dialog. `beside_adaptive`:
-    the panel is shown with the adaptive banner, so the card moves right of its slot."""
+    the panel is shown with the adaptive banner, so the card moves right of its slot.
+    `upright`: on a screen held upright the card is drawn at the shorter side's scale, centred
+    (the tall screen leaves the banner's slot below it free)."""
     shift = max(0, ADAPTIVE_SLOT_RIGHT + ADAPTIVE_SLOT_GAP - (REFERENCE[0] - size[0]) / 2) if beside_adaptive else 0
     kids = []
     if dim:
         kids.append(obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.55], "")]))
     body = [label("Title", title, 72, True, (0.5, 1), (size[0] - 60, 110), (0, -70), colour=title_colour)]
     body += children
-    kids.append(obj("Card", components=[rect((0.5, 0.5), None, size, (shift, -CARD_DROP)), image([0.11, 0.14, 0.2, 0.96])], children=body))
+    body_card = obj("Card", components=[rect((0.5, 0.5), None, size, (shift, -CARD_DROP)), image([0.11, 0.14, 0.2, 0.96])], children=body)
+    if upright:
+        upright_at(body_card, (0.5, 0.5), (0.5, 0.5), (0, -CARD_DROP))["components"][-1]["shorterSideScale"] = True
+    kids.append(body_card)
     return obj(name, components=[rect(stretch=True)], children=kids, active=active)
 
 

@@ -915,7 +915,7 @@ def controls(upright=False):
     ], upright=upright)
 
 
-def panels(bike=True):
+def panels(bike=True, upright=False):
     """The pause menu, the result panels, the bike offer (where the map has a bike), the double
     coins count-down, the briefing and the loading panel."""
     P = "Canvas/Panels/"
@@ -927,7 +927,7 @@ def panels(bike=True):
         button("Retry", "RETRY", SECONDARY, (0.5, 0.5), (520, 120), (0, 20), clicks=[call(GC, CTRL, "RetryLevel")], font=46),
         settings.open_button(P + "Settings"),
         button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46),
-    ]))
+    ], upright=upright))
     kids.append(settings.instance())
     kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 860), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
@@ -939,28 +939,28 @@ def panels(bike=True):
         double_coins(),
         button("Retry", "RETRY", SECONDARY, (0.5, 0), (260, TARGET), (-150, 50), clicks=[call(GC, CTRL, "RetryLevel")], font=40),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (260, TARGET), (150, 50), clicks=[call(GC, CTRL, "MainMenu")], font=40),
-    ], title_colour="#ffd34d", beside_adaptive=True))
+    ], title_colour="#ffd34d", beside_adaptive=True, upright=upright))
     kids.append(card("FinalComplete", M.FINAL_TITLE, (1000, 700), [
         label("Subtitle", M.FINAL_SUBTITLE, 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Trophy", components=[rect((0.5, 1), None, (120, 120), (0, -225)), image("#ffd34d", "Star", raycast=False)]),
         level_coins(-350, 44),
         button("Menu", "MENU", PRIMARY, (0.5, 0), (560, 130), (0, 158), clicks=[call(GC, CTRL, "MainMenu")]),
         button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, TARGET), (0, 26), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
-    ], title_colour="#ffd34d", beside_adaptive=True))
+    ], title_colour="#ffd34d", beside_adaptive=True, upright=upright))
     kids.append(card("LevelFailed", "LEVEL FAILED", (900, 720), [
         label("Subtitle", "Your robot is down. Try again?", 36, False, (0.5, 1), (800, 60), (0, -150)),
         obj("Icon", components=[rect((0.5, 1), None, (120, 120), (0, -230)), image(DANGER, "Cross", raycast=False)]),
         level_coins(-352, 38, 46),
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
         button("Menu", "MENU", SECONDARY, (0.5, 0), (520, TARGET), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
-    ], title_colour="#ff6b6b", beside_adaptive=True))
+    ], title_colour="#ff6b6b", beside_adaptive=True, upright=upright))
     if bike:
-        kids.append(bike_panel())
+        kids.append(bike_panel(upright))
     kids.append(card("DoubleCoinsCountdown", "DOUBLE COINS IN", (760, 560), [
         obj("Count", components=[rect((0.5, 0.5), None, (400, 200), (0, 20)), text("03", 150, True, colour="#ffd34d")]),
         button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
                clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
-    ]))
+    ], upright=upright))
     kids.append(instruction_panel())
     kids.append(loading_panel(M.LOADING_TIP))
     return obj("Panels", components=[rect(stretch=True)], children=kids)
@@ -987,7 +987,7 @@ def level_coins(y, font, height=56):
     return line
 
 
-def bike_panel():
+def bike_panel(upright=False):
     """The offer of the level's bike, in the map's own words."""
     P = "Canvas/Panels/"
     return card("BikePanel", "RIDE THE BIKE", (900, 660), [
@@ -1007,7 +1007,7 @@ def bike_panel():
                          lock_icon()]),
         button("Close", "", DANGER, (1, 1), (120, 120), (-20, -20), clicks=[show(P + "BikePanel", False)], sprite="Circle",
                children=[obj("Icon", components=[rect(stretch=True, size=(-50, -50)), image("#ffffff", "Cross", raycast=False)])]),
-    ])
+    ], upright=upright)
 
 
 def loading_panel(tip):
@@ -1126,7 +1126,7 @@ def canvas(upright=False):
         # The fade of the bike change covers the HUD but not the panels.
         obj("BikeFade", active=False, components=[rect(stretch=True), image([0.02, 0.03, 0.05, 0.92], "")], children=[
             label("Text", "GET READY...", 60, True, (0.5, 0.5), (800, 120), (0, 0))]),
-        panels(),
+        panels(upright=upright),
     ])
 
 

@@ -147,9 +147,9 @@ def open_button(path, anchor=(0.5, 0.5), size=(520, 120), pos=(0, -120), font=46
     return button("Settings", "SETTINGS", SECONDARY, anchor, size, pos, clicks=[show(path, True)], font=font)
 
 
-def pause_card(resume, buttons):
+def pause_card(resume, buttons, upright=False):
     """The pause panel of every level: RESUME on top, then `buttons` (RETRY, SETTINGS, MENU)."""
-    return doc.card("PauseMenu", "PAUSED", (900, 860), [resume] + buttons, beside_adaptive=True)
+    return doc.card("PauseMenu", "PAUSED", (900, 860), [resume] + buttons, beside_adaptive=True, upright=upright)
 
 
 def write_prefabs(check=False):

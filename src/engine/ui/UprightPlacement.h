@@ -19,6 +19,10 @@ public:
     glm::vec2 pivot{0.5f, 0.5f};
     glm::vec2 sizeDelta{100.0f, 100.0f};
     glm::vec2 anchoredPosition{0.0f, 0.0f};
+    // Upright, also drawn at the scale of the screen's shorter side (the reference's shorter
+    // side across the screen's width) rather than the canvas's: a card keeps its buttons
+    // finger-sized. Sideways it is drawn at its own scale of 1.
+    bool shorterSideScale = false;
 
     void awake() override { Apply(); }
     void lateUpdate() override { Apply(); }
@@ -31,6 +35,7 @@ private:
     };
     static Place of(const RectTransform& rt);
     static void put(RectTransform& rt, const Place& p);
+    float shorterSideFactor(glm::vec2 screen) const;
     Place sideways_{};
     bool known_ = false; // whether sideways_ holds the scene's place
     bool upright_ = false;

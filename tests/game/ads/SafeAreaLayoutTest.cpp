@@ -117,5 +117,29 @@ TEST_F(UprightLayer, AChildTakesItsUprightPlaceAndGoesBackWhenTheScreenTurns) {
     EXPECT_EQ(rt->anchoredPosition, glm::vec2(0.0f, 0.0f));
 }
 
+// A card outside the upright layers (a result panel) is drawn at the shorter side's scale about
+// its centre upright, and at its own size sideways, in the place the scene gave it.
+TEST_F(UprightLayer, ACardDrawnAtTheShorterSidesScaleUprightOnly) {
+    safe->upright = false;
+    auto* place = button->addComponent<eng::UprightPlacement>();
+    place->anchorMin = place->anchorMax = place->pivot = {0.5f, 0.5f};
+    place->sizeDelta = {120.0f, 120.0f};
+    place->shorterSideScale = true;
+    const struct {
+        glm::vec2 screen;
+        float pixels;
+    } cases[] = {{{1080, 2400}, 120}, {{720, 1280}, 80}, {{1920, 1080}, 120}, {{1280, 720}, 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.x);
+        const eng::ScreenRect r = at(c.screen, button);
+        EXPECT_NEAR(r.w, c.pixels, 0.05f);
+        // Upright in its upright place, the middle; sideways back in its corner.
+        const bool upright = c.screen.y > c.screen.x;
+        const float mx = 0.03f * c.screen.x, my = 0.03f * std::min(c.screen.x, c.screen.y);
+        EXPECT_NEAR(r.x + r.w / 2, upright ? c.screen.x / 2 : c.screen.x - mx - r.w / 2, 0.05f);
+        EXPECT_NEAR(r.y + r.h / 2, upright ? c.screen.y / 2 : my + r.h / 2, 0.05f);
+    }
+}
+
 } // namespace
 } // namespace game::test
