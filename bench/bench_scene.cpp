@@ -13,10 +13,13 @@
 #include "game/core/GameManager.h"
 #include "game/player/Handler.h"
 
+#include "AllocationCounter.h"
 #include "BenchLevel.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -71,13 +74,21 @@ void sceneFrame(benchmark::State& state, RobotScene scene, game::ModeType mode) 
     if (game::Handler* h = game::Handler::Instance.get()) h->MaxHealth = 1.0e9f;
     const bool walking = state.range(0) != 0;
     int frame = 0;
-    for (auto _ : state) {
-        // Walking in wide loops round the start: forward, bearing right then left every two seconds.
+    // Walking in wide loops round the start: forward, bearing right then left every two seconds.
+    const auto step = [&] {
         if (walking) {
             eng::Input::setAxis("Joystick Move Y", 1.0f, "bench");
             eng::Input::setAxis("Joystick Move X", (frame++ / 120) % 2 == 0 ? 0.3f : -0.3f, "bench");
         }
         world.step(1.0f / 60.0f);
+    };
+    const std::uint64_t before = bench::allocationCount();
+    for (auto _ : state) step();
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations());
+    // RS_ALLOC_TRACE=file: where the allocations of 120 more frames come from.
+    if (const char* path = std::getenv("RS_ALLOC_TRACE"); path && bench::startAllocationTrace(path)) {
+        for (int i = 0; i < 120; ++i) step();
+        bench::stopAllocationTrace();
     }
     eng::Input::reset();
 }

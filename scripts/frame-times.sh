@@ -2,17 +2,19 @@
 # Plays the scripted scenes of bench/frames/ (each robot scene's last war level, the drone form's
 # last level, the spaceship's last level, the endless run) through the game binary and prints
 # what their frames cost: the 50th and 99th percentile and the worst frame of each.
-#   scripts/frame-times.sh [--build DIR] [--out DIR] [--drawn] [--real-clock] [--width W --height H]
+#   scripts/frame-times.sh [--build DIR] [--out DIR] [--drawn] [--quality L] [--real-clock] [--width W --height H]
 # Headless by default (the game without drawing); --drawn draws every frame offscreen as the
-# window does; --real-clock steps the wall clock's frames instead of fixed 1/60 s ones.
+# window does (--quality L at that rendering quality level, 0 to 2); --real-clock steps the wall
+# clock's frames instead of fixed 1/60 s ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=build OUT=$(mktemp -d) DRAWN=0 CLOCK=() SIZE=(--width 1280 --height 720)
+BUILD=build OUT=$(mktemp -d) DRAWN=0 CLOCK=() QUALITY=() SIZE=(--width 1280 --height 720)
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --build) BUILD=$2; shift 2 ;;
     --out) OUT=$2; shift 2 ;;
     --drawn) DRAWN=1; shift ;;
+    --quality) QUALITY=(--quality "$2"); DRAWN=1; shift 2 ;;
     --real-clock) CLOCK=(--real-clock); shift ;;
     --width) SIZE[1]=$2; shift 2 ;;
     --height) SIZE[3]=$2; shift 2 ;;
@@ -24,7 +26,7 @@ for script in bench/frames/*.json; do
   name=$(basename "$script" .json)
   args=(--offline --quiet --data-dir "$OUT/data" --scene Start --script "$script" --seconds 20 "${CLOCK[@]}" --frame-stats "$OUT/$name.json")
   if [[ $DRAWN == 1 ]]; then
-    SDL_VIDEODRIVER=offscreen "$BUILD/roboshift" "${args[@]}" "${SIZE[@]}" >/dev/null
+    SDL_VIDEODRIVER=offscreen "$BUILD/roboshift" "${args[@]}" "${SIZE[@]}" "${QUALITY[@]}" >/dev/null
   else
     "$BUILD/roboshift" --headless "${args[@]}" >/dev/null
   fi

@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenegen import cutscenes, doc, endless, enemies, gameplay, menus, notices, settings, spaceship, tutorial  # noqa: E402
+from scenegen import cutscenes, doc, endless, enemies, gameplay, menus, notices, robotwalk, settings, spaceship, tutorial  # noqa: E402
 from scenegen.maps import harbour, jetcoast, sharkbay, space, subbase  # noqa: E402
 
 # Scene name -> the function that builds its document.
@@ -32,6 +32,8 @@ SCENES = {
     "GamePlayTutorial": tutorial.build,
     "CutSceneUpdate": cutscenes.story_scene,
     "GameplaySpaceshipCutscene": cutscenes.spaceship_scene,
+    # A developer scene, not in the player's build list: the on-foot rig's street.
+    "RobotWalk": robotwalk.build,
 }
 
 

@@ -339,6 +339,7 @@ void Desktop::applyPlayerSettings() {
     if (full != fullscreenSetting_ && !offscreen_) SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     fullscreenSetting_ = full;
     scene_->setShadows(game::PlayerSettings::shadows());
+    eng::QualitySettings::setPlayerChoice(game::PlayerSettings::quality());
     scene_->setQuality(eng::QualitySettings::current());
 }
 

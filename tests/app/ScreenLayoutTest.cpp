@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,6 +60,9 @@ constexpr float kTargetGap = 8.0f;
 // The height of the banner's strip at the top of the screen, in canvas units, as the menus
 // draw its placeholder.
 constexpr float kBannerStrip = 160.0f;
+// The least width and height of a touch target, in units of the 1920 x 1080 reference (about
+// 9 mm on a phone): a smaller one is missed by a thumb or taken for its neighbour.
+constexpr float kLeastTarget = 120.0f;
 
 std::string sizeName(const ScreenShape& s) {
     return std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
@@ -94,6 +98,15 @@ bool hasShownImage(const eng::GameObject& o) {
 bool isTouchTarget(const eng::GameObject& o) {
     return hasEnabled<eng::Button>(o) || hasEnabled<eng::Slider>(o) || hasEnabled<game::JoystickMove>(o) ||
            hasEnabled<game::VirtualButton>(o);
+}
+
+// A slider that cannot be moved is a gauge (a timer's bar): it is drawn as a target is, but
+// no finger aims at it.
+bool isGauge(const eng::GameObject& o) {
+    if (hasEnabled<eng::Button>(o) || hasEnabled<game::JoystickMove>(o) || hasEnabled<game::VirtualButton>(o)) return false;
+    for (const eng::Slider* s : o.getComponents<eng::Slider>())
+        if (s->enabled() && s->interactable) return false;
+    return true;
 }
 
 bool isAncestor(const eng::GameObject* a, const eng::GameObject* b) {
@@ -164,6 +177,7 @@ constexpr const char* kShownWithTheAdaptiveBanner[] = {"Canvas/Panels/LevelFaile
 struct Checked {
     std::vector<std::string> faults;
     int elements = 0; // shown elements checked, so that a scene that shows nothing is noticed
+    std::set<const eng::GameObject*> undersized; // targets too small for a finger, named once
 };
 
 class CanvasChecker {
@@ -268,6 +282,7 @@ public:
             const eng::Text* text = shownText(*n.object);
             ++out_.elements;
             if ((isTouchTarget(*n.object) || mapFrames_.count(n.object)) && i >= firstReachable) targets.push_back(&n);
+            if (isTouchTarget(*n.object) && !isGauge(*n.object) && shape.w >= shape.h) checkTargetSize(n, screen, where(n.object));
             if (!isBackdrop(n, shape)) {
                 const eng::ScreenRect& r = n.screen;
                 if (r.x < -kTolerance || r.y < -kTolerance || r.x + r.w > shape.w + kTolerance || r.y + r.h > shape.h + kTolerance)
@@ -373,6 +388,19 @@ private:
         for (const eng::GameObject* b : bannerPlaces_)
             if (o == b || isAncestor(b, o)) return true;
         return false;
+    }
+
+    // Each target too small for a finger is named once per scene, at the first shape and
+    // state that shows it so: its size is the same in reference units wherever it is shown.
+    void checkTargetSize(const eng::UiNode& n, glm::vec2 screen, const std::string& where) {
+        const float perUnit = canvas_.scaleFactor(screen);
+        const float w = n.screen.w / perUnit, h = n.screen.h / perUnit;
+        if (w >= kLeastTarget - kTolerance && h >= kLeastTarget - kTolerance) return;
+        if (!out_.undersized.insert(n.object).second) return;
+        std::ostringstream out;
+        out << where << " is " << std::lround(w) << " x " << std::lround(h) << " reference units, under the " << kLeastTarget
+            << " x " << kLeastTarget << " a finger needs";
+        fault(out.str());
     }
 
     void checkText(const eng::Text& text, const eng::UiNode& n, const std::string& where) {
@@ -626,26 +654,44 @@ INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenLayout, ::testing::ValuesIn(contentSc
 
 namespace {
 
+// The level selection's screen as loaded, laid out on a screen shape with a chosen set of
+// objects shown.
+class LevelSelectionScreen : public game::test::SaveFolderTest {
+protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        eng::Project::load();
+        world_.emplace();
+        const std::string scene = "LevelSelection";
+        ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    }
+    void TearDown() override {
+        world_.reset();
+        SaveFolderTest::TearDown();
+    }
+    static std::vector<eng::UiNode> layout(eng::Canvas& canvas, const ScreenShape& shape, const eng::UiSystem::ShownFn& shown) {
+        eng::UiSystem::get().setScreenSize({shape.w, shape.h});
+        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
+        return eng::UiSystem::get().layoutCanvasAs(canvas, {shape.w, shape.h}, shown);
+    }
+
+private:
+    std::optional<eng::World> world_;
+};
+
 // The level selection's bottom row holds the two coin buttons, the native ad's slot and the coin
 // offer side by side: once the ad fills, its panel must cover none of them (the offer is drawn
 // over it and would hide its INSTALL button).
-class NativeAdSlot : public game::test::SaveFolderTest {};
+class NativeAdSlot : public LevelSelectionScreen {};
 
 TEST_F(NativeAdSlot, TheFilledNativeAdLeavesTheCoinButtonsAndTheOfferUncovered) {
-    eng::Project::load();
-    eng::World world;
-    const std::string scene = "LevelSelection";
-    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
     eng::GameObject* slot = eng::GameObject::findByPath("Canvas/Safe/Modes/Native", true);
     ASSERT_TRUE(slot);
     eng::Canvas* canvas = slot->getComponentInParent<eng::Canvas>();
     ASSERT_TRUE(canvas);
     const char* row[] = {"Canvas/Safe/Modes/Store", "Canvas/Safe/Modes/Spin", "Canvas/Safe/Modes/Offer"};
     for (const ScreenShape& shape : kShapes) {
-        eng::UiSystem::get().setScreenSize({shape.w, shape.h});
-        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
-        const auto nodes = eng::UiSystem::get().layoutCanvasAs(*canvas, {shape.w, shape.h},
-                                                               [slot](const eng::GameObject& o) { return &o == slot || o.activeSelf(); });
+        const auto nodes = layout(*canvas, shape, [slot](const eng::GameObject& o) { return &o == slot || o.activeSelf(); });
         const auto at = [&](const std::string& path) {
             for (const eng::UiNode& n : nodes)
                 if (n.object && n.object->path() == path) return n;
@@ -662,20 +708,12 @@ TEST_F(NativeAdSlot, TheFilledNativeAdLeavesTheCoinButtonsAndTheOfferUncovered) 
     }
 }
 
-} // namespace
-
-namespace {
-
 // The coin store's no-video notice comes up for 2 s right after a touch on WATCH: it must lie in
 // the store's card without covering anything of it (the title, the balance, the close button,
 // the packs and their counts), on every screen shape.
-class CoinStoreNotice : public game::test::SaveFolderTest {};
+class CoinStoreNotice : public LevelSelectionScreen {};
 
 TEST_F(CoinStoreNotice, TheNoVideoNoticeCoversNothingOfTheStore) {
-    eng::Project::load();
-    eng::World world;
-    const std::string scene = "LevelSelection";
-    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
     const auto* store = eng::GameObject::findByPath("Canvas/CoinStore", true);
     const auto* card = eng::GameObject::findByPath("Canvas/CoinStore/Card", true);
     ASSERT_TRUE(store && card);
@@ -686,10 +724,8 @@ TEST_F(CoinStoreNotice, TheNoVideoNoticeCoversNothingOfTheStore) {
     ASSERT_TRUE(canvas);
     for (const ScreenShape& shape : kShapes) {
         if (shape.h > shape.w) continue; // the menus are played held sideways
-        eng::UiSystem::get().setScreenSize({shape.w, shape.h});
-        for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
         // The store as a touch on WATCH leaves it: open, with its notice up.
-        const auto nodes = eng::UiSystem::get().layoutCanvasAs(*canvas, {shape.w, shape.h}, [&](const eng::GameObject& o) {
+        const auto nodes = layout(*canvas, shape, [&](const eng::GameObject& o) {
             if (&o == store || &o == notice || isAncestor(&o, store) || isAncestor(&o, notice)) return true;
             return o.activeSelf();
         });

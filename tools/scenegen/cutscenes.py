@@ -10,7 +10,7 @@ jump, the transformation, the end), so a cutscene is changed here, not in code.
   the spaceship that climbs into the night and on to space.
 """
 from . import gameplay
-from .doc import obj, SAFE_MARGIN, SAFE_UNITS, BANNER_STRIP, shape, box, mesh, rect, image, text, label, call, show, button, PRIMARY, SECONDARY
+from .doc import obj, SAFE_MARGIN, SAFE_UNITS, BANNER_STRIP, shape, box, mesh, rect, image, text, label, call, show, button, TARGET, PRIMARY, SECONDARY
 from .robots import PALETTES, robot_figure
 
 WATER_Y = -239.4
@@ -79,7 +79,7 @@ def loading_screen(tip):
 def skip_button(handler, component):
     # Hung from the top-right corner of the safe area, below the banner's strip that lives on
     # from the menus.
-    b = button("Skip", "SKIP", SECONDARY, (1 - SAFE_MARGIN, 1 - SAFE_MARGIN), (240, 110), (0, -(BANNER_STRIP - SAFE_UNITS[1])), font=40,
+    b = button("Skip", "SKIP", SECONDARY, (1 - SAFE_MARGIN, 1 - SAFE_MARGIN), (240, TARGET), (0, -(BANNER_STRIP - SAFE_UNITS[1])), font=40,
                active=False,
                clicks=[call(handler, component, "EndCutscene")])
     b["components"][0]["pivot"] = [1, 1]

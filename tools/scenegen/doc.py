@@ -35,10 +35,16 @@ def mesh(primitive, colour, emission=None):
     return {"type": "MeshRenderer", "primitive": primitive, "material": m}
 
 
+# The unit primitives that are taller than the unit box (they run from -1 to 1 along their axis):
+# a solid one's box spans its whole height, or a form would sink into a drum's top and walk
+# under a tank's lower half.
+TALL_PRIMITIVES = ("Cylinder", "Capsule")
+
+
 def shape(name, primitive, colour, position, scale, rotation=None, emission=None, collider=False, layer=None, active=None):
     comps = [mesh(primitive, colour, emission)]
     if collider:
-        comps.append({"type": "BoxCollider"})
+        comps.append({"type": "BoxCollider", "size": [1, 2, 1]} if primitive in TALL_PRIMITIVES else {"type": "BoxCollider"})
     return obj(name, position, rotation, scale, comps, layer=layer, active=active)
 
 
@@ -63,6 +69,13 @@ def rect(anchor=(0.5, 0.5), pivot=None, size=(100, 100), pos=(0, 0), stretch=Fal
 SAFE_MARGIN = 0.03
 REFERENCE = (1920, 1080)
 SAFE_UNITS = (SAFE_MARGIN * REFERENCE[0], SAFE_MARGIN * REFERENCE[1])
+
+
+# The least width and height of a touch target (about 9 mm on a phone), and the gap that keeps
+# two targets from reading as one, in reference units: a little over the millimetre they need,
+# so that no screen's rounding brings them closer.
+TARGET = 120
+TARGET_GAP = 12
 
 
 # The banner's strip at the top of the screen, in canvas units. The strip's placeholder lives

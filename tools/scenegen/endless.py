@@ -10,7 +10,7 @@ import random
 from . import settings
 from . import traffic as street_traffic
 from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card,
-                  PRIMARY, SECONDARY, DANGER, GLASS)
+                  PRIMARY, SECONDARY, DANGER, GLASS, TARGET)
 
 LANES = [-7.0, -3.5, 0.0, 3.5, 7.0]   # lane centre lines, left to right
 ROAD_Y = 0.0
@@ -435,7 +435,7 @@ def panels():
                 label("Caption", "DISTANCE", 30, True, (0.5, 0.5), (280, 48), (-150, 0), align="MiddleRight", colour="#c8d0dc"),
                 label("Value", "0 KM", 36, True, (0.5, 0.5), (280, 48), (150, 0), align="MiddleLeft", colour="#c8f0ff")]),
             button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
-            button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
+            button("Menu", "MAIN MENU", SECONDARY, (0.5, 0), (520, TARGET), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
         ], title_colour="#ff6b6b", beside_adaptive=True),
         obj("Loading", active=False, components=[rect(stretch=True), image("#0f1622", "")], children=[
             label("Title", "LOADING", 80, True, (0.5, 0.5), (800, 120), (0, 80)),

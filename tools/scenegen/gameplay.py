@@ -11,10 +11,10 @@ import random
 
 from . import props
 from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card, lock_note, lock_icon,
-                  PRIMARY, SECONDARY, DANGER, GLASS)
+                  PRIMARY, SECONDARY, DANGER, GLASS, SAFE_UNITS, TARGET, TARGET_GAP)
 from . import enemies, settings
 from . import traffic
-from .standing import Standing, Solids
+from .standing import Standing, Solids, BUILDING_LAYERS
 from .robots import PALETTES, ROBOT_POSES, ARM_L, ARM_R, robot_figure, body_colours
 
 WATER_Y = -239.4          # the water form swims here (fixed in the handler)
@@ -423,8 +423,8 @@ def cameras():
 
 
 # The minimap: a top-down view in the corner under the pause button, centred on the form.
-MAP_SIZE = (300, 300)
-MAP_POS = (58 + 120 + 24, 32 + 120 + 24)  # from the top-right corner, in canvas units: left of the transform column
+MAP_SIZE = (260, 260)  # narrow enough to stay clear of the action buttons when the strip pushes it down
+MAP_POS = (58 + 120 + 24, 32 + 120 + 24)  # from the top-right corner, in canvas units: left of the transform column, under the pause button
 
 
 def minimap_camera():
@@ -512,7 +512,39 @@ def ring(name, x, y, z, heading, reward_type, amount):
     ], children=inner + segments)
 
 
-def level_objects(standing):
+# The reach of a ring's rim round its middle, and a little room beyond it.
+RING_ROOM = 2.0
+
+
+def in_the_open(ring_obj, buildings):
+    """A ring that the way from the start to the objective put inside a building moves to the
+    nearest open spot at its height: a ring in a wall can never be passed through."""
+    x, y, z = ring_obj["position"]
+    spot = buildings.open_spot((x, y, z), RING_ROOM)
+    if spot is None:
+        raise ValueError("%s at %s has no open spot near it" % (ring_obj["name"], (x, y, z)))
+    ring_obj["position"] = [round(v, 3) for v in spot]
+    return ring_obj
+
+
+# The room the waiting bike needs round its middle: its 2 m frame and a step to walk up to it.
+BIKE_ROOM = 1.6
+
+
+def bike_spot(spawn, nominal, buildings):
+    """Where a level's bike waits: behind the start and to its side, off the way, or, where a
+    building or a tank stands there, the nearest spot behind the start in the open."""
+    sx, sz, heading = spawn
+    ux, uz = math.sin(math.radians(heading)), math.cos(math.radians(heading))
+    candidates = [nominal] + [(round(sx - back * ux + side * uz, 2), round(sz - back * uz - side * ux, 2))
+                              for back in (7, 6, 8, 5) for side in (4, -4, 2, -2)]
+    for x, z in candidates:
+        if not buildings.blocked((x, GROUND_Y + 0.9, z), BIKE_ROOM):
+            return (x, z)
+    raise ValueError("the bike behind the start at %s has no open spot" % ((sx, sz),))
+
+
+def level_objects(standing, buildings):
     levels = []
     spawns = []
     for i, (title, instruction, spawn, mark, bike, kills, timed) in enumerate(M.LEVELS):
@@ -533,14 +565,9 @@ def level_objects(standing):
         for r in range(2):
             d = 24 + r * 12
             rings.append(ring("ScoreRing%d" % r, sx + ux * d + uz * 5, GROUND_Y + 9, sz + uz * d - ux * 5, ring_heading, 0, 1))
-        kids.append(obj("Rings", children=rings))
-        # Where the enemies of this level come from (the enemy spawners use them).
-        points = []
-        for p in range(kills):
-            a = 2 * math.pi * p / kills
-            points.append(obj("Point%d" % (p + 1), (mark[0] + 14 * math.sin(a), GROUND_Y, mark[1] + 14 * math.cos(a))))
-        kids.append(obj("EnemySpawnPoints", children=points))
+        kids.append(obj("Rings", children=[in_the_open(r, buildings) for r in rings]))
         kids.append(level_enemies(n, mark, standing))
+        bike = bike_spot(spawn, bike, buildings)
         kids.append(obj("BikeSpot", (bike[0], GROUND_Y, bike[1]), (0, heading, 0)))
         kids.append(briefing(n, instruction, 196 if timed else 138))
         levels.append(obj("Level%d" % n, active=False, children=kids))
@@ -649,7 +676,7 @@ def control_panel(name, actions, active, extra=(), axes=None):
         knob["axisX"], knob["axisY"] = axes
     stick["children"][0]["components"].append(knob)
     kids = [stick]
-    slots = [((220, 220), (-400, 200)), ((150, 150), (-650, 130)), ((150, 150), (-330, 440)), ((130, 130), (-640, 330)),
+    slots = [((220, 220), (-400, 200)), ((150, 150), (-650, 130)), ((150, 150), (-480, 440)), ((130, 130), (-640, 330)),
              ((130, 130), (-860, 240))]
     for (obj_name, cap, colour, does), (size, pos) in zip(actions, slots):
         font = 40 if size[0] > 200 else 30
@@ -689,8 +716,8 @@ def hud():
     # The kill notice beside the score.
     kids.append(obj("KillIcon", active=False, components=[rect((0.5, 1), (0.5, 0.5), (70, 70), (280, -74)), image("#ff5a3c", "Star", raycast=False)]))
     kids.append(obj("KillAmount", active=False, components=[rect((0.5, 1), (0, 0.5), (200, 70), (326, -74)), text("+50", 48, True, "MiddleLeft", "#ffd34d")]))
-    # Top right: pause, and the minimap's frame under it.
-    kids.append(button("Pause", "", SECONDARY, (1, 1), (120, 120), (-58, -32), clicks=[
+    # Top right, left of the transform column: pause, and the minimap's frame under it.
+    kids.append(button("Pause", "", SECONDARY, (1, 1), (TARGET, TARGET), (-MAP_POS[0], -32), clicks=[
         call(GC, CTRL, "PauseGame"), show("Canvas/Panels/PauseMenu", True)], children=[
         obj("Icon", components=[rect(stretch=True, size=(-44, -44)), image("#ffffff", "Pause", raycast=False)])]))
     kids[-1]["components"][0]["pivot"] = [1, 1]
@@ -706,11 +733,15 @@ def minimap():
                           ("Left", (6, mh), (-mw / 2 - 3, 0)), ("Right", (6, mh), (mw / 2 + 3, 0))]:
         frame.append(obj(nm, components=[rect((0.5, 0.5), None, size, pos), image([1, 1, 1, 0.8], "", raycast=False)]))
     frame.append(obj("You", components=[rect((0.5, 0.5), None, (26, 26), (0, 0)), image("#40e0ff", "Circle", raycast=False)]))
-    # The map hangs below the banner's strip already: it keeps its place when the strip shows,
-    # clear of the controls under it.
+    # It moves down with the pause button above it when the banner's strip shows (the camera's
+    # viewport follows the frame).
     return safe_layer("Map", [obj("MinimapFrame", components=[rect((1, 1), (0.5, 0.5), MAP_SIZE, (-MAP_POS[0] - mw / 2, -MAP_POS[1] - mh / 2))],
-                                  children=frame)], under_strip=False)
+                                  children=frame)])
 
+
+# The column of transform buttons runs down the right edge from the top of the safe area, in
+# reference units from the screen's top; the pause button stands left of its top.
+TRANSFORM_TOP = -SAFE_UNITS[1]
 
 TRANSFORM_BUTTONS = [
     # object name, caption, handler method, colour, locked by a video
@@ -726,10 +757,10 @@ TRANSFORM_BUTTONS = [
 def transform_bar():
     kids = []
     for i, (name, cap, method, colour, locked) in enumerate(TRANSFORM_BUTTONS):
-        badge = [obj("Video", components=[rect((1, 1), (0.5, 0.5), (36, 36), (-16, -16)), image("#d6343f", "Play", raycast=False)])] if locked else []
-        # Small enough that the column still fits under the pause button when the banner's
-        # strip pushes both down.
-        b = button(name, cap, colour, (1, 1), (110, 110), (-63, -176 - i * 120), clicks=[call(H, "Handler", method)],
+        badge = [obj("Video", components=[rect((1, 1), (0.5, 0.5), (36, 36), (-20, -20)), image("#d6343f", "Play", raycast=False)])] if locked else []
+        # Finger-sized: six of them fill the right edge of the safe area when the banner's strip
+        # pushes the column down.
+        b = button(name, cap, colour, (1, 1), (TARGET, TARGET), (-58, TRANSFORM_TOP - i * (TARGET + TARGET_GAP)), clicks=[call(H, "Handler", method)],
                    font=28, sprite="Circle", children=badge)
         if name == "ToWater":
             # It pulses while the robot stands in the water, the other buttons hidden round it.
@@ -855,7 +886,7 @@ def panels(bike=True):
         button("Menu", "MENU", SECONDARY, (0.5, 0.5), (520, 120), (0, -260), clicks=[call(GC, CTRL, "MainMenu")], font=46),
     ]))
     kids.append(settings.instance())
-    kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 820), [
+    kids.append(card("LevelComplete", "LEVEL COMPLETE", (1000, 860), [
         label("Subtitle", "Well fought! The enemies are down.", 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Stars", components=[rect((0.5, 1), None, (420, 90), (0, -205))], children=[
             obj("Star%d" % s, components=[rect((0.5, 0.5), None, (90, 90), ((s - 1) * 130, 0)), image("#ffd34d", "Star", raycast=False)])
@@ -863,22 +894,22 @@ def panels(bike=True):
         level_coins(-298, 44),
         button("Next", "NEXT LEVEL", PRIMARY, (0.5, 1), (560, 120), (0, -362), clicks=[call(GC, CTRL, "NextLevel")]),
         double_coins(),
-        button("Retry", "RETRY", SECONDARY, (0.5, 0), (260, 110), (-150, 50), clicks=[call(GC, CTRL, "RetryLevel")], font=40),
-        button("Menu", "MENU", SECONDARY, (0.5, 0), (260, 110), (150, 50), clicks=[call(GC, CTRL, "MainMenu")], font=40),
+        button("Retry", "RETRY", SECONDARY, (0.5, 0), (260, TARGET), (-150, 50), clicks=[call(GC, CTRL, "RetryLevel")], font=40),
+        button("Menu", "MENU", SECONDARY, (0.5, 0), (260, TARGET), (150, 50), clicks=[call(GC, CTRL, "MainMenu")], font=40),
     ], title_colour="#ffd34d", beside_adaptive=True))
     kids.append(card("FinalComplete", M.FINAL_TITLE, (1000, 700), [
         label("Subtitle", M.FINAL_SUBTITLE, 36, False, (0.5, 1), (900, 60), (0, -150)),
         obj("Trophy", components=[rect((0.5, 1), None, (120, 120), (0, -225)), image("#ffd34d", "Star", raycast=False)]),
         level_coins(-350, 44),
-        button("Menu", "MENU", PRIMARY, (0.5, 0), (560, 130), (0, 150), clicks=[call(GC, CTRL, "MainMenu")]),
-        button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, 110), (0, 30), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
+        button("Menu", "MENU", PRIMARY, (0.5, 0), (560, 130), (0, 158), clicks=[call(GC, CTRL, "MainMenu")]),
+        button("Replay", "PLAY AGAIN", SECONDARY, (0.5, 0), (560, TARGET), (0, 26), clicks=[call(GC, CTRL, "RetryLevel")], font=42),
     ], title_colour="#ffd34d", beside_adaptive=True))
     kids.append(card("LevelFailed", "LEVEL FAILED", (900, 720), [
         label("Subtitle", "Your robot is down. Try again?", 36, False, (0.5, 1), (800, 60), (0, -150)),
         obj("Icon", components=[rect((0.5, 1), None, (120, 120), (0, -230)), image(DANGER, "Cross", raycast=False)]),
         level_coins(-352, 38, 46),
         button("Retry", "RETRY", PRIMARY, (0.5, 0), (520, 130), (0, 190), clicks=[call(GC, CTRL, "RetryLevel")]),
-        button("Menu", "MENU", SECONDARY, (0.5, 0), (520, 110), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
+        button("Menu", "MENU", SECONDARY, (0.5, 0), (520, TARGET), (0, 50), clicks=[call(GC, CTRL, "MainMenu")], font=42),
     ], title_colour="#ff6b6b", beside_adaptive=True))
     if bike:
         kids.append(bike_panel())
@@ -894,7 +925,7 @@ def panels(bike=True):
 
 def double_coins():
     """The won panel's offer to double the level's coins by a rewarded interstitial."""
-    offer = button("DoubleCoins", "DOUBLE COINS", "#c8a040", (0.5, 1), (560, 100), (0, -494),
+    offer = button("DoubleCoins", "DOUBLE COINS", "#c8a040", (0.5, 1), (560, TARGET), (0, -494),
                    clicks=[call(GC, CTRL, "StartCountdownPanel")], font=42, children=[
                        obj("Video", components=[rect((1, 0.5), (0.5, 0.5), (54, 54), (-44, 0)), image("#ffffff", "Play", raycast=False)]),
                        # Without a video to hand the offer cannot be touched, and this says why.
@@ -1243,7 +1274,7 @@ def street_traffic():
 def scene():
     """The document of the current map's gameplay scene."""
     world = M.world()
-    levels, spawns = level_objects(Standing(world, GROUND_Y))
+    levels, spawns = level_objects(Standing(world, GROUND_Y), Solids(world, BUILDING_LAYERS))
     world["children"] = world.get("children", []) + [obj("NightLights", active=False, children=list(props.LIT)), ridge()]
     objects = level_services(game_controller(), after_sun=[environment_switcher()]) + [
         world,

@@ -4,7 +4,7 @@ the coin store, the coin offer, the spin wheel and the loading screen).
 
 Both screens share the look of the main menu: the ad strip at the top, a safe area under it,
 the coin balance top left, centred cards for dialogs and short toasts for notices."""
-from .doc import obj, safe_layer, BANNER_STRIP, shape, box, rect, image, text, label, call, show, button, card, lock_icon, PRIMARY, SECONDARY, DANGER, DISABLED
+from .doc import obj, safe_layer, BANNER_STRIP, shape, box, rect, image, text, label, call, show, button, card, lock_icon, TARGET, PRIMARY, SECONDARY, DANGER, DISABLED
 from .robots import PALETTES, ROBOT_NAMES, robot_figure, body_colours
 
 SAFE = "Canvas/Safe/"
@@ -130,10 +130,11 @@ def player_selection():
                             children=kids))
     palette = obj("Palette", components=[rect((0.5, 0), (0.5, 0), (6 * 150 - 20, 130), (-120, 40))], children=swatches)
 
-    stats = obj("Stats", components=[rect((0, 0.5), (0, 0.5), (660, 560), (58, 40)), image(CARD_BG, "Rounded", raycast=False)], children=[
+    # Between the BACK button and the palette, clear of both when the banner's strip shows.
+    stats = obj("Stats", components=[rect((0, 0.5), (0, 0.5), (660, 520), (58, 20)), image(CARD_BG, "Rounded", raycast=False)], children=[
         _left(label("Name", "Cobalt", 64, True, (0, 1), (600, 90), (40, -60), "MiddleLeft")),
         stat_bar("Speed", "SPEED", -150), stat_bar("Handling", "HANDLING", -240), stat_bar("Acceleration", "ACCELERATION", -330),
-        _left(label("Info", "", 34, False, (0, 0), (600, 110), (40, 80), "MiddleLeft")),
+        _left(label("Info", "", 34, False, (0, 0), (600, 110), (40, 40), "MiddleLeft")),
     ])
     # Fix the bars' captions to their left edge too.
     for bar in stats["children"][1:4]:
@@ -142,7 +143,7 @@ def player_selection():
     C = "PlayerSelection"
     S = "Cobalt_PlayerSelection"
     safe = [
-        button("Back", "BACK", SECONDARY, (0, 1), (240, 110), (0, 0), clicks=[call(C, S, "BackBtn")], font=44) | {},
+        button("Back", "BACK", SECONDARY, (0, 1), (240, TARGET), (0, 0), clicks=[call(C, S, "BackBtn")], font=44) | {},
         label("Title", "CHOOSE YOUR ROBOT", 64, True, (0.5, 1), (1000, 100), (0, -70)),
         coins_pill("Coins", (1, 1), (-58, -20)),
         stats,
@@ -174,14 +175,14 @@ def player_selection():
                 obj("Icon", components=[rect((0, 0.5), (0, 0.5), (56, 56), (30, 0)), image(GOLD, "Circle", raycast=False)]),
                 label("Price", "500", 50, True, (0.5, 0.5), (280, 100), (30, 0))]),
             button("WatchVideo", "VIDEO", VIDEO, (0.5, 0), (420, 130), (0, 50), clicks=[call(C, S, "UnlockCurrentByRewarded")], font=50),
-            button("Close", "X", DANGER, (1, 1), (100, 100), (-20, -20), clicks=[show("Canvas/ColorBuy", False)], font=52),
+            button("Close", "X", DANGER, (1, 1), (TARGET, TARGET), (-20, -20), clicks=[show("Canvas/ColorBuy", False)], font=52),
         ])])
     purchase = card("PurchaseDialog", "UNLOCK ROBOT", (1000, 560), [
         label("Body", "Buy this robot with your coins.", 42, False, (0.5, 0.5), (900, 90), (0, 60)),
         button("BuyWithCoins", "", PRIMARY, (0.5, 0), (460, 140), (0, 110), children=[
             obj("Icon", components=[rect((0, 0.5), (0, 0.5), (60, 60), (34, 0)), image(GOLD, "Circle", raycast=False)]),
             label("Price", "0", 56, True, (0.5, 0.5), (300, 110), (30, 0))]),
-        button("Close", "X", DANGER, (1, 1), (110, 110), (-20, -20), clicks=[show("Canvas/PurchaseDialog", False)], font=56),
+        button("Close", "X", DANGER, (1, 1), (TARGET, TARGET), (-20, -20), clicks=[show("Canvas/PurchaseDialog", False)], font=56),
     ])
     # A bought or unlocked colour throws confetti that nothing else clears (a bought robot's
     # message routine clears its own after 4 s): it goes by itself after as long.
@@ -252,10 +253,10 @@ MODES_WITH_CARDS = [4, 5, 6, 8, 11, 12, 7, 9, 10]
 
 
 def mode_card(i, key, caption, mode, icon, colour):
-    # Two rows of six, centred in the safe area: where they stood under the title at 16:9 with
-    # the banner, and in the middle of the taller screens of tablets.
+    # Two rows of six, a little below the middle of the safe area: under the title and the BACK
+    # button at 16:9 with the banner, and in the middle of the taller screens of tablets.
     col, row = i % 6, i // 6
-    return obj(key, components=[rect((0.5, 0.5), (0.5, 0.5), (270, 265), (-725 + col * 290, 182.5 - row * 285)), image(colour, "Rounded"),
+    return obj(key, components=[rect((0.5, 0.5), (0.5, 0.5), (270, 265), (-725 + col * 290, 152.5 - row * 285)), image(colour, "Rounded"),
                                 {"type": "Button", "onClick": [call(LS + "Modes/" + key, "ModeSelectionButton", "SelectMode")]},
                                 {"type": "ModeSelectionButton", "selectionHandler": LSEL, "selectMode": mode,
                                  "adImage": LS + "Modes/" + key + "/Badge", "RewardedPanel": "Canvas/RewardedPanel"}]
@@ -318,7 +319,7 @@ def worlds():
 
 
 def panel_header(title, back_clicks):
-    return [button("Back", "BACK", SECONDARY, (0, 1), (240, 96), (58, -20), clicks=back_clicks, font=44),
+    return [button("Back", "BACK", SECONDARY, (0, 1), (240, TARGET), (58, -20), clicks=back_clicks, font=44),
             label("Title", title, 60, True, (0.5, 1), (900, 100), (0, -25))]
 
 
@@ -366,7 +367,7 @@ def spin_wheel():
         # The lock shows while no video is to hand (and while the wheel turns).
         button("WatchVideo", "+1 SPIN (VIDEO)", VIDEO, (1, 0.5), (560, 130), (-60, -180), clicks=[call(W + "Card", "SpinnerManager", "WatchVideo")],
                font=44, children=[lock_icon(40)]),
-        button("Close", "X", DANGER, (1, 1), (110, 110), (-20, -20), clicks=[show("Canvas/SpinWheel", False)], font=56),
+        button("Close", "X", DANGER, (1, 1), (TARGET, TARGET), (-20, -20), clicks=[show("Canvas/SpinWheel", False)], font=56),
     ])
     body["components"].append({"type": "SpinnerManager", "SpinButton": W + "Card/Spin", "WatchVideoBtn": W + "Card/WatchVideo",
                                "Circle": W + "Card/Wheel", "EarnRewardText": "Canvas/SpinCongrats/Card/Body",
@@ -394,7 +395,7 @@ def coin_store():
             # "0 / 2": the count and its total read as one figure.
             label("Count", "0", 40, True, (0.5, 1), (120, 60), (-72, -262), "MiddleRight"),
             label("Of", "/ %d" % videos, 40, True, (0.5, 1), (120, 60), (60, -262), "MiddleLeft"),
-            button("Watch", "WATCH", VIDEO, (0.5, 0), (320, 110), (0, 30), clicks=[call(S + "Card", "CoinsStoreManager", "AddRewardCoins", p)], font=46)]))
+            button("Watch", "WATCH", VIDEO, (0.5, 0), (320, TARGET), (0, 30), clicks=[call(S + "Card", "CoinsStoreManager", "AddRewardCoins", p)], font=46)]))
     body = obj("Card", components=[rect((0.5, 0.5), None, (1440, 820), (0, -40)), image(CARD_BG, "Rounded"),
                                    {"type": "CoinsStoreManager", "CoinsText": S + "Card/Balance/Amount",
                                     "VideoCountText": [S + "Card/Pack%d/Count" % p for p in range(3)],
@@ -408,7 +409,7 @@ def coin_store():
                              obj("Icon", components=[rect((0, 0.5), (0, 0.5), (60, 60), (0, 0)), image(GOLD, "Circle", raycast=False)]),
                              _left(label("Amount", "0", 48, True, (0, 0.5), (330, 90), (80, 0), "MiddleLeft"))]),
                          obj("CoinPop", active=False, components=[rect((0, 1), (0, 1), (10, 10), (90, -100))]),
-                         button("Close", "X", DANGER, (1, 1), (110, 110), (-20, -20), clicks=[show("Canvas/CoinStore", False)], font=56)] + tiles
+                         button("Close", "X", DANGER, (1, 1), (TARGET, TARGET), (-20, -20), clicks=[show("Canvas/CoinStore", False)], font=56)] + tiles
                         # Its own no-video notice, in the strip under the packs: the scene's
                         # notice would cover the store's title and the tops of the packs.
                         + [toast("NoVideo", "NO VIDEO AVAILABLE RIGHT NOW", DISABLED, (0, -345), 1000, 100, 42)])
@@ -428,13 +429,14 @@ def offer_wall():
                children=[obj("Dialog", components=[rect(stretch=True), image(CARD_BG, "Rounded")], children=[
                    obj("Icon", components=[rect((0, 0.5), (0, 0.5), (80, 80), (20, 0)), image(GOLD, "Circle", raycast=False)]),
                    _left(label("Text", "+1000 COINS", 34, True, (0, 0.5), (250, 70), (115, 0), "MiddleLeft")),
-                   button("Watch", "WATCH", VIDEO, (1, 0.5), (170, 110), (-20, 0), clicks=[call(O, "CoinsRewardOfferwall", "ShowRewardedVideo")],
+                   button("Watch", "WATCH", VIDEO, (1, 0.5), (170, TARGET), (-20, 0), clicks=[call(O, "CoinsRewardOfferwall", "ShowRewardedVideo")],
                           font=36, children=[], interactable=False) | {}])])
 
 
 def level_selection():
     H = "SelectionHandler"
-    levels = [level_button(n, -855 + 75 + ((n - 1) % 10) * 171, -150 - ((n - 1) // 10) * 175) for n in range(1, LEVELS + 1)]
+    # The grid starts under the BACK button in the corner.
+    levels = [level_button(n, -855 + 75 + ((n - 1) % 10) * 171, -174 - ((n - 1) // 10) * 175) for n in range(1, LEVELS + 1)]
     space_levels = [level_button(n, -430 + (n - 1) * 172, -260, 160) for n in range(1, SPACESHIP_LEVELS + 1)]
     modes = obj("Modes", components=[rect(stretch=True)], children=header("CHOOSE A MODE", [call(LSEL, "Cobalt_LevelSelection", "BackBtn")])
                 # One row along the bottom: the two coin buttons, the native ad's slot and the coin
@@ -511,7 +513,7 @@ def native_ad():
                               for i in range(5)]),
                           obj("AdChoices", components=[rect((1, 1), (1, 1), (30, 30), (-8, -8)), image([1, 1, 1, 0.7], "", raycast=False)]),
                           label("Badge", "AD", 24, True, (0, 1), (50, 30), (12, -10)),
-                          button("Install", "", PRIMARY, (1, 0.5), (140, 100), (-45, 0), clicks=[call(N[:-1], "AdmobNative", "OpenAd")],
+                          button("Install", "", PRIMARY, (1, 0.5), (140, TARGET), (-45, 0), clicks=[call(N[:-1], "AdmobNative", "OpenAd")],
                                  children=[label("Label", "", 34, True, stretch=True)])])
     for o in panel["children"]:
         if o["name"] == "Stars":

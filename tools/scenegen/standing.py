@@ -56,6 +56,8 @@ class Standing:
 # --- what an enemy in the air or in the water runs into --------------------------------------
 
 SOLID_LAYERS = (None, 0, "Default", 10, "Ground")
+# Buildings and props alone, without the ground's kerbs and slabs that a low rim may brush.
+BUILDING_LAYERS = (None, 0, "Default")
 
 
 def _rotation(euler):
@@ -76,17 +78,17 @@ def _apply(m, v):
     return tuple(sum(m[i][k] * v[k] for k in range(3)) for i in range(3))
 
 
-def _solid_boxes(o, origin, basis, out):
+def _solid_boxes(o, origin, basis, out, layers=SOLID_LAYERS):
     """Collects the world-space bounds (lo, hi) of the non-trigger box colliders under `o` that
-    stand in the way (buildings, props and the ground's raised parts); `basis` carries the
-    parents' rotation and scale."""
+    stand in the way (those on `layers`: buildings, props and the ground's raised parts);
+    `basis` carries the parents' rotation and scale."""
     p = o.get("position", [0, 0, 0])
     offset = _apply(basis, p)
     pos = tuple(origin[k] + offset[k] for k in range(3))
     scale = o.get("scale", [1, 1, 1])
     turned = _mul(basis, _rotation(o.get("rotation", [0, 0, 0])))
     own = tuple(tuple(turned[i][j] * scale[j] for j in range(3)) for i in range(3))
-    if o.get("layer") in SOLID_LAYERS:
+    if o.get("layer") in layers:
         for comp in o.get("components", []):
             if comp.get("type") != "BoxCollider" or comp.get("isTrigger"):
                 continue
@@ -97,7 +99,7 @@ def _solid_boxes(o, origin, basis, out):
             out.append((tuple(pos[k] + min(q[k] for q in corners) for k in range(3)),
                         tuple(pos[k] + max(q[k] for q in corners) for k in range(3))))
     for child in o.get("children", []):
-        _solid_boxes(child, pos, own, out)
+        _solid_boxes(child, pos, own, out, layers)
 
 
 class Solids:
@@ -105,10 +107,10 @@ class Solids:
     drone can appear without flying out of a wall and where a swimmer's loop runs clear of the
     piers and quays. A turned box counts by its bounds, which errs on the side of room."""
 
-    def __init__(self, world):
+    def __init__(self, world, layers=SOLID_LAYERS):
         self.boxes = []
         identity = ((1, 0, 0), (0, 1, 0), (0, 0, 1))
-        _solid_boxes(world, (0, 0, 0), identity, self.boxes)
+        _solid_boxes(world, (0, 0, 0), identity, self.boxes, layers)
 
     def blocked(self, centre, radius):
         """Whether a sphere at `centre` touches a solid box."""

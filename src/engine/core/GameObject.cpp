@@ -1,7 +1,9 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <map>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -9,7 +11,48 @@ namespace eng {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+namespace {
+
+constexpr std::string_view kUntagged = "Untagged";
+
+// The objects of the world that carry each tag but the default one, in no particular order.
+struct TagIndex {
+    std::map<std::string, std::vector<GameObject*>, std::less<>> byTag;
+};
+
+TagIndex& tagIndex() { return World::current().extension<TagIndex>(); }
+
+void unindex(GameObject* o, const std::string& tag) {
+    if (tag == kUntagged || !World::exists()) return;
+    TagIndex& index = tagIndex();
+    auto it = index.byTag.find(tag);
+    if (it == index.byTag.end()) return;
+    std::erase(it->second, o);
+    if (it->second.empty()) index.byTag.erase(it);
+}
+
+// The active objects with the tag, as a walk of the scene would find them: inactive branches
+// and scenes still being built are not walked.
+std::vector<GameObject*> activeTagged(std::string_view tag) {
+    std::vector<GameObject*> out;
+    const TagIndex& index = tagIndex();
+    auto it = index.byTag.find(tag);
+    if (it == index.byTag.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+} // namespace
+
+GameObject::~GameObject() { unindex(this, tag_); }
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    unindex(this, tag_);
+    tag_ = std::move(tag);
+    if (tag_ != kUntagged) tagIndex().byTag[tag_].push_back(this);
+}
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {
     return World::current().createObject(std::move(name), parent);
@@ -216,6 +259,12 @@ GameObject* GameObject::find(std::string_view nameOrPath) {
 }
 
 GameObject* GameObject::findWithTag(std::string_view tag) {
+    if (tag != kUntagged) {
+        GameObject* first = nullptr;
+        for (GameObject* o : activeTagged(tag))
+            if (!first || comesBeforeInScene(*o, *first)) first = o;
+        return first;
+    }
     std::vector<GameObject*> out;
     for (GameObject* root : World::current().allRoots()) {
         tagged(root, tag, out, true);
@@ -225,6 +274,11 @@ GameObject* GameObject::findWithTag(std::string_view tag) {
 }
 
 std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
+    if (tag != kUntagged) {
+        std::vector<GameObject*> found = activeTagged(tag);
+        std::stable_sort(found.begin(), found.end(), [](const GameObject* a, const GameObject* b) { return comesBeforeInScene(*a, *b); });
+        return found;
+    }
     std::vector<GameObject*> out;
     for (GameObject* root : World::current().allRoots()) tagged(root, tag, out, false);
     return out;

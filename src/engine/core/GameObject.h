@@ -22,7 +22,9 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    // Objects with a tag of their own are kept in an index of the world, so that finding one by
+    // its tag (the player, the main camera, asked for every step) costs what carries that tag.
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);

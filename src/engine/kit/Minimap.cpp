@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Mathf.h"
 #include "engine/kit/MinimapItem.h"
 #include "engine/scene3d/Camera.h"
@@ -19,6 +20,10 @@ void Minimap::reflect(Reflector<Minimap>& r) {
         .field("rotateWithTarget", &Minimap::rotateWithTarget)
         .field("frame", &Minimap::frame);
 }
+
+void Minimap::onEnable() { EnabledList<Minimap>::add(this); }
+void Minimap::onDisable() { EnabledList<Minimap>::remove(this); }
+std::vector<Minimap*> Minimap::enabled() { return EnabledList<Minimap>::inSceneOrder(); }
 
 void Minimap::lateUpdate() {
     GameObject* t = target.get();

@@ -37,6 +37,12 @@ public:
     void setTarget(GameObject* t) { target = t; }
     // Active, shown items within range.
     std::vector<MinimapMark> marks() const;
+
+    // The active, enabled minimaps in the scene's order: drawn over every frame, so kept as they
+    // come and go rather than looked for.
+    static std::vector<Minimap*> enabled();
+    void onEnable() override;
+    void onDisable() override;
 };
 
 } // namespace eng

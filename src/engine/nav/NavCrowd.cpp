@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -39,6 +41,12 @@ constexpr float kSeparationWeight = 2.0f;
 // Touching agents are pushed apart in a few rounds, each undoing this much of half the overlap.
 constexpr int kResolveRounds = 4;
 constexpr float kResolveFactor = 0.7f;
+// Pairs of neighbours this much (metres) or less from touching are the ones the later rounds
+// look at, while the pushes cannot have closed more than that (in a dense pack, about half).
+constexpr float kCloseGap = 0.4f;
+// What the rounding of a few float operations may take off a distance between two agents: a
+// millimetre, and a little more far from the origin, where floats are coarser.
+constexpr float kRoundingSlack = 1e-3f, kRoundingShare = 1e-6f;
 // The polygons a move along the mesh may cross in one frame.
 constexpr int kMaxVisited = 16;
 // The crowd's own searches on the mesh need few nodes.
@@ -50,6 +58,8 @@ float flatDistance2(const glm::vec3& a, const glm::vec3& b) {
 }
 
 float sqr(float v) { return v * v; }
+// (std::copy of three floats becomes a call to memcpy, several times per agent and step.)
+void copy3(const float* from, float* to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 float length3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 float lengthSqr3(const float* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
 // dest = a + b * s, component by component, in this order (the crowd's results are kept to the
@@ -85,7 +95,6 @@ struct NavCrowd::Slot {
     NavMeshAgent* owner = nullptr; // none: the slot is free
     bool walking = false;          // placed on a polygon of the mesh
     dtPolyRef poly = 0;
-    float range = 0.0f;
     float desiredSpeed = 0.0f;
     float asked[3] = {0, 0, 0}; // the velocity its path asks for
     float dvel[3] = {0, 0, 0};  // that, steered away from its neighbours
@@ -97,6 +106,8 @@ struct NavCrowd::Body {
     float pos[3] = {0, 0, 0};
     float radius = 0.0f, height = 0.0f;
 };
+
+float NavCrowd::rangeOf(const Body& b) { return b.radius * kRangeInRadii; }
 
 // The nearest neighbours, nearest first; and where the agent stood when the others to look at
 // for them were gathered (`first` and `count` in the crowd's list of them).
@@ -120,11 +131,9 @@ struct NavCrowd::Push {
     float weight = 0.0f; // how many it touches
 };
 
-// Two neighbours that may touch this step (`other` is one of `self`'s), and how near their
-// centres come when they do.
+// Two neighbours that may touch this step: `other` is one of `self`'s.
 struct NavCrowd::Pair {
     int self, other;
-    float reach, reach2;
 };
 
 struct NavCrowd::GridEntry {
@@ -194,7 +203,6 @@ int NavCrowd::place(NavMeshAgent& a, const glm::vec3& at) {
     s.owner = &a;
     b.radius = std::max(0.01f, a.radius);
     b.height = std::max(0.05f, a.height);
-    s.range = b.radius * kRangeInRadii;
     neighbourhoodsStale_ = true;
     const dtQueryFilter filter;
     const float extents[3] = {maxRadius_ * 2.0f, maxRadius_ * 1.5f, maxRadius_ * 2.0f};
@@ -237,7 +245,7 @@ void NavCrowd::buildGrid() {
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, widest = 0.05f;
     for (size_t k = 0; k < active_.size(); ++k) {
         const float* pos = bodies_[static_cast<size_t>(active_[k])].pos;
-        widest = std::max(widest, slots_[static_cast<size_t>(active_[k])].range);
+        widest = std::max(widest, rangeOf(bodies_[static_cast<size_t>(active_[k])]));
         minX = k ? std::min(minX, pos[0]) : pos[0], maxX = k ? std::max(maxX, pos[0]) : pos[0];
         minZ = k ? std::min(minZ, pos[2]) : pos[2], maxZ = k ? std::max(maxZ, pos[2]) : pos[2];
     }
@@ -246,6 +254,7 @@ void NavCrowd::buildGrid() {
     const float spanZ = std::isfinite(maxZ - minZ) ? maxZ - minZ : 0.0f;
     const float most = 4.0f * static_cast<float>(active_.size()) + 64.0f;
     margin_ = widest * kMarginInRanges;
+    extent_ = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minZ), std::fabs(maxZ)}) + margin_;
     cellSize_ = widest + margin_;
     while ((spanX / cellSize_ + 1.0f) * (spanZ / cellSize_ + 1.0f) > most) cellSize_ *= 1.5f;
     gridOrigin_ = {std::isfinite(minX) ? minX : 0.0f, std::isfinite(minZ) ? minZ : 0.0f};
@@ -283,18 +292,26 @@ int NavCrowd::cellRow(float z) const { return cellIn(z - gridOrigin_.y, cellSize
 // are gathered again: those in its range and the margin, at a height it could meet them, found
 // from the grid a row of cells at a time.
 void NavCrowd::gatherNeighbourhoods() {
+    // Who is in the crowd changes only by a join or a leave, which make the neighbourhoods stale.
+    active_.clear();
+    walkers_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].owner) {
+            active_.push_back(static_cast<int>(i));
+            if (slots_[i].walking) walkers_.push_back(static_cast<int>(i));
+        }
     buildGrid();
     // Each entry a row of cells holds is written, and kept only if it is near (no branch to
     // mispredict): the list is grown ahead of a row, and `used` of it are kept.
     uint32_t used = 0;
     for (int i : active_) {
         Near& n = near_[static_cast<size_t>(i)];
-        std::copy(bodies_[static_cast<size_t>(i)].pos, bodies_[static_cast<size_t>(i)].pos + 3, n.gatheredAt);
+        copy3(bodies_[static_cast<size_t>(i)].pos, n.gatheredAt);
     }
     for (int slot : walkers_) {
         const Body& b = bodies_[static_cast<size_t>(slot)];
         Near& n = near_[static_cast<size_t>(slot)];
-        const float reach = slots_[static_cast<size_t>(slot)].range + margin_;
+        const float reach = rangeOf(b) + margin_;
         const float x = b.pos[0], y = b.pos[1], z = b.pos[2], reach2 = sqr(reach), height = b.height;
         const int x0 = cellColumn(x - reach), x1 = cellColumn(x + reach);
         const int z0 = cellRow(z - reach), z1 = cellRow(z + reach);
@@ -324,14 +341,13 @@ void NavCrowd::gatherNeighbourhoods() {
 // and handing on the larger. No step of that depends on the distances, so a dense pack, whose
 // candidates come in no order of distance, costs no mispredicted branch per candidate.
 void NavCrowd::findNeighbours(int slot) {
-    const Slot& s = slots_[static_cast<size_t>(slot)];
     const Body& b = bodies_[static_cast<size_t>(slot)];
     Near& n = near_[static_cast<size_t>(slot)];
     constexpr uint64_t kNone = ~uint64_t{0};
     // The nearest so far, kept here rather than in the slot so that they stay in registers.
     uint64_t nearest[kNeighbours];
     std::fill(nearest, nearest + kNeighbours, kNone);
-    const float x = b.pos[0], y = b.pos[1], z = b.pos[2], range2 = sqr(s.range), height = b.height;
+    const float x = b.pos[0], y = b.pos[1], z = b.pos[2], range2 = sqr(rangeOf(b)), height = b.height;
     const int* candidate = candidates_.data() + n.first;
     for (uint32_t k = 0; k < n.candidates; ++k) {
         const int other = candidate[k];
@@ -380,13 +396,6 @@ bool NavCrowd::meetsTheGathering(int slot, const NavMeshAgent& a) const {
 }
 
 void NavCrowd::move(float dt) {
-    active_.clear();
-    walkers_.clear();
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].owner) {
-            active_.push_back(static_cast<int>(i));
-            if (slots_[i].walking) walkers_.push_back(static_cast<int>(i));
-        }
     if (neighbourhoodsStale_) gatherNeighbourhoods();
     for (int i : walkers_) findNeighbours(i);
 
@@ -396,16 +405,16 @@ void NavCrowd::move(float dt) {
         Slot& s = slots_[static_cast<size_t>(i)];
         const float* pos = bodies_[static_cast<size_t>(i)].pos;
         const Near& n = near_[static_cast<size_t>(i)];
-        std::copy(s.asked, s.asked + 3, s.dvel);
+        copy3(s.asked, s.dvel);
         s.desiredSpeed = length3(s.asked);
-        const float inverseRange = 1.0f / s.range;
+        const float range = rangeOf(bodies_[static_cast<size_t>(i)]), inverseRange = 1.0f / range;
         float w = 0.0f;
         float disp[3] = {0, 0, 0};
         for (int j = 0; j < n.count; ++j) {
             const float* other = bodies_[static_cast<size_t>(n.who[j])].pos;
             const float diff[3] = {pos[0] - other[0], 0.0f, pos[2] - other[2]};
             const float d2 = lengthSqr3(diff);
-            if (d2 < 0.00001f || d2 > sqr(s.range)) continue;
+            if (d2 < 0.00001f || d2 > sqr(range)) continue;
             const float d = std::sqrt(d2);
             const float weight = kSeparationWeight * (1.0f - sqr(d * inverseRange));
             madd(disp, disp, diff, weight / d);
@@ -423,7 +432,7 @@ void NavCrowd::move(float dt) {
     for (int i : walkers_) {
         Slot& s = slots_[static_cast<size_t>(i)];
         float* pos = bodies_[static_cast<size_t>(i)].pos;
-        std::copy(pos, pos + 3, s.from);
+        copy3(pos, s.from);
         const float maxDelta = kAcceleration * dt;
         float dv[3] = {s.dvel[0] - s.vel[0], s.dvel[1] - s.vel[1], s.dvel[2] - s.vel[2]};
         const float ds = length3(dv);
@@ -445,37 +454,56 @@ void NavCrowd::move(float dt) {
     uint32_t pairCount = 0;
     for (int i : walkers_) {
         const Near& n = near_[static_cast<size_t>(i)];
-        const float radius = bodies_[static_cast<size_t>(i)].radius;
         // Every place is written, and only those of neighbours kept (no branch on how many).
         for (int j = 0; j < kNeighbours; ++j) {
-            const int other = j < n.count ? n.who[j] : i;
-            const float reach = radius + bodies_[static_cast<size_t>(other)].radius;
-            pairs_[pairCount] = Pair{i, other, reach, sqr(reach)};
+            pairs_[pairCount] = Pair{i, n.who[j]};
             pairCount += j < n.count;
         }
     }
     touching_.resize(pairCount);
+    close_.resize(pairCount);
     const Pair* pairs = pairs_.data();
+    Pair* touchingPairs = touching_.data();
+    Pair* closePairs = close_.data();
     Body* bodies = bodies_.data();
-    uint32_t* touchingPairs = touching_.data();
+    // The first round also keeps the pairs less than kCloseGap from touching. The rounds after
+    // look only at those for as long as the pushes so far cannot have closed that gap: no two
+    // agents have come nearer than twice the farthest any one has been pushed.
+    uint32_t closeCount = 0;
+    float pushedSoFar = 0.0f;
+    const float rounding = kRoundingSlack + kRoundingShare * extent_;
+    // Lists the pairs of `list` that touch (and, in the first round, those that are close).
+    auto findTouching = [&](const Pair* list, uint32_t count, auto keepClose) {
+        uint32_t touching = 0;
+        for (uint32_t k = 0; k < count; ++k) {
+            const Body& a = bodies[list[k].self];
+            const Body& b = bodies[list[k].other];
+            const float dx = a.pos[0] - b.pos[0], dz = a.pos[2] - b.pos[2], d2 = dx * dx + dz * dz;
+            touchingPairs[touching] = list[k];
+            touching += !(d2 > sqr(a.radius + b.radius));
+            if constexpr (keepClose) {
+                closePairs[closeCount] = list[k];
+                closeCount += !(d2 > sqr(a.radius + b.radius + kCloseGap));
+            }
+        }
+        return touching;
+    };
     for (int round = 0; round < kResolveRounds; ++round) {
         uint32_t touching = 0;
-        for (uint32_t k = 0; k < pairCount; ++k) {
-            const float* a = bodies[pairs[k].self].pos;
-            const float* b = bodies[pairs[k].other].pos;
-            const float dx = a[0] - b[0], dz = a[2] - b[2];
-            touchingPairs[touching] = k;
-            touching += !(dx * dx + dz * dz > pairs[k].reach2);
-        }
-        for (int i : walkers_) pushes_[static_cast<size_t>(i)] = Push{};
+        if (round == 0)
+            touching = findTouching(pairs, pairCount, std::true_type{});
+        else if (2.0f * pushedSoFar + rounding <= kCloseGap)
+            touching = findTouching(closePairs, closeCount, std::false_type{});
+        else
+            touching = findTouching(pairs, pairCount, std::false_type{});
         for (uint32_t t = 0; t < touching; ++t) {
-            const Pair& pair = pairs[touchingPairs[t]];
-            const int i = pair.self, other = pair.other;
+            const int i = touchingPairs[t].self, other = touchingPairs[t].other;
             const float* a = bodies[i].pos;
             const float* b = bodies[other].pos;
+            const float reach = bodies[i].radius + bodies[other].radius;
             float diff[3] = {a[0] - b[0], 0.0f, a[2] - b[2]};
             const float dist = std::sqrt(lengthSqr3(diff));
-            float pen = pair.reach - dist;
+            float pen = reach - dist;
             if (dist < 0.0001f) {
                 // On top of each other: the two go opposite ways across where they walk.
                 const float* dvel = slots_[static_cast<size_t>(i)].dvel;
@@ -493,6 +521,7 @@ void NavCrowd::move(float dt) {
             madd(push.disp, push.disp, diff, pen);
             push.weight += 1.0f;
         }
+        float farthest2 = 0.0f;
         for (int i : walkers_) {
             float* pos = bodies[i].pos;
             Push& push = pushes_[static_cast<size_t>(i)];
@@ -501,7 +530,11 @@ void NavCrowd::move(float dt) {
             const float iw = 1.0f / std::max(push.weight, 1.0f);
             for (float& d : push.disp) d *= iw;
             for (int k = 0; k < 3; ++k) pos[k] = pos[k] + push.disp[k];
+            farthest2 = std::max(farthest2, sqr(push.disp[0]) + sqr(push.disp[2]));
+            push = Push{}; // ready for the next round (or step)
         }
+        // (A push of no finite size leaves nothing to be sure of.)
+        pushedSoFar = std::isfinite(farthest2) ? pushedSoFar + std::sqrt(farthest2) : std::numeric_limits<float>::infinity();
     }
 
     // Where that took each agent, kept on the mesh: it slides along the mesh's edges and lands
@@ -514,14 +547,14 @@ void NavCrowd::move(float dt) {
         dtPolyRef visited[kMaxVisited];
         int visitedCount = 0;
         if (dtStatusFailed(query_->moveAlongSurface(s.poly, s.from, pos, &filter, result, visited, &visitedCount, kMaxVisited))) {
-            std::copy(s.from, s.from + 3, pos);
+            copy3(s.from, pos);
             continue;
         }
         if (std::find(visited, visited + visitedCount, s.poly) != visited + visitedCount) s.poly = visited[visitedCount - 1];
         float h = s.from[1];
         query_->getPolyHeight(s.poly, result, &h);
         result[1] = h;
-        std::copy(result, result + 3, pos);
+        copy3(result, pos);
     }
     // Once anyone has gone half the margin from where the neighbourhoods were gathered, someone
     // not kept might come into range: gather them again before the next step (a little early,
@@ -581,7 +614,6 @@ void NavCrowd::step(float dt) {
         if (radius != b.radius || height != b.height) neighbourhoodsStale_ = true;
         b.radius = radius;
         b.height = height;
-        s.range = b.radius * kRangeInRadii;
         s.asked[0] = want.x / dt, s.asked[1] = 0.0f, s.asked[2] = want.z / dt;
         before_[i] = glm::vec3(b.pos[0], b.pos[1], b.pos[2]);
     }

@@ -56,6 +56,9 @@ private:
     void buildGrid();
     void gatherNeighbourhoods();
     void findNeighbours(int slot);
+    // How far an agent looks for its neighbours (worked out where needed rather than kept, so
+    // that what reads it need not touch more than the agent's body).
+    static float rangeOf(const Body& b);
     int cellColumn(float x) const;
     int cellRow(float z) const;
     bool meetsTheGathering(int slot, const NavMeshAgent& a) const;
@@ -79,12 +82,12 @@ private:
     std::vector<int> active_, walkers_;
     // This step's pairs of neighbours, each walker's in the order of its neighbours, and which
     // of them touch in a round of pushing apart.
-    std::vector<Pair> pairs_;
-    std::vector<uint32_t> touching_;
+    std::vector<Pair> pairs_, touching_, close_;
     // The others each agent looks at for its neighbours (see Near), gathered again when stale
     // (its size is only what it has room for).
     std::vector<int> candidates_;
     float margin_ = 0.0f;
+    float extent_ = 0.0f; // how far from the origin (across) any agent may come until then
     bool neighbourhoodsStale_ = true;
     // This step's neighbour grid over the agents' bounding box: the active agents sorted by cell,
     // row by row, so that a row of cells is one run of entries.

@@ -32,6 +32,7 @@ out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out vec3 vEmission;
+out float vFades;
 out vec4 vLight;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
@@ -39,6 +40,7 @@ void main() {
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
     vColor = iColor;
     vEmission = iEmission.rgb;
+    vFades = iEmission.a;
     // Looked up a little off the surface, along its normal, so a face does not shadow itself.
     vLight = uLightViewProj * vec4(world.xyz + normalize(vNormal) * 0.06, 1.0);
     gl_Position = uViewProj * world;
@@ -50,6 +52,7 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec3 vEmission;
+in float vFades;
 in vec4 vLight;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -115,8 +118,8 @@ void main() {
         float d = length(vWorld - uEye) * uFogDensity;
         c = mix(c, uFogColor, 1.0 - exp(-d * d));
     }
-    // Towards the draw distance shapes melt into the haze, so nothing pops in or out there.
-    if (uDrawDistance > 0.0) c = mix(c, uHaze, smoothstep(uDrawDistance * 0.7, uDrawDistance, length(vWorld - uEye)));
+    // Towards the draw distance the small shapes melt into the haze, so nothing pops in or out.
+    if (uDrawDistance > 0.0 && vFades > 0.5) c = mix(c, uHaze, smoothstep(uDrawDistance * 0.7, uDrawDistance, length(vWorld - uEye)));
     fragColor = vec4(c, vColor.a);
 }
 )";
@@ -356,9 +359,10 @@ void SceneRenderer::gather(const Camera* camera) {
     for (auto& list : opaque_) list.clear();
     for (auto& list : transparent_) list.clear();
     particles_.clear();
-    // What lies beyond the draw distance of the player's eye is left out of every view: the
-    // minimap looks at the ground round the player, well inside it.
-    const bool cull = camera && quality_.drawDistance > 0.0f;
+    // The small shapes beyond the draw distance of the player's eye are left out of every view:
+    // the minimap looks at the ground round the player, well inside it.
+    const float reach = drawDistanceUnder(quality_, Environment::current());
+    const bool cull = camera && reach > 0.0f;
     const glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0.0f);
     for (MeshRenderer* r : GameObject::findObjectsOfType<MeshRenderer>()) {
         if (!r->isEnabled()) continue;
@@ -366,9 +370,13 @@ void SceneRenderer::gather(const Camera* camera) {
         if (p >= opaque_.size()) continue;
         Instance inst;
         inst.model = r->transform().localToWorldMatrix();
-        if (cull && !withinDrawDistance(inst.model, r->primitive, eye, quality_.drawDistance)) continue;
+        const Reach standing = cull ? reachOf(inst.model, r->primitive, eye, reach) : Reach::Backdrop;
+        if (standing == Reach::Hidden) continue;
         inst.color = r->material.color();
         inst.emission = r->material.getColor(Material::kEmissionColor);
+        // The emission's alpha (unused by the light) says whether the shape fades towards the
+        // draw distance.
+        inst.emission.a = standing == Reach::Fading ? 1.0f : 0.0f;
         (inst.color.a < 0.999f ? transparent_ : opaque_)[p].push_back(inst);
     }
     std::vector<Particle> burst;
@@ -518,7 +526,7 @@ void SceneRenderer::drawView(const Camera* camera, glm::ivec4 vp, bool clearColo
     const glm::mat4 viewProj = proj * view;
     // Fog is the player's atmosphere; corner views (the minimap) show the layout clearly.
     viewFog_ = Environment::current().fog && (!camera || camera->coversScreen());
-    fadeDistance_ = camera && camera->coversScreen() ? quality_.drawDistance : 0.0f;
+    fadeDistance_ = camera && camera->coversScreen() ? drawDistanceUnder(quality_, Environment::current()) : 0.0f;
     if (clearColour || !sky) {
         glClearColor(background.r, background.g, background.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -590,7 +598,7 @@ void SceneRenderer::drawBatches(const glm::mat4& viewProj, const glm::vec3& eye,
     glUniform1f(glGetUniformLocation(meshProgram_, "uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize_));
     glUniform1i(glGetUniformLocation(meshProgram_, "uSoftShadows"), quality_.softShadows ? 1 : 0);
     glUniform1f(glGetUniformLocation(meshProgram_, "uDrawDistance"), fadeDistance_);
-    setVec3(meshProgram_, "uHaze", glm::vec3(viewFog_ ? env.fogColor : env.skyHorizon));
+    setVec3(meshProgram_, "uHaze", glm::vec3(env.fogColor));
     auto& lists = transparent ? transparent_ : opaque_;
     for (size_t p = 0; p < lists.size(); ++p) {
         auto& list = lists[p];

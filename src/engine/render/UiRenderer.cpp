@@ -292,9 +292,9 @@ void UiRenderer::buildWidgets(ImDrawList& dl, ImDrawList& overlay, glm::vec2 scr
 // The marks of each minimap whose camera draws a corner view: dots at their map positions
 // over that view, a frame around it and the target as a white arrow in the middle.
 void UiRenderer::drawMinimaps(ImDrawList& dl, glm::vec2 screen) {
-    for (const Minimap* map : GameObject::findObjectsOfType<Minimap>()) {
+    for (const Minimap* map : Minimap::enabled()) {
         const Camera* cam = map->getComponent<Camera>();
-        if (!map->isEnabled() || !cam || !cam->isActiveAndEnabled() || cam->coversScreen() || !map->target) continue;
+        if (!cam || !cam->isActiveAndEnabled() || cam->coversScreen() || !map->target) continue;
         const glm::vec4 r = cam->viewportRect;
         // Viewports count from the lower left, the UI from the top left.
         const glm::vec2 min(r.x * screen.x, (1.0f - r.y - r.w) * screen.y);

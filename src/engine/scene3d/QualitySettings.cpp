@@ -21,11 +21,14 @@ const std::array<QualityPreset, QualitySettings::kLevelCount> kPresets{{
 // full picture, as a desktop machine draws it.
 constexpr int kDefaultLevel = QualitySettings::kLevelCount - 1;
 int g_level = kDefaultLevel;
-int g_fixed = -1;
+int g_device = kDefaultLevel; // the device class's pick
+int g_player = -1;            // the settings screen's, -1 for none
+int g_fixed = -1;             // the command line's, -1 for none
 
 int clampLevel(int level) { return std::clamp(level, 0, QualitySettings::kLevelCount - 1); }
 
 void use(int level) {
+    level = g_fixed >= 0 ? g_fixed : g_player >= 0 ? g_player : level;
     if (level == g_level) return;
     g_level = level;
     Log::info(std::string("Quality level ") + std::to_string(level) + " (" + kPresets[static_cast<size_t>(level)].name + ")");
@@ -52,31 +55,45 @@ const std::array<QualityPreset, QualitySettings::kLevelCount>& QualitySettings::
 int QualitySettings::qualityLevel() { return g_level; }
 
 void QualitySettings::setQualityLevel(int level) {
-    if (g_fixed >= 0) return;
-    use(clampLevel(level));
+    g_device = clampLevel(level);
+    use(g_device);
+}
+
+void QualitySettings::setPlayerChoice(int level) {
+    g_player = level < 0 ? -1 : clampLevel(level);
+    use(g_device);
 }
 
 void QualitySettings::fixQualityLevel(int level) {
-    if (level < 0) {
-        g_fixed = -1;
-        return;
-    }
-    g_fixed = clampLevel(level);
-    use(g_fixed);
+    g_fixed = level < 0 ? -1 : clampLevel(level);
+    use(g_device);
 }
 
 bool QualitySettings::levelFixed() { return g_fixed >= 0; }
 
 void QualitySettings::resetForTests() {
-    g_fixed = -1;
-    g_level = kDefaultLevel;
+    g_fixed = g_player = -1;
+    g_level = g_device = kDefaultLevel;
 }
 
-bool withinDrawDistance(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance) {
+float drawDistanceUnder(const QualityPreset& preset, const Environment& environment) {
+    return environment.fog ? std::max(preset.drawDistance, 0.0f) : 0.0f;
+}
+
+float boundingRadius(const glm::mat4& model, Primitive shape) {
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-    const float reach = distance + scale * unitRadius(shape);
+    return scale * unitRadius(shape);
+}
+
+Reach reachOf(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance) {
+    // A shape this big against the distance (11 m round at 220 m) is backdrop. Its size, not how
+    // far it is, decides, so nothing changes class, or shade, as the player moves.
+    constexpr float kBackdropShare = 0.05f;
+    const float radius = boundingRadius(model, shape);
+    if (radius >= distance * kBackdropShare) return Reach::Backdrop;
+    const float reach = distance + radius;
     const glm::vec3 d = glm::vec3(model[3]) - eye;
-    return glm::dot(d, d) <= reach * reach;
+    return glm::dot(d, d) <= reach * reach ? Reach::Fading : Reach::Hidden;
 }
 
 bool keepInShare(size_t index, float fraction) {

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/scene3d/Environment.h"
 #include "engine/scene3d/PrimitiveMesh.h"
 
 namespace eng {
@@ -19,7 +20,7 @@ struct QualityPreset {
     bool softShadows;       // a 3x3 filter on the shadow's edge instead of one sample
     float renderScale;      // the 3D picture's share of the window's pixels a side (the UI is always full size)
     int msaaSamples;        // multisampled anti-aliasing of the 3D picture; 0 is none
-    float drawDistance;     // metres from the eye beyond which nothing is drawn; the picture fades to the haze before it
+    float drawDistance;     // metres from the eye beyond which nothing is drawn in a hazy scene; the picture fades to the haze before it
     float particleFraction; // share of each burst's particles that is drawn
     float rainFraction;     // share of the rain's drops that is drawn
 };
@@ -31,9 +32,11 @@ public:
 
     static int qualityLevel();
     static const QualityPreset& current() { return presets()[static_cast<size_t>(qualityLevel())]; }
-    // The device class's choice; the nearest level when out of range. Ignored while a level is
-    // fixed for the run.
+    // The device class's choice; the nearest level when out of range. The player's choice, and
+    // a level fixed for the run, go before it.
     static void setQualityLevel(int level);
+    // The player's choice from the settings screen; -1 leaves the level to the device class.
+    static void setPlayerChoice(int level);
     // Fixes the level for the whole run (the command line's --quality): the device class's
     // choice no longer changes it. -1 lifts it.
     static void fixQualityLevel(int level);
@@ -41,10 +44,19 @@ public:
     static void resetForTests();
 };
 
-// Whether a mesh of this shape and placement reaches within `distance` metres of `eye`: its
-// bounding sphere, not its centre, decides, so a long building or the ground stays in view
-// while its middle is far.
-bool withinDrawDistance(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance);
+// How far the preset draws under this sky, in metres; 0 draws everything. Only a scene with
+// haze is cut short, where the haze hides the far edge: in clear space the far planet and the
+// enemy ships far off are what the player steers by.
+float drawDistanceUnder(const QualityPreset& preset, const Environment& environment);
+
+// How a mesh stands against the draw distance. The big shapes (the ground, the buildings, the
+// ridge on the horizon) are the scene's backdrop: drawn whole at any distance, as the world
+// would look empty without them. A smaller one is drawn while its bounding sphere reaches
+// within the distance, fading into the haze towards it, and left out beyond.
+enum class Reach { Hidden, Fading, Backdrop };
+Reach reachOf(const glm::mat4& model, Primitive shape, const glm::vec3& eye, float distance);
+// The radius of the sphere round a placed shape.
+float boundingRadius(const glm::mat4& model, Primitive shape);
 
 // Whether the element at `index` of a list is among about `fraction` of it, spread evenly
 // along the list (the first is kept while the fraction is above 0).

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/World.h"
+#include "engine/scene3d/QualitySettings.h"
 #include "engine/services/SettingsStore.h"
 
 namespace game {
@@ -39,6 +40,10 @@ float PlayerSettings::effectsVolume() { return stepVolume(eng::SettingsStore::ge
 bool PlayerSettings::fullscreen() { return eng::SettingsStore::getInt(kFullscreen, 0) != 0; }
 float PlayerSettings::resolutionScale() { return nearestScale(eng::SettingsStore::getFloat(kResolutionScale, 1.0f)); }
 bool PlayerSettings::shadows() { return eng::SettingsStore::getInt(kShadows, 1) != 0; }
+int PlayerSettings::quality() {
+    const int level = eng::SettingsStore::getInt(kQuality, kQualityAuto);
+    return level >= 0 && level < eng::QualitySettings::kLevelCount ? level : kQualityAuto;
+}
 
 void PlayerSettings::setMusicVolume(float volume) {
     eng::SettingsStore::setFloat(kMusicVolume, stepVolume(volume));
@@ -53,6 +58,9 @@ void PlayerSettings::setEffectsVolume(float volume) {
 void PlayerSettings::setFullscreen(bool on) { eng::SettingsStore::setInt(kFullscreen, on ? 1 : 0); }
 void PlayerSettings::setResolutionScale(float scale) { eng::SettingsStore::setFloat(kResolutionScale, nearestScale(scale)); }
 void PlayerSettings::setShadows(bool on) { eng::SettingsStore::setInt(kShadows, on ? 1 : 0); }
+void PlayerSettings::setQuality(int level) {
+    eng::SettingsStore::setInt(kQuality, level >= 0 && level < eng::QualitySettings::kLevelCount ? level : kQualityAuto);
+}
 
 void PlayerSettings::applyAudio() { applyTo(eng::AudioMixer::get()); }
 

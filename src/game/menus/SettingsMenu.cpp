@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputBindings.h"
 #include "engine/input/KeyCapture.h"
+#include "engine/scene3d/QualitySettings.h"
 #include "game/core/GameManager.h"
 #include "game/menus/Cobalt_MainMenu.h"
 #include "game/menus/MenuUi.h"
@@ -26,6 +27,7 @@ void SettingsMenu::reflect(eng::Reflector<SettingsMenu>& r) {
         .field("FullscreenValue", &M::FullscreenValue)
         .field("ScaleValue", &M::ScaleValue)
         .field("ShadowsValue", &M::ShadowsValue)
+        .field("QualityValue", &M::QualityValue)
         .field("MusicBar", &M::MusicBar)
         .field("EffectsBar", &M::EffectsBar)
         .field("RowNames", &M::RowNames)
@@ -48,6 +50,7 @@ void SettingsMenu::reflect(eng::Reflector<SettingsMenu>& r) {
         .method("ScaleUp", &M::ScaleUp)
         .method("ScaleDown", &M::ScaleDown)
         .method("ToggleShadows", &M::ToggleShadows)
+        .method("CycleQuality", &M::CycleQuality)
         .method("ShowTab", &M::ShowTab)
         .method("NextPage", &M::NextPage)
         .method("PreviousPage", &M::PreviousPage)
@@ -202,6 +205,9 @@ void SettingsMenu::refresh() {
     menu::setText(FullscreenValue, PlayerSettings::fullscreen() ? "ON" : "OFF");
     menu::setText(ScaleValue, percent(PlayerSettings::resolutionScale()));
     menu::setText(ShadowsValue, PlayerSettings::shadows() ? "ON" : "OFF");
+    const int quality = PlayerSettings::quality();
+    menu::setText(QualityValue, std::string("QUALITY ") +
+                                    (quality == PlayerSettings::kQualityAuto ? "AUTO" : eng::QualitySettings::presets()[static_cast<size_t>(quality)].name));
 
     const eng::InputBindings& b = eng::InputBindings::active();
     page_ = std::clamp(page_, 0, pages() - 1);
@@ -286,6 +292,12 @@ void SettingsMenu::ScaleDown() {
 
 void SettingsMenu::ToggleShadows() {
     PlayerSettings::setShadows(!PlayerSettings::shadows());
+    refresh();
+}
+
+void SettingsMenu::CycleQuality() {
+    const int next = PlayerSettings::quality() + 1;
+    PlayerSettings::setQuality(next < eng::QualitySettings::kLevelCount ? next : PlayerSettings::kQualityAuto);
     refresh();
 }
 

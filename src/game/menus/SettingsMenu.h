@@ -20,7 +20,7 @@ class SettingsMenu : public eng::Behaviour {
 public:
     static void reflect(eng::Reflector<SettingsMenu>& r);
 
-    eng::Ref<eng::Text> MusicValue, EffectsValue, SoundValue, FullscreenValue, ScaleValue, ShadowsValue;
+    eng::Ref<eng::Text> MusicValue, EffectsValue, SoundValue, FullscreenValue, ScaleValue, ShadowsValue, QualityValue;
     eng::Ref<eng::Image> MusicBar, EffectsBar;
     // One binding per row on the page shown: the action's name, its keys and its gamepad.
     std::vector<eng::Ref<eng::Text>> RowNames, RowKeys, RowPads;
@@ -48,6 +48,8 @@ public:
     void ScaleUp();
     void ScaleDown();
     void ToggleShadows();
+    // AUTO (the device's pick), LOW, MEDIUM, HIGH, and round again.
+    void CycleQuality();
     void ShowTab(int tab);
     void NextPage();
     void PreviousPage();

@@ -47,34 +47,63 @@ TEST_F(QualitySettingsTest, ALevelOutOfRangeIsTheNearestOneAndAChangeIsLogged) {
     }
 }
 
-TEST_F(QualitySettingsTest, AFixedLevelHoldsUntilLifted) {
+TEST_F(QualitySettingsTest, TheCommandLineGoesBeforeThePlayerWhoGoesBeforeTheDevice) {
+    struct Case {
+        int fixed, player, device, drawn;
+    } cases[] = {{-1, -1, 2, 2}, {-1, 0, 2, 0}, {1, 0, 2, 1}, {0, -1, 2, 0}, {-1, 2, 0, 2}, {-1, -1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fixed " << c.fixed << ", player " << c.player << ", device " << c.device);
+        // Set in every order a run can meet them: the level is the same.
+        QualitySettings::resetForTests();
+        QualitySettings::fixQualityLevel(c.fixed);
+        QualitySettings::setPlayerChoice(c.player);
+        QualitySettings::setQualityLevel(c.device);
+        EXPECT_EQ(QualitySettings::qualityLevel(), c.drawn);
+        QualitySettings::resetForTests();
+        QualitySettings::setQualityLevel(c.device);
+        QualitySettings::setPlayerChoice(c.player);
+        QualitySettings::fixQualityLevel(c.fixed);
+        EXPECT_EQ(QualitySettings::qualityLevel(), c.drawn);
+        EXPECT_EQ(QualitySettings::levelFixed(), c.fixed >= 0);
+    }
+    // Lifted, the choices under it show again.
+    QualitySettings::resetForTests();
+    QualitySettings::setQualityLevel(1);
     QualitySettings::fixQualityLevel(0);
-    QualitySettings::setQualityLevel(2);
-    EXPECT_EQ(QualitySettings::qualityLevel(), 0);
-    EXPECT_TRUE(QualitySettings::levelFixed());
     QualitySettings::fixQualityLevel(-1);
-    QualitySettings::setQualityLevel(2);
-    EXPECT_EQ(QualitySettings::qualityLevel(), 2);
+    EXPECT_EQ(QualitySettings::qualityLevel(), 1);
 }
 
-TEST(DrawDistanceTest, TheShapesReachNotItsCentreDecides) {
+TEST(DrawDistanceTest, SmallShapesFarOffAreLeftOutAndTheBackdropStays) {
     const glm::vec3 eye(0.0f);
     auto at = [](glm::vec3 p, glm::vec3 scale) { return glm::scale(glm::translate(glm::mat4(1.0f), p), scale); };
     struct Case {
         const char* what;
         glm::mat4 model;
         Primitive shape;
-        bool drawn;
+        Reach reach;
     } cases[] = {
-        {"a crate well inside", at({0, 0, 100}, glm::vec3(1)), Primitive::Box, true},
-        {"a crate just past the distance", at({0, 0, 201.5f}, glm::vec3(1)), Primitive::Box, false},
-        {"a crate whose corner is still inside", at({0, 0, 200.5f}, glm::vec3(1)), Primitive::Box, true},
-        {"a 60 m tower whose middle is past the distance", at({0, 0, 230}, {20, 60, 20}), Primitive::Box, true},
-        {"a ground plane under the eye, its middle far off", at({0, 0, 400}, {50, 1, 50}), Primitive::Plane, true},
-        {"a ground plane entirely past the distance", at({0, 0, 800}, {50, 1, 50}), Primitive::Plane, false},
-        {"a car behind the eye, past the distance", at({0, 0, -260}, {2, 1.4f, 4}), Primitive::Box, false},
+        {"a crate well inside", at({0, 0, 100}, glm::vec3(1)), Primitive::Box, Reach::Fading},
+        {"a crate just past the distance", at({0, 0, 201.5f}, glm::vec3(1)), Primitive::Box, Reach::Hidden},
+        {"a crate whose corner is still inside", at({0, 0, 200.5f}, glm::vec3(1)), Primitive::Box, Reach::Fading},
+        {"a car behind the eye, past the distance", at({0, 0, -260}, {2, 1.4f, 4}), Primitive::Box, Reach::Hidden},
+        {"a lamp post far off", at({150, 0, 180}, {0.3f, 4, 0.3f}), Primitive::Cylinder, Reach::Hidden},
+        {"a 60 m tower past the distance", at({0, 0, 330}, {20, 60, 20}), Primitive::Box, Reach::Backdrop},
+        {"the ground plane, its middle far off", at({0, 0, 800}, {50, 1, 50}), Primitive::Plane, Reach::Backdrop},
+        {"a peak of the ridge on the horizon", at({0, 40, 480}, {150, 110, 120}), Primitive::Cone, Reach::Backdrop},
     };
-    for (const Case& c : cases) EXPECT_EQ(withinDrawDistance(c.model, c.shape, eye, 200.0f), c.drawn) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(reachOf(c.model, c.shape, eye, 200.0f), c.reach) << c.what;
+}
+
+TEST(DrawDistanceTest, OnlyAHazySceneIsCutShort) {
+    Environment haze, space;
+    haze.fog = true;
+    space.fog = false;
+    for (const QualityPreset& p : QualitySettings::presets()) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(drawDistanceUnder(p, haze), p.drawDistance);
+        EXPECT_EQ(drawDistanceUnder(p, space), 0.0f) << "the far planet and ships in clear space stay drawn";
+    }
 }
 
 TEST(DrawDistanceTest, AShareKeepsThatManySpreadEvenly) {

@@ -1,17 +1,19 @@
 // Every war level of the shipped robot scenes starts with the robot facing the way it has to
 // go: along the first stretch of the walk to the level's objective. A level whose objective
-// lies over a canal starts facing the bridge, not the canal's railing straight ahead.
+// lies over a canal starts facing the bridge, not the canal's railing straight ahead. The bike
+// the level offers waits behind the start in the open.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Project.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/core/SaveFolderFixture.h"
+#include "game/core/ShippedScene.h"
 
 namespace {
 
@@ -25,9 +27,8 @@ class LevelStarts : public game::test::SaveFolderTest, public ::testing::WithPar
 
 TEST_P(LevelStarts, EveryLevelStartsFacingTheFirstStretchOfItsWayToTheObjective) {
     const std::string scene = GetParam();
-    eng::Project::load();
     eng::World world;
-    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    ASSERT_TRUE(game::test::loadShippedScene(scene));
     eng::NavMesh::current().build();
     ASSERT_TRUE(eng::NavMesh::current().isBuilt());
     for (int level = 1; level <= 6; ++level) {
@@ -60,8 +61,24 @@ TEST_P(LevelStarts, EveryLevelStartsFacingTheFirstStretchOfItsWayToTheObjective)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedScenes, LevelStarts,
-                         ::testing::Values("GamePlayDolphin", "GamePlayShark", "GamePlaySubmrine", "GamePlayJetSki"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+// The bike waits behind each level's start, off the way: clear of the buildings and props round
+// it, so that it is not drawn half inside a wall or a tank and can be walked into from any side.
+TEST_P(LevelStarts, EveryLevelsBikeWaitsInTheOpen) {
+    const std::string scene = GetParam();
+    eng::World world;
+    ASSERT_TRUE(game::test::loadShippedScene(scene));
+    eng::Physics::syncTransforms();
+    constexpr int kBuildings = 1 << 0;
+    for (int level = 1; level <= 6; ++level) {
+        eng::GameObject* spot = eng::GameObject::findByPath("Levels/Level" + std::to_string(level) + "/BikeSpot", true);
+        ASSERT_NE(spot, nullptr) << scene << " level " << level;
+        // The bike's body, 2 m long, and room to walk up to it.
+        const glm::vec3 at = spot->transform().position() + glm::vec3(0.0f, 0.9f, 0.0f);
+        for (eng::Collider* c : eng::Physics::overlapSphere(at, 1.5f, kBuildings, eng::QueryTriggerInteraction::Ignore))
+            ADD_FAILURE() << scene << " level " << level << ": the bike at (" << at.x << ", " << at.z << ") stands in " << c->gameObject().path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedScenes, LevelStarts, ::testing::ValuesIn(game::test::kRobotScenes), game::test::sceneCaseName);
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene3d/MeshRenderer.h"
+#include "engine/physics/Collider.h"
 #include "game/core/SaveFolderFixture.h"
+#include "game/core/ShippedScene.h"
 
 namespace {
 
@@ -88,5 +90,49 @@ TEST_P(SceneryColliders, EveryTreeStopsWhatRunsIntoIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, SceneryColliders, ::testing::ValuesIn(kScenes), testName);
+
+} // namespace
+
+namespace {
+
+// A solid drum of the scenery (a fountain's rim, a fuel tank, an island) is solid where it is
+// drawn: a form stands on its top, not sunk into it, and runs into its side at every height,
+// not under a tank's lower half.
+class DrumColliders : public game::test::SaveFolderTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DrumColliders, EveryDrumIsSolidFromItsFootToItsTop) {
+    const std::string scene = GetParam();
+    eng::World world;
+    ASSERT_TRUE(game::test::loadShippedScene(scene));
+    eng::Physics::syncTransforms();
+    for (eng::MeshRenderer* m : eng::GameObject::findObjectsOfType<eng::MeshRenderer>(true)) {
+        eng::GameObject& drum = m->gameObject();
+        if (m->primitive != eng::Primitive::Cylinder || !drum.getComponent<eng::Collider>()) continue;
+        // The unit cylinder runs from -1 to 1 along its axis, 0.5 round it.
+        const eng::Transform& t = drum.transform();
+        const glm::vec3 foot = t.transformPoint({0.0f, -1.0f, 0.0f}), top = t.transformPoint({0.0f, 1.0f, 0.0f});
+        const float radius = 0.5f * t.lossyScale().x;
+        const std::string who = scene + ": " + drum.path();
+        eng::RaycastHit hit;
+        bool landed = false;
+        for (const eng::RaycastHit& h : eng::Physics::raycastAll(top + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f))
+            if (h.gameObject() == &drum) {
+                hit = h;
+                landed = true;
+                break;
+            }
+        ASSERT_TRUE(landed) << who << " is not met from above";
+        EXPECT_NEAR(hit.point.y, top.y, 0.05f) << who << " is solid only below its drawn top";
+        for (const float share : {0.1f, 0.5f, 0.9f}) {
+            const glm::vec3 at = glm::mix(foot, top, share) + glm::vec3(radius + 2.0f, 0, 0);
+            bool met = false;
+            for (const eng::RaycastHit& h : eng::Physics::raycastAll(at, {-1, 0, 0}, radius + 2.0f))
+                if (h.gameObject() == &drum) met = true;
+            EXPECT_TRUE(met) << who << " lets a form through its side " << share * 100 << " % of the way up";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedScenes, DrumColliders, ::testing::ValuesIn(game::test::kRobotScenes), game::test::sceneCaseName);
 
 } // namespace

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Project.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/core/SaveFolderFixture.h"
+#include "game/core/ShippedScene.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ struct Case {
 
 std::vector<Case> cases() {
     std::vector<Case> all;
-    for (const char* scene : {"GamePlayDolphin", "GamePlayShark", "GamePlaySubmrine", "GamePlayJetSki"})
+    for (const char* scene : game::test::kRobotScenes)
         for (const SpawnerKind& k : kKinds) all.push_back({scene, k});
     return all;
 }
@@ -66,9 +65,8 @@ class SpawnPoints : public game::test::SaveFolderTest, public ::testing::WithPar
 
 TEST_P(SpawnPoints, EveryEnemyStartsInTheOpenAndItsLoopRunsClearOfAnythingSolid) {
     const Case& c = GetParam();
-    eng::Project::load();
     eng::World world;
-    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(c.scene).string(), c.scene, eng::Project::buildIndexOf(c.scene)));
+    ASSERT_TRUE(game::test::loadShippedScene(c.scene));
     eng::Physics::syncTransforms();
     const std::string spawner = std::string("EnemySpawners/") + c.kind.spawner + "/SpawnPoints";
     eng::GameObject* points = eng::GameObject::findByPath(spawner, true);

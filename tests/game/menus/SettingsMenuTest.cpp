@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputBindings.h"
 #include "engine/input/KeyCapture.h"
+#include "engine/scene3d/QualitySettings.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Button.h"
@@ -237,6 +238,33 @@ TEST_F(SettingsScreen, StoredValuesOutOfRangeReadAsTheNearestAllowed) {
         EXPECT_NEAR(PlayerSettings::musicVolume(), c.music, 1e-6) << c.file;
         EXPECT_EQ(PlayerSettings::resolutionScale(), c.scale) << c.file;
     }
+}
+
+// QUALITY beside the title goes round AUTO, LOW, MEDIUM, HIGH; the choice is kept, goes before
+// the device's pick, and AUTO hands the level back to the device. A stored level out of range
+// (a hand-edited file) reads as AUTO.
+TEST_F(SettingsScreen, TheQualityButtonGoesRoundTheLevelsAndAutoHandsBackToTheDevice) {
+    eng::QualitySettings::setQualityLevel(1); // the device's pick
+    EXPECT_EQ(textOf("Card/Quality/Value"), "QUALITY AUTO");
+    const struct {
+        const char* label;
+        int stored, drawn;
+    } steps[] = {{"QUALITY LOW", 0, 0}, {"QUALITY MEDIUM", 1, 1}, {"QUALITY HIGH", 2, 2}, {"QUALITY AUTO", -1, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        click("Card/Quality");
+        EXPECT_EQ(textOf("Card/Quality/Value"), step.label);
+        EXPECT_EQ(PlayerSettings::quality(), step.stored);
+        eng::QualitySettings::setPlayerChoice(PlayerSettings::quality()); // as the front-end does every frame
+        eng::QualitySettings::setQualityLevel(1);                         // the device's pick comes again
+        EXPECT_EQ(eng::QualitySettings::qualityLevel(), step.drawn);
+    }
+    for (const char* file : {R"({"Quality": {"type": "int", "value": 7}})", R"({"Quality": {"type": "int", "value": -4}})"}) {
+        ASSERT_TRUE(eng::writeFileAtomically(eng::SettingsStore::filePath(), file));
+        eng::SettingsStore::load();
+        EXPECT_EQ(PlayerSettings::quality(), PlayerSettings::kQualityAuto) << file;
+    }
+    eng::QualitySettings::resetForTests();
 }
 
 } // namespace

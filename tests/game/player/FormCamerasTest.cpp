@@ -7,13 +7,12 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Project.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/kit/DroneFlight.h"
 #include "engine/kit/FollowCamera.h"
 #include "engine/scene3d/Camera.h"
 #include "game/core/SaveFolderFixture.h"
+#include "game/core/ShippedScene.h"
 
 namespace {
 
@@ -32,9 +31,8 @@ class FormCameras : public game::test::SaveFolderTest, public ::testing::WithPar
 
 TEST_P(FormCameras, TheRobotsCameraSitsSixMetresBackAndThreeUpAndTheFasterFormsSitFartherBack) {
     const std::string scene = GetParam();
-    eng::Project::load();
     eng::World world;
-    ASSERT_TRUE(eng::SceneManager::loadSceneFile(eng::Project::sceneFile(scene).string(), scene, eng::Project::buildIndexOf(scene)));
+    ASSERT_TRUE(game::test::loadShippedScene(scene));
     eng::GameObject* robot = eng::GameObject::findByPath("PlayerCameras/RobotCamera", true);
     ASSERT_NE(robot, nullptr) << scene;
     const glm::vec3 robotOffset = offsetOf(*robot);
@@ -54,7 +52,6 @@ TEST_P(FormCameras, TheRobotsCameraSitsSixMetresBackAndThreeUpAndTheFasterFormsS
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedScenes, FormCameras, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+INSTANTIATE_TEST_SUITE_P(ShippedScenes, FormCameras, ::testing::ValuesIn(kScenes), game::test::sceneCaseName);
 
 } // namespace
