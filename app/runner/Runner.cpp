@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Document.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -138,6 +139,9 @@ int runHeadless(const RunOptions& options) {
     const ScriptHeader& recorded = script.header();
     if (!options.seedGiven && recorded.seed) eng::Random::init(*recorded.seed);
     if (recorded.screen) eng::UiSystem::get().setScreenSize({static_cast<float>(recorded.screen->first), static_cast<float>(recorded.screen->second)});
+    // A measured run meets its sounds made ahead, as the desktop game does (other runs make each
+    // when first played, and save the work where nobody listens).
+    if (!options.frameStatsFile.empty()) eng::AudioClips::prepareInBackground();
     using wall = std::chrono::steady_clock;
     const auto loadStart = wall::now();
     if (!eng::SceneManager::loadSceneNow(scene)) return kExitFailed;

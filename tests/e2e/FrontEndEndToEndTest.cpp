@@ -88,8 +88,8 @@ TEST_F(FrontEnd, ARecordedDesktopRunReplaysHeadlessToTheSameState) {
 }
 #endif
 
-// By clicks, keys and the gamepad only: the settings screen from the main menu turns the music
-// down, binds PAUSE to P ("press a key") and JUMP to the pad's Y; in the harbour's first level Esc no longer pauses and P
+// By clicks, keys and the gamepad only: the settings screen from the main menu sets the quality
+// to medium, turns the music down, binds PAUSE to P ("press a key") and JUMP to the pad's Y; in the harbour's first level Esc no longer pauses and P
 // does; SETTINGS on the pause panel shows the music as it was left, turns the effects down, and
 // P (now the back key) closes it over the pause panel. A restart finds all of it again.
 TEST_F(FrontEnd, SettingsFromTheMenuAndThePausePanelLastAndTheNewKeyWorksInALevel) {
@@ -100,6 +100,7 @@ TEST_F(FrontEnd, SettingsFromTheMenuAndThePausePanelLastAndTheNewKeyWorksInALeve
     const auto settings = test::readJsonFile(dump)["settings"];
     EXPECT_NEAR(std::stod(settings.value("MusicVolume", "-1")), 0.9, 1e-6) << settings.dump();
     EXPECT_NEAR(std::stod(settings.value("EffectsVolume", "-1")), 0.8, 1e-6) << settings.dump();
+    EXPECT_EQ(settings.value("Quality", ""), "1") << "QUALITY touched twice from AUTO: medium";
     const auto bindings = test::readJsonFile(dir_ / "config" / "roboshift" / "input.json");
     EXPECT_EQ(bindings["buttons"]["Pause"]["keys"], nlohmann::ordered_json::array({"P"})) << bindings.dump();
     EXPECT_EQ(bindings["buttons"]["Pause"]["gamepad"], nlohmann::ordered_json::array({"start"})) << "the pad keeps its button";

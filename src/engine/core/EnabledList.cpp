@@ -4,13 +4,15 @@ namespace eng {
 
 namespace {
 
-// The object's ancestors from its root down to the object itself.
-std::vector<const GameObject*> chain(const GameObject& o) {
-    std::vector<const GameObject*> out;
-    for (const GameObject* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->gameObject() : nullptr)
-        out.push_back(at);
-    std::reverse(out.begin(), out.end());
-    return out;
+const GameObject* parentOf(const GameObject* o) {
+    const Transform* p = o->transform().parent();
+    return p ? &p->gameObject() : nullptr;
+}
+
+size_t depthOf(const GameObject* o) {
+    size_t depth = 0;
+    for (const GameObject* at = parentOf(o); at; at = parentOf(at)) ++depth;
+    return depth;
 }
 
 // Where a root stands in the walk: the active scene's roots first, then the persistent ones;
@@ -27,18 +29,31 @@ size_t rootRank(const GameObject* root) {
 
 } // namespace
 
+// Asked while sorting every frame's canvases, so it climbs the two branches in place rather than
+// listing their ancestors.
 bool comesBeforeInScene(const GameObject& a, const GameObject& b) {
     if (&a == &b) return false;
-    const auto ca = chain(a), cb = chain(b);
-    if (ca.front() != cb.front()) return rootRank(ca.front()) < rootRank(cb.front());
-    size_t i = 1;
-    while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+    const GameObject* x = &a;
+    const GameObject* y = &b;
+    size_t dx = depthOf(x), dy = depthOf(y);
     // One lies below the other: the walk meets the upper one first.
-    if (i == ca.size()) return true;
-    if (i == cb.size()) return false;
-    for (const GameObject* child : ca[i - 1]->transform().children()) {
-        if (child == ca[i]) return true;
-        if (child == cb[i]) return false;
+    for (; dx > dy; --dx) {
+        x = parentOf(x);
+        if (x == y) return false;
+    }
+    for (; dy > dx; --dy) {
+        y = parentOf(y);
+        if (y == x) return true;
+    }
+    while (parentOf(x) != parentOf(y)) {
+        x = parentOf(x);
+        y = parentOf(y);
+    }
+    const GameObject* parent = parentOf(x);
+    if (!parent) return rootRank(x) < rootRank(y);
+    for (const GameObject* child : parent->transform().children()) {
+        if (child == x) return true;
+        if (child == y) return false;
     }
     return false;
 }

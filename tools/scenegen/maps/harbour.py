@@ -237,12 +237,14 @@ def harbour():
         box("Beam", "#d8b13a", (0, 24.5, 4.5), (22, 1.6, 1.6)), box("Boom", "#d8b13a", (0, 25.5, 14), (1.6, 1.2, 34)),
         box("Cab", WHITE, (0, 22.8, 4.5), (3, 2, 2.5)),
     ]
+    # Each of its four legs stands in the way of what walks or drives through the yard.
     kids.append(obj("Crane", (84, GROUND_Y, 50), components=[
-        {"type": "BoxCollider", "center": [-10, 12, -3], "size": [1.2, 24, 1.2]}], children=crane))
+        {"type": "BoxCollider", "center": [x, 12, z], "size": [1.2, 24, 1.2]} for x in (-10, 10) for z in (-3, 12)], children=crane))
     # A lighthouse on the breakwater far out.
+    # Solid: the water form and the swimmers go round it, not through it.
     kids.append(obj("Breakwater", (70, WATER_Y, 138), children=[
-        box("Mole", "#7d776d", (0, 0.4, 0), (70, 2.0, 6)),
-        shape("Lighthouse", "Cylinder", WHITE, (30, 7, 0), (3, 6, 3)),
+        box("Mole", "#7d776d", (0, 0.4, 0), (70, 2.0, 6), collider=True),
+        shape("Lighthouse", "Cylinder", WHITE, (30, 7, 0), (3, 6, 3), collider=True),
         shape("Stripe", "Cylinder", "#c94f3d", (30, 8, 0), (3.05, 1, 3.05)),
         shape("Lamp", "Sphere", "#fff3b0", (30, 13.8, 0), (2.2, 2.2, 2.2), emission=[1, 0.9, 0.5, 1]),
     ]))
@@ -320,7 +322,8 @@ BIKE_OFFER = "Speed through the harbour city for %d seconds."
 # and the spawners pick those that lie in their distance band round the player, so the waves
 # come wherever the level is played. Heights are absolute (the land lies at GROUND_Y).
 
-# Water creatures patrol the basin; crocodiles prowl the quay apron between the bollards.
+# Water creatures patrol the basin, in and beyond the breakwater's shelter and clear of it;
+# crocodiles prowl the quay apron between the bollards, along it past the crane's legs.
 ENEMY_WAVES = level_waves(LEVELS, GROUND_Y,
-                          water_loops([(x, QUAY_Z + 30 + (i % 3) * 25) for i, x in enumerate(range(-120, 121, 40))], WATER_Y),
-                          shore_paths([(x, QUAY_Z - 5) for x in range(-120, 121, 30)], GROUND_Y))
+                          water_loops([(-120, 100), (-80, 125), (-40, 150), (0, 100), (40, 112), (80, 165), (120, 100)], WATER_Y),
+                          shore_paths([(x, QUAY_Z - 5) for x in range(-120, 121, 30)], GROUND_Y, dz=0))
