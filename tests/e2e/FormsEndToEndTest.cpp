@@ -106,6 +106,17 @@ TEST_F(HarbourForms, TheBikeRidesThePromenadeAndStaysUpright) {
     EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
+// The tower court's robots close on the bike as it rolls to a stop at x 58.7 and stand against
+// its nose and flank; full throttle then must take it on east, not leave it pressing into them.
+TEST_F(HarbourForms, TheBikeStoppedAmongRobotsRidesOutOnFullThrottle) {
+    play("forms_bike_rides_out_of_a_pack_of_robots", 10.0);
+    const Pose bike = pose("AllPlayers/BikeRobot");
+    EXPECT_TRUE(bike.active);
+    EXPECT_GT(bike.x, 70.0) << "more than 10 m on east in 2.5 s of full throttle";
+    EXPECT_NEAR(bike.y, kGround, 0.15) << "on its wheels, not climbing a robot";
+    EXPECT_NEAR(std::remainder(bike.heading - 90.0, 360.0), 0.0, 15.0) << "still heading east";
+}
+
 TEST_F(HarbourForms, TheDroneFliesOutOverTheHarbourAndLosesTheLevelInTheSea) {
     play("forms_drone_flown_into_the_sea_loses_the_level", 21.0);
     const Pose drone = pose("AllPlayers/DroneRobot");

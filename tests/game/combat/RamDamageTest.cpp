@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -61,11 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Impact{"a nudge at 2 m/s", {2, 0, 0}, {-3, 0, 0}, "Enemy", {}},
                       Impact{"a fall onto it at 10 m/s", {0, -10, 0}, {0, 3, 0}, "Enemy", {}},
                       Impact{"a wall at 10 m/s", {10, 0, 0}, {-3, 0, 0}, "Untagged", {}}),
-    [](const auto& info) {
-        std::string n;
-        for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return n;
-    });
+    ::test::NameByWhat{});
 
 TEST(RamDamageRule, NothingBelowTheLowestSpeedAndNoNumberFromANonNumber) {
     RamDamage ram;
