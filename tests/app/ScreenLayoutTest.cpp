@@ -1,7 +1,9 @@
 // Every canvas of every scene of the content, laid out on the screen shapes players have, from
 // a 4:3 tablet to a 20:9 phone: two shown touch targets (or a target and the minimap) must not
-// overlap or touch, a shown element must stay on the screen and inside the safe area, a text
-// must fit its box and keep its letters off its neighbours, and what play shows at once on
+// overlap or touch, a shown element must stay on the screen and inside the safe area, a touch
+// target must be big enough for a finger (sideways, and upright in the layers drawn at the
+// shorter side's scale), a text must fit its box and keep its letters off its neighbours, and
+// what play shows at once on
 // several canvases must not cover itself. Panels that play shows later (pause, results,
 // dialogs, briefings) are checked as shown: every object hidden at load is shown alone, with
 // its children as authored. Layout only: the scenes are loaded, never run.
@@ -29,6 +31,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/UprightPlacement.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdDisplay.h"
 #include "game/ads/AdSafeAreaManager.h"
@@ -282,7 +285,12 @@ public:
             const eng::Text* text = shownText(*n.object);
             ++out_.elements;
             if ((isTouchTarget(*n.object) || mapFrames_.count(n.object)) && i >= firstReachable) targets.push_back(&n);
-            if (isTouchTarget(*n.object) && !isGauge(*n.object) && shape.w >= shape.h) checkTargetSize(n, screen, where(n.object));
+            // Sideways every target is measured in reference units; held upright, those of a
+            // layer drawn at the shorter side's scale in units of that scale.
+            if (isTouchTarget(*n.object) && !isGauge(*n.object)) {
+                if (shape.w >= shape.h) checkTargetSize(n, canvas_.scaleFactor(screen), where(n.object));
+                else if (inUprightLayer(*n.object)) checkTargetSize(n, shape.w / shorterReference(), where(n.object));
+            }
             if (!isBackdrop(n, shape)) {
                 const eng::ScreenRect& r = n.screen;
                 if (r.x < -kTolerance || r.y < -kTolerance || r.x + r.w > shape.w + kTolerance || r.y + r.h > shape.h + kTolerance)
@@ -392,8 +400,7 @@ private:
 
     // Each target too small for a finger is named once per scene, at the first shape and
     // state that shows it so: its size is the same in reference units wherever it is shown.
-    void checkTargetSize(const eng::UiNode& n, glm::vec2 screen, const std::string& where) {
-        const float perUnit = canvas_.scaleFactor(screen);
+    void checkTargetSize(const eng::UiNode& n, float perUnit, const std::string& where) {
         const float w = n.screen.w / perUnit, h = n.screen.h / perUnit;
         if (w >= kLeastTarget - kTolerance && h >= kLeastTarget - kTolerance) return;
         if (!out_.undersized.insert(n.object).second) return;
@@ -401,6 +408,14 @@ private:
         out << where << " is " << std::lround(w) << " x " << std::lround(h) << " reference units, under the " << kLeastTarget
             << " x " << kLeastTarget << " a finger needs";
         fault(out.str());
+    }
+
+    float shorterReference() const { return std::min(canvas_.referenceResolution.x, canvas_.referenceResolution.y); }
+
+    static bool inUprightLayer(const eng::GameObject& o) {
+        for (const eng::Transform* t = &o.transform(); t; t = t->parent())
+            if (const auto* s = t->gameObject().getComponent<game::SafeAreaLayout>(); s && s->upright) return true;
+        return false;
     }
 
     void checkText(const eng::Text& text, const eng::UiNode& n, const std::string& where) {
@@ -591,6 +606,7 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
     const auto fitSafeLayers = [](const ScreenShape& shape) {
         eng::UiSystem::get().setScreenSize({shape.w, shape.h});
         for (game::SafeAreaLayout* s : eng::GameObject::findObjectsOfType<game::SafeAreaLayout>(true)) s->Apply();
+        for (eng::UprightPlacement* p : eng::GameObject::findObjectsOfType<eng::UprightPlacement>(true)) p->Apply();
     };
     Checked checked;
     for (game::SafeAreaProfile profile : profiles) {

@@ -90,13 +90,17 @@ def safe_rect():
             "pivot": [0.5, 0.5], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}
 
 
-def safe_area(under_strip=True):
+def safe_area(under_strip=True, upright=False):
     """The components of a full-screen layer in the safe area; `under_strip`: and under the
     banner's strip while the strip is shown (a layer whose top lies below the strip anyway
-    stays put)."""
+    stays put); `upright`: drawn at the scale of the screen's shorter side when it is held
+    upright, its children in their upright places (see `upright_at`)."""
     if not under_strip:
         return [safe_rect()]
-    return [safe_rect(), {"type": "SafeAreaLayout", "adSpace": BANNER_STRIP, "margin": SAFE_MARGIN}]
+    layout = {"type": "SafeAreaLayout", "adSpace": BANNER_STRIP, "margin": SAFE_MARGIN}
+    if upright:
+        layout["upright"] = True
+    return [safe_rect(), layout]
 
 
 # Dialog cards sit this much below the screen's centre, so that a tall card is centred in what
@@ -136,10 +140,24 @@ def into_safe_area(children):
     return children
 
 
-def safe_layer(name, children, under_strip=True, **kw):
+def safe_layer(name, children, under_strip=True, upright=False, **kw):
     """A full-screen layer of a canvas (a HUD, a control panel) holding its children in the
     safe area (and under the banner's strip, see `safe_area`)."""
-    return obj(name, components=safe_area(under_strip), children=into_safe_area(children), **kw)
+    return obj(name, components=safe_area(under_strip, upright), children=into_safe_area(children), **kw)
+
+
+# A layer drawn at the shorter side's scale on a screen held upright is this wide, in its own
+# units, inside the safe margins.
+UPRIGHT_WIDTH = REFERENCE[1] * (1 - 2 * SAFE_MARGIN)
+
+
+def upright_at(o, anchor, pivot, pos, size=None):
+    """Gives `o` its place on a screen held upright, inside a layer with `upright`: anchor,
+    pivot and position (and size, else its own) in the layer's units, UPRIGHT_WIDTH across."""
+    r = next(c for c in o["components"] if c["type"] == "RectTransform")
+    o["components"].append({"type": "UprightPlacement", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+                            "sizeDelta": list(size or r["sizeDelta"]), "anchoredPosition": list(pos)})
+    return o
 
 
 def image(colour, sprite="Rounded", raycast=True, **kw):

@@ -11,7 +11,7 @@ import random
 
 from . import props
 from .doc import (obj, safe_layer, mesh, shape, box, rect, image, text, label, call, show, button, card, lock_note, lock_icon,
-                  PRIMARY, SECONDARY, DANGER, GLASS, SAFE_UNITS, TARGET, TARGET_GAP)
+                  PRIMARY, SECONDARY, DANGER, GLASS, SAFE_UNITS, TARGET, TARGET_GAP, upright_at)
 from . import enemies, settings
 from . import traffic
 from .standing import Standing, Solids, BUILDING_LAYERS
@@ -432,6 +432,8 @@ def cameras():
 # The minimap: a top-down view in the corner under the pause button, centred on the form.
 MAP_SIZE = (260, 260)  # narrow enough to stay clear of the action buttons when the strip pushes it down
 MAP_POS = (58 + 120 + 24, 32 + 120 + 24)  # from the top-right corner, in canvas units: left of the transform column, under the pause button
+# Where the map's frame ends below the top of the safe area (it keeps its place upright).
+UPRIGHT_MAP_BOTTOM = MAP_POS[1] - SAFE_UNITS[1] + MAP_SIZE[1]
 
 
 def minimap_camera():
@@ -576,19 +578,22 @@ def level_objects(standing, buildings):
         kids.append(level_enemies(n, mark, standing))
         bike = bike_spot(spawn, bike, buildings)
         kids.append(obj("BikeSpot", (bike[0], GROUND_Y, bike[1]), (0, heading, 0)))
-        kids.append(briefing(n, instruction, 196 if timed else 138))
+        kids.append(briefing(n, instruction, 196 if timed else 138, upright=True))
         levels.append(obj("Level%d" % n, active=False, children=kids))
     return obj("Levels", children=levels), obj("PlayerSpawns", children=spawns)
 
 
-def briefing(n, instruction, top=138, active=None):
+def briefing(n, instruction, top=138, active=None, upright=False):
     """The level's briefing line under the score (and the timer), `top` units from the top of
-    the screen at the reference size; a canvas of its own, shown with its level."""
+    the screen at the reference size; a canvas of its own, shown with its level. `upright`: on
+    a screen held upright it stands under the minimap, left of the transform column."""
     objective = obj("Objective", components=[rect((0.5, 1), None, (860, 92), (0, -top)),
                                              image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)], children=[
         label("Text", "LEVEL %d:  %s" % (n, instruction), 30, False, stretch=True, box_size=(-40, -12))])
+    if upright:
+        upright_at(objective, (0, 1), (0, 1), (0, -UPRIGHT_MAP_BOTTOM - 16))
     return obj("Briefing", active=active, components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 5}],
-               children=[safe_layer("Safe", [objective])])
+               children=[safe_layer("Safe", [objective], upright=upright)])
 
 
 def level_enemies(n, mark, standing):
@@ -671,7 +676,13 @@ def action(name, caption, colour, size, pos, font=34):
     return button(name, caption, colour, (1, 0), size, pos, font=font, sprite="Circle")
 
 
-def control_panel(name, actions, active, extra=(), axes=None):
+# The forms' action slots (size, position from the bottom-right corner) on a screen held
+# upright: a tighter arc, clear of the stick, in the upright layer's units.
+UPRIGHT_SLOTS = [((220, 220), (0, 40)), ((150, 150), (-240, 40)), ((150, 150), (-35, 290)), ((130, 130), (-255, 225)),
+                 ((130, 130), (-420, 40))]
+
+
+def control_panel(name, actions, active, extra=(), axes=None, upright=False):
     """A form's panel: the stick bottom left (feeding the input layer's axes, the movement
     axes unless `axes` names others) and its actions in an arc bottom right, clear of the
     transform column on the right edge. An action is (object, caption, colour, what it does):
@@ -685,7 +696,7 @@ def control_panel(name, actions, active, extra=(), axes=None):
     kids = [stick]
     slots = [((220, 220), (-400, 200)), ((150, 150), (-650, 130)), ((150, 150), (-480, 440)), ((130, 130), (-640, 330)),
              ((130, 130), (-860, 240))]
-    for (obj_name, cap, colour, does), (size, pos) in zip(actions, slots):
+    for (obj_name, cap, colour, does), (size, pos), (_, upright_pos) in zip(actions, slots, UPRIGHT_SLOTS):
         font = 40 if size[0] > 200 else 30
         if isinstance(does, str):
             kids.append(hold(obj_name, cap, colour, size, pos, does, font))
@@ -694,11 +705,13 @@ def control_panel(name, actions, active, extra=(), axes=None):
             b["components"][2]["onClick"] = does
             b["components"].append({"type": "ButtonShortcut", "input": "Zoom"})
             kids.append(b)
+        if upright:
+            upright_at(kids[-1], (1, 0), (1, 0), upright_pos)
     kids += list(extra)
     return obj(name, components=[rect(stretch=True)], children=kids, active=active)
 
 
-def hud():
+def hud(upright=False):
     kids = []
     # Top left: ring coins and the health bar.
     kids.append(obj("Coins", components=[rect((0, 1), (0, 1), (360, 80), (58, -32))], children=[
@@ -730,10 +743,19 @@ def hud():
     kids[-1]["components"][0]["pivot"] = [1, 1]
     # Esc and the gamepad's start press it (and the pause panel's resume) like a touch.
     kids[-1]["components"].append({"type": "ButtonShortcut", "input": "Pause"})
-    return safe_layer("HUD", kids)
+    if upright:
+        # The top of a narrow screen has room for the coins and the pause button only: the
+        # score, its timer and the kill notice stand under the health bar.
+        places = {"Points": ((0, 1), (0, 1), (0, -150)), "Kills": ((0, 1), (0, 1), (0, -150)),
+                  "Timer": ((0, 1), (0, 1), (120, -258)), "KillIcon": ((0, 1), (0.5, 0.5), (55, -365)),
+                  "KillAmount": ((0, 1), (0, 0.5), (100, -365))}
+        for k in kids:
+            if k["name"] in places:
+                upright_at(k, *places[k["name"]])
+    return safe_layer("HUD", kids, upright=upright)
 
 
-def minimap():
+def minimap(upright=False):
     frame = []
     mw, mh = MAP_SIZE
     for nm, size, pos in [("Top", (mw + 12, 6), (0, mh / 2 + 3)), ("Bottom", (mw + 12, 6), (0, -mh / 2 - 3)),
@@ -743,7 +765,7 @@ def minimap():
     # It moves down with the pause button above it when the banner's strip shows (the camera's
     # viewport follows the frame).
     return safe_layer("Map", [obj("MinimapFrame", components=[rect((1, 1), (0.5, 0.5), MAP_SIZE, (-MAP_POS[0] - mw / 2, -MAP_POS[1] - mh / 2))],
-                                  children=frame)])
+                                  children=frame)], upright=upright)
 
 
 # The column of transform buttons runs down the right edge from the top of the safe area, in
@@ -761,7 +783,7 @@ TRANSFORM_BUTTONS = [
 ]
 
 
-def transform_bar():
+def transform_bar(upright=False):
     kids = []
     for i, (name, cap, method, colour, locked) in enumerate(TRANSFORM_BUTTONS):
         badge = [obj("Video", components=[rect((1, 1), (0.5, 0.5), (36, 36), (-20, -20)), image("#d6343f", "Play", raycast=False)])] if locked else []
@@ -773,7 +795,7 @@ def transform_bar():
             # It pulses while the robot stands in the water, the other buttons hidden round it.
             b["components"].append(dict(WATER_PULSE))
         kids.append(b)
-    return safe_layer("TransformBar", kids)
+    return safe_layer("TransformBar", kids, upright=upright)
 
 
 BACK_BUTTONS = ["WaterBack", "DroneBack", "CarBack", "FlyingBack", "CrocodileBack"]
@@ -785,7 +807,7 @@ BACK_METHODS = ["OnChangeWaterToRobot", "OnChangeDroneToRobot", "OnChangeCarToRo
 WATER_PULSE = {"type": "ButtonPulse", "scale": 1.1, "duration": 0.45}
 
 
-def back_buttons():
+def back_buttons(upright=False):
     # In the column of the pause and transform buttons, under the pause button, and pulsing about
     # its middle: it keeps clear of the minimap's frame beside it at its largest.
     kids = []
@@ -796,7 +818,7 @@ def back_buttons():
         kids.append(b)
     # The dolphin's way back pulses when it is offered, head-on against the shore.
     kids[BACK_BUTTONS.index("WaterBack")]["components"].append(dict(WATER_PULSE))
-    return safe_layer("BackButtons", kids)
+    return safe_layer("BackButtons", kids, upright=upright)
 
 
 def hold(name, caption, colour, size, pos, input_name, font=30):
@@ -806,7 +828,13 @@ def hold(name, caption, colour, size, pos, input_name, font=30):
     return b
 
 
-def robot_controls():
+# The robot's buttons on a screen held upright, in the upright layer's units: the main ones
+# in an arc in the bottom-right corner, the attacks in a row over the stick.
+UPRIGHT_ROBOT = {"Jump": (0, 40), "Punch": (-230, 40), "Kick": (-25, 270), "Sprint": (-410, 40), "Zoom": (-250, 220),
+                 "Fire": (0, 40), "Ammo": (0, 260)}
+
+
+def robot_controls(upright=False):
     R = ROBOT
     knob_joystick = joystick()
     knob_joystick["children"][0]["components"].append({"type": "JoystickMove"})
@@ -847,6 +875,13 @@ def robot_controls():
         hold("Zoom", "AIM", "#3d8f6a", (130, 130), (-720, 300), "Zoom", 28),
         obj("Crosshair", active=False, components=[rect((0.5, 0.5), None, (70, 70), (0, 0)), image([1, 1, 1, 1], "Ring", raycast=False)]),
     ]
+    if upright:
+        for b in walk + aim + kids:
+            if b["name"] in UPRIGHT_ROBOT:
+                upright_at(b, (1, 0), (1, 0), UPRIGHT_ROBOT[b["name"]])
+        for i, name in enumerate(s[0] for s in SPECIALS):
+            b = next(k for k in walk if k["name"] == name)
+            upright_at(b, (0, 0), (0, 0), (40 + i * (TARGET + 20), 420))
     return obj("RobotControls", components=[rect(stretch=True)], children=kids)
 
 
@@ -862,21 +897,25 @@ SLOWER = ("Slower", "SLOWER", SECONDARY, "Brake")
 SWIM_AXES = ("Horizontal", "Vertical")
 
 
-def controls():
+def controls(upright=False):
     bike_timer = obj("RideTimer", components=[rect((0.5, 1), (0.5, 1), (300, 70), (0, -240)), image([0.07, 0.09, 0.13, 0.6], "Rounded", raycast=False)],
                      children=[obj("Text", components=[rect(stretch=True), text("00:30", 48, True)])])
+    if upright:
+        # Under the briefing, at the left.
+        upright_at(bike_timer, (0, 1), (0, 1), (0, -UPRIGHT_MAP_BOTTOM - 130))
+    u = {"upright": upright}
     return safe_layer("Controls", [
         # The robot's controls sit in a panel of their own: the water change hides both.
-        obj("RobotPanel", components=[rect(stretch=True)], children=[robot_controls()]),
-        control_panel("DolphinControls", [FIRE, UP, DOWN], False, axes=SWIM_AXES),
+        obj("RobotPanel", components=[rect(stretch=True)], children=[robot_controls(upright)]),
+        control_panel("DolphinControls", [FIRE, UP, DOWN], False, axes=SWIM_AXES, **u),
         control_panel("DroneControls", [FIRE, UP, DOWN, ("Flip", "FLIP", "#e07a2b", "Jump"),
-                                        ("View", "VIEW", SECONDARY, [call("PlayerCameras/DroneCamera", "DroneCamera", "ToggleView")])], False),
-        control_panel("CarControls", [BOOST, BRAKE], False),
-        control_panel("FlyingControls", [FIRE, FASTER, SLOWER], False),
-        control_panel("CrocodileControls", [FIRE, UP, DOWN], False, axes=SWIM_AXES),
-        control_panel("BikeControls", [BOOST, BRAKE], False, [bike_timer]),
-        control_panel("SpaceshipControls", [FIRE, FASTER, SLOWER], False),
-    ])
+                                        ("View", "VIEW", SECONDARY, [call("PlayerCameras/DroneCamera", "DroneCamera", "ToggleView")])], False, **u),
+        control_panel("CarControls", [BOOST, BRAKE], False, **u),
+        control_panel("FlyingControls", [FIRE, FASTER, SLOWER], False, **u),
+        control_panel("CrocodileControls", [FIRE, UP, DOWN], False, axes=SWIM_AXES, **u),
+        control_panel("BikeControls", [BOOST, BRAKE], False, [bike_timer], **u),
+        control_panel("SpaceshipControls", [FIRE, FASTER, SLOWER], False, **u),
+    ], upright=upright)
 
 
 def panels(bike=True):
@@ -1063,26 +1102,30 @@ def instruction_panel():
     ])
 
 
-def toasts():
+def toasts(upright=False):
     # Above the reach of the action buttons (the arc tops out near 580 units from the bottom),
     # so a notice answering a touch never hides the button the thumb goes to next.
     # The handler hides them after their two seconds; the notice's own timer, of the same
     # length, fades them in and out over that moment.
     def toast(name, message, colour):
-        return obj(name, active=False, components=[rect((0.5, 0), (0.5, 0), (820, 110), (0, 640)), image(colour, "Rounded", raycast=False),
-                                                   {"type": "TimedNotice", "seconds": 2.0}],
-                   children=[label("Text", message, 40, True, stretch=True)])
+        t = obj(name, active=False, components=[rect((0.5, 0), (0.5, 0), (820, 110), (0, 640)), image(colour, "Rounded", raycast=False),
+                                                {"type": "TimedNotice", "seconds": 2.0}],
+                children=[label("Text", message, 40, True, stretch=True)])
+        # Upright the controls, drawn larger, reach higher up the screen (canvas units).
+        return upright_at(t, (0.5, 0), (0.5, 0), (0, 1400)) if upright else t
     return obj("Toasts", components=[rect(stretch=True)], children=[
         toast("NoVideo", "No video available right now", [0.75, 0.2, 0.24, 0.92]),
         toast("Unlocked", "Unlocked for this change!", [0.18, 0.62, 0.38, 0.92]),
     ])
 
 
-def canvas():
+def canvas(upright=False):
+    """The level's canvas; `upright`: its HUD and controls are drawn at the shorter side's scale
+    on a screen held upright (the panels keep the landscape canvas's)."""
     return obj("Canvas", components=[rect(stretch=True), {"type": "Canvas", "sortOrder": 10}], children=[
         # The red flash of a hit, under everything else.
         obj("DamageFlash", active=False, components=[rect(stretch=True), image([0.85, 0.05, 0.05, 0.3], "", raycast=False)]),
-        hud(), minimap(), controls(), transform_bar(), back_buttons(), toasts(),
+        hud(upright), minimap(upright), controls(upright), transform_bar(upright), back_buttons(upright), toasts(upright),
         # The fade of the bike change covers the HUD but not the panels.
         obj("BikeFade", active=False, components=[rect(stretch=True), image([0.02, 0.03, 0.05, 0.92], "")], children=[
             label("Text", "GET READY...", 60, True, (0.5, 0.5), (800, 120), (0, 0))]),
@@ -1299,7 +1342,7 @@ def scene():
         levels,
         spawns,
         *street_traffic(),
-        canvas(),
+        canvas(upright=True),
     ]
     # The enemies walk on a mesh built from the city's static colliders when the scene loads.
     navigation = {"agentRadius": 0.6, "agentHeight": 3.0, "agentClimb": 0.5, "agentSlope": 40, "cellSize": 0.3}

@@ -1,6 +1,7 @@
 #include "game/player/JoystickMove.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -82,9 +83,16 @@ void JoystickMove::placeKnob(glm::vec2 offset) {
     rt->anchoredPosition = restAnchored_ + (ppu > 0.0f ? offset / ppu : glm::vec2(0.0f));
 }
 
+// Screen pixels per unit of the knob's parent: the canvas's, times the scale of every object
+// between (a layer drawn larger on a screen held upright), so that the knob stays under the
+// finger.
 float JoystickMove::pixelsPerUnit() const {
     const eng::Canvas* canvas = getComponentInParent<eng::Canvas>();
-    return canvas ? canvas->scaleFactor(eng::UiSystem::get().screenSize()) : 1.0f;
+    if (!canvas) return 1.0f;
+    float ppu = canvas->scaleFactor(eng::UiSystem::get().screenSize());
+    for (const eng::Transform* t = transform().parent(); t && &t->gameObject() != &canvas->gameObject(); t = t->parent())
+        ppu *= std::fabs(t->localScale().y);
+    return ppu;
 }
 
 void JoystickMove::publish() {

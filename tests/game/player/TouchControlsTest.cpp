@@ -234,6 +234,31 @@ TEST_F(TouchControls, AButtonHiddenUnderTheFingerComesBackInItsOwnColour) {
     EXPECT_EQ(up->releaseColor, glm::vec4(0.2f, 0.4f, 1.0f, 1.0f)) << "and a later release does not grey it either";
 }
 
+// A stick in a layer drawn larger (the controls on a phone held upright) keeps its knob under
+// the finger: the knob moves as far on the screen as the finger does.
+TEST_F(TouchControls, InALayerDrawnLargerTheKnobStaysUnderTheFinger) {
+    ui().setScreenSize({1920.0f, 1080.0f});
+    for (float layerScale : {1.0f, 1.75f}) {
+        SCOPED_TRACE(layerScale);
+        eng::GameObject* layer = eng::GameObject::create("Layer", canvas);
+        layer->addComponent<eng::RectTransform>()->stretchToParent();
+        layer->transform().setLocalScale({layerScale, layerScale, 1.0f});
+        eng::GameObject* knob = widget("Knob", {-300.0f, -200.0f}, {160.0f, 160.0f});
+        knob->transform().setParent(&layer->transform(), false);
+        knob->addComponent<JoystickMove>();
+        frame();
+        const glm::vec2 centre = centreOf(knob);
+        ui().pointerDown(1, centre);
+        ui().pointerMove(1, centre + glm::vec2(62.0f, -42.0f));
+        const glm::vec2 moved = centreOf(knob) - centre;
+        EXPECT_NEAR(moved.x, 60.0f, 0.05f);
+        EXPECT_NEAR(moved.y, -40.0f, 0.05f);
+        ui().pointerUp(1, centre);
+        eng::destroy(layer);
+        frame();
+    }
+}
+
 // Every stick of the shipped scenes, shown alone on its canvas, takes a finger pressed
 // anywhere on its ring and drags: the knob's picture is no touch target, so a stick whose ring
 // kept the press (it has no handler of its own) would never move a form.
