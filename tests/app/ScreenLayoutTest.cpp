@@ -632,9 +632,12 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
     // What play shows at once across the canvases: the scene's own canvases as play shows
     // them, and beside them each canvas held by an object of the scene (a level's briefing:
     // play shows one level's at a time). Their widgets (bars, labels, buttons, the map) must not
-    // cover one another.
-    game::SafeAreaLayout::Sim = game::SafeAreaProfile::None;
+    // cover one another, with the banner's strip kept clear as without it: the layers under the
+    // strip move down, those that hang from the screen's middle or bottom stay.
+    for (game::SafeAreaProfile profile : profiles)
     for (const ScreenShape& shape : kShapes) {
+        game::SafeAreaLayout::Sim = profile;
+        const std::string profileName = profile == game::SafeAreaProfile::AdSpace_Top ? " with the banner strip" : "";
         fitSafeLayers(shape);
         std::vector<eng::UiNode> base;
         std::vector<std::vector<eng::UiNode>> later;
@@ -648,7 +651,7 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
             for (std::size_t i = 0; i < a.size(); ++i)
                 for (std::size_t j = same ? i + 1 : 0; j < b.size(); ++j)
                     if (std::string how = collision(a[i], b[j], 0.0f); !how.empty())
-                        checked.faults.push_back("at " + sizeName(shape) + ", " + scene + " as play shows it: " + a[i].object->path() + " " +
+                        checked.faults.push_back("at " + sizeName(shape) + profileName + ", " + scene + " as play shows it: " + a[i].object->path() + " " +
                                                  rectText(a[i].screen) + how + b[j].object->path() + " " + rectText(b[j].screen));
         };
         compare(base, base, true);
@@ -657,6 +660,7 @@ TEST_P(ScreenLayout, HoldsOnEveryScreenShape) {
             compare(w, w, true);
         }
     }
+    game::SafeAreaLayout::Sim = game::SafeAreaProfile::None;
     checkCardsBesideTheAdaptiveBanner(scene, profiles, fitSafeLayers, checked);
     if (!roots.empty()) {
         EXPECT_GT(checked.elements, 0) << scene << " has canvases but shows nothing on them";

@@ -4,7 +4,7 @@ conversation that opens it, a hint panel for each control (a card that says what
 pulsing ring with an arrow round the control it names), the target cars, the water enemy and
 the closing instruction that hands over to the robot's gameplay scene."""
 from . import enemies, gameplay, settings
-from .doc import obj, box, card, safe_area, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
+from .doc import obj, box, card, safe_area, into_safe_area, shape, rect, image, text, label, call, show, button, PRIMARY, SECONDARY, DANGER
 from .gameplay import RC, WALK, AIM, ROBOT, GROUND_Y, WATER_Y
 from .maps import training_ground as T
 from .robots import PALETTES
@@ -151,13 +151,15 @@ def drone_controls(panel):
 def conversation():
     """The talk that opens the tutorial: the robot wakes, the commander explains."""
     def bubble(name, speaker, colour, anchor, pos):
-        return obj(name, components=[rect(anchor, None, (860, 200), pos), image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
-                   children=[label("Speaker", speaker, 32, True, (0, 1), (400, 50), (30, -16), align="MiddleLeft", colour=colour),
-                             obj("Line", components=[rect((0.5, 0), None, (800, 120), (0, 16)), text("", 38, False, "UpperLeft")])])
-    return obj("Conversation", components=[rect(stretch=True)], children=[
-        # One under the other at the left, clear of the health bar, the map and the controls.
-        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -200)),
-        bubble("Commander", "COMMANDER", "#ffd34d", (0, 1), (80, -420)),
+        return obj(name, components=[rect(anchor, None, (860, 180), pos), image([0.07, 0.09, 0.13, 0.86], "Rounded", raycast=False)],
+                   children=[label("Speaker", speaker, 32, True, (0, 1), (400, 50), (30, -12), align="MiddleLeft", colour=colour),
+                             obj("Line", components=[rect((0.5, 0), None, (800, 110), (0, 12)), text("", 38, False, "UpperLeft")])])
+    # One under the other at the left, clear of the health bar, the map and the controls; in
+    # the safe area, so that they move down with the health bar under the banner's strip and
+    # stay above the stick.
+    return obj("Conversation", components=safe_area(), children=into_safe_area([
+        bubble("Player", "YOU", "#40e0ff", (0, 1), (80, -180)),
+        bubble("Commander", "COMMANDER", "#ffd34d", (0, 1), (80, -376))]) + [
         obj("Talk", components=[{
             "type": "ConversationWithPlayerAndEnemy",
             "PlayerText": "Canvas/Conversation/Player/Line", "EnemyText": "Canvas/Conversation/Commander/Line",
