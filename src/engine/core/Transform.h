@@ -155,10 +155,10 @@ private:
     glm::vec3 localScale_{1.0f};
     GameObject& owner_;
     uint64_t lineage_ = 1;
+    void* moveNote_ = nullptr; // read with the world pose by the physics sync of a moved body
     // Then the rest.
     mutable glm::mat4 world_{1.0f};
     std::vector<GameObject*> children_;
-    void* moveNote_ = nullptr;
 };
 
 template <class Fn>

@@ -875,6 +875,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         b.inWorld = false; // the world's lists follow below, when it is known where it goes
     }
     b.kinematic = rb.isKinematic_;
+    if (b.kinematic) b.preStepVelocity = glm::vec3(0.0f); // its steps leave it so (see applyPending)
     b.solidsElsewhere = std::any_of(b.solids.begin(), b.solids.end(), [&](const ColliderEntry* e) { return e->transform != &rb.transform(); });
     glm::vec3 p = rb.transform().position();
     glm::quat q = rb.transform().rotation();
@@ -1113,6 +1114,13 @@ void PhysicsWorld::applyPending(BodyEntry& b, float dt) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     if (b.kinematic) {
+        // Nothing asked of it since the last step (a walker moved through its transform, most
+        // of a crowd every step): the component is not read.
+        if (!b.pushed) {
+            b.movedByStep = false;
+            return;
+        }
+        b.pushed = false;
         if (rb.movePosition_ || rb.moveRotation_) {
             btTransform pose = body.getWorldTransform();
             if (rb.movePosition_) pose.setOrigin(toBt(*rb.movePosition_));

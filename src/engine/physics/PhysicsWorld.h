@@ -78,6 +78,8 @@ struct alignas(64) BodyEntry {
     bool rebuild = true;
     bool kinematic = false; // as built
     bool badPoseLogged = false;
+    bool pushed = true;       // a force, a torque or a move may be waiting in the component
+    bool movedByStep = false; // a kinematic body moved by movePosition/moveRotation this step
     size_t dirtyAt = kClean;  // its slot in the world's dirty bodies
     btVector3 writtenOrigin{0, 0, 0}; // where the transform was last told the body is
     Rigidbody* rb = nullptr;
@@ -88,11 +90,9 @@ struct alignas(64) BodyEntry {
     ObjectTag tag;
     glm::vec3 preStepVelocity{0.0f};
     size_t index = 0;
-    bool movedByStep = false; // a kinematic body moved by movePosition/moveRotation this step
     // What every step reads of a body, kept here so that a step over bodies at rest reads
     // the entries and Bullet's bodies, not the components and their transforms.
     float drag = 0.0f, angularDrag = 0.0f, maxAngularVelocity = 0.0f; // the component's
-    bool pushed = true;         // a force or torque may be waiting in the component
     bool parkedMoveListed = false;
     bool solidsElsewhere = false; // a solid collider sits on another transform than the body's
     size_t liveAt = kClean;     // its slot in the world's bodies in Bullet's world

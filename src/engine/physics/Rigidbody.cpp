@@ -162,7 +162,10 @@ void Rigidbody::movePosition(const glm::vec3& p) {
     if (refuseVector(p, "movePosition target")) return;
     if (isKinematic_) {
         movePosition_ = p;
-        if (body_) body_->world->parkedMoveAsked(*body_);
+        if (body_) {
+            body_->pushed = true;
+            body_->world->parkedMoveAsked(*body_);
+        }
     } else {
         setPosition(p);
     }
@@ -175,7 +178,10 @@ void Rigidbody::moveRotation(const glm::quat& q) {
     }
     if (isKinematic_) {
         moveRotation_ = glm::normalize(q);
-        if (body_) body_->world->parkedMoveAsked(*body_);
+        if (body_) {
+            body_->pushed = true;
+            body_->world->parkedMoveAsked(*body_);
+        }
     } else {
         setRotation(q);
     }

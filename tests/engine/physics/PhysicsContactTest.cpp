@@ -301,3 +301,34 @@ INSTANTIATE_TEST_SUITE_P(WhenTheyOverlap, PhysicsPairRules,
                          });
 
 } // namespace
+
+// A body stopped and made kinematic (a robot caught by a cutscene, a crate picked up) is no
+// longer moving: a ball that hits it later hears only its own speed in the relative velocity,
+// whatever the body was doing before.
+namespace {
+struct VelocityLog : public eng::Behaviour {
+    RS_COMPONENT(VelocityLog, eng::Behaviour)
+public:
+    std::vector<glm::vec3> entered;
+    void onCollisionEnter(const Collision& c) override { entered.push_back(c.relativeVelocity); }
+};
+RS_REGISTER_COMPONENT(VelocityLog)
+} // namespace
+
+TEST(PhysicsCollision, AKinematicBodyMovesAtNoSpeedInTheRelativeVelocityWhateverItDidBefore) {
+    World w;
+    GameObject* crate = box("Crate", {0, 5, 0}, {1, 1, 1});
+    auto* rb = crate->addComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({0, 0, 5});
+    steps(w, 10);
+    rb->setIsKinematic(true);
+    steps(w, 2);
+    GameObject* b = ball("Ball", {-3, 5, crate->transform().position().z}, 0.25f, false);
+    b->getComponent<Rigidbody>()->setVelocity({6, 0, 0});
+    auto* log = crate->addComponent<VelocityLog>();
+    steps(w, 40);
+    ASSERT_FALSE(log->entered.empty()) << "the ball never reached the crate";
+    EXPECT_NEAR(log->entered.front().x, 6.0f, 0.05f);
+    EXPECT_NEAR(log->entered.front().z, 0.0f, 1e-4f) << "the crate's speed before it was made kinematic leaked into the contact";
+}
