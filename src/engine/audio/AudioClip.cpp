@@ -102,7 +102,9 @@ AudioClip AudioClips::synthesize(const std::string& name, const ojson& recipe, i
     if (!(length > 0.0) || length > 60.0) return fail("\"length\" must be between 0 and 60 seconds");
     auto voices = recipe.find("voices");
     if (voices == recipe.end() || !voices->is_array() || voices->empty()) return fail("\"voices\" must be a non-empty array");
-    static const std::set<std::string> waves{"sine", "square", "triangle", "saw", "noise"};
+    // Plain constants, nothing to destroy: the worker making clips ahead may still run while the
+    // process ends, until the library it fills joins it.
+    static constexpr std::string_view waves[] = {"sine", "square", "triangle", "saw", "noise"};
     clip.samples.assign(static_cast<size_t>(length * sampleRate), 0.0f);
     const double dt = 1.0 / sampleRate;
     for (size_t vi = 0; vi < voices->size(); ++vi) {
@@ -110,7 +112,7 @@ AudioClip AudioClips::synthesize(const std::string& name, const ojson& recipe, i
         const std::string where = "voice " + std::to_string(vi) + ": ";
         if (!v.is_object() || !v.contains("wave") || !v["wave"].is_string()) return fail(where + "needs a \"wave\"");
         const std::string kind = v["wave"].get<std::string>();
-        if (!waves.count(kind)) return fail(where + "unknown wave '" + kind + "'");
+        if (std::find(std::begin(waves), std::end(waves), kind) == std::end(waves)) return fail(where + "unknown wave '" + kind + "'");
         // Every number that becomes a sample index, a note step or the noise seed is bounded
         // first: a recipe from a content folder must not overflow a conversion.
         const double start = std::clamp(num(v, "start", 0.0), 0.0, length);
