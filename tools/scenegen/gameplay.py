@@ -35,8 +35,10 @@ def level_rows(table, arena=24, start_clear=8):
     """A map's level table from rows of (title, instruction, start (x, z), objective (x, z),
     kill target, count-down or None): each level starts facing its objective with the bike
     waiting behind the start, off the way to the objective (walking into it opens its offer).
-    Also the circles kept free of buildings round every objective (where the level's robots
-    stand) and every start."""
+    A start given as (x, z, (x, z)) faces that second point instead: where a building stands on
+    the straight line to the objective, the level starts looking down the lane that leads round
+    it, not at the wall. Also the circles kept free of buildings round every objective (where
+    the level's robots stand) and every start."""
     def face(frm, to):
         return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
 
@@ -44,7 +46,8 @@ def level_rows(table, arena=24, start_clear=8):
         d = math.hypot(to[0] - frm[0], to[1] - frm[1])
         ux, uz = (to[0] - frm[0]) / d, (to[1] - frm[1]) / d
         return (round(frm[0] - 7 * ux + 4 * uz, 2), round(frm[1] - 7 * uz - 4 * ux, 2))
-    rows = [(title, text, (s[0], s[1], face(s, m)), m, behind(s, m), kills, timed) for title, text, s, m, kills, timed in table]
+    rows = [(title, text, (s[0], s[1], face(s, s[2] if len(s) > 2 else m)), m, behind(s, m), kills, timed)
+            for title, text, s, m, kills, timed in table]
     clear = [(m[0], m[1], arena) for _t, _i, _s, m, _k, _c in table] + [(s[0], s[1], start_clear) for _t, _i, s, _m, _k, _c in table]
     return rows, clear
 

@@ -1,9 +1,11 @@
 // Every war level of the shipped robot scenes starts with the robot facing the way it has to
 // go: along the first stretch of the walk to the level's objective. A level whose objective
-// lies over a canal starts facing the bridge, not the canal's railing straight ahead. The bike
+// lies over a canal starts facing the bridge, not the canal's railing straight ahead, and no
+// level starts facing a building close ahead. The bike
 // the level offers waits behind the start in the open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -58,6 +60,30 @@ TEST_P(LevelStarts, EveryLevelStartsFacingTheFirstStretchOfItsWayToTheObjective)
         float off = std::abs(glm::degrees(want - std::atan2(facing.x, facing.z)));
         if (off > 180.0f) off = 360.0f - off;
         EXPECT_LT(off, kTurn) << who << " starts facing " << off << " degrees off the first stretch of its way";
+    }
+}
+
+// Nothing stands across the start's view close ahead: a level that starts facing a house wall
+// (its way running round the house) starts looking down the lane instead.
+TEST_P(LevelStarts, EveryLevelStartsWithNoBuildingCloseAhead) {
+    const std::string scene = GetParam();
+    eng::World world;
+    ASSERT_TRUE(game::test::loadShippedScene(scene));
+    eng::Physics::syncTransforms();
+    constexpr int kBuildings = 1 << 0;
+    constexpr float kView = 40.0f; // about what the robot's camera shows of the street ahead
+    for (int level = 1; level <= 6; ++level) {
+        const std::string who = scene + " level " + std::to_string(level);
+        eng::GameObject* start = eng::GameObject::findByPath("PlayerSpawns/Level" + std::to_string(level), true);
+        eng::GameObject* goal = eng::GameObject::findByPath("Levels/Level" + std::to_string(level) + "/Objective", true);
+        ASSERT_TRUE(start && goal) << who;
+        const glm::vec3 eye = start->transform().position() + glm::vec3(0.0f, 1.5f, 0.0f);
+        glm::vec3 toGoal = goal->transform().position() - eye;
+        toGoal.y = 0.0f;
+        eng::RaycastHit hit;
+        const float reach = std::min(kView, glm::length(toGoal));
+        if (eng::Physics::raycast(eye, start->transform().forward(), &hit, reach, kBuildings, eng::QueryTriggerInteraction::Ignore))
+            ADD_FAILURE() << who << " starts facing " << hit.collider->gameObject().path() << " " << hit.distance << " m ahead";
     }
 }
 

@@ -37,7 +37,8 @@ _LEVELS = [
     ("Promenade run", "Run down the promenade and destroy 6 robots before the time runs out.", (26, -10), (36, 70), 3, (1, 30)),
     ("Market square", "Shooting robots hold the town's market square. Destroy 6 robots.", (-10, -60), (-86, -60), 3, None),
     ("Hotel court", "Robots guard the hotel tower. Destroy 8 enemies round its court.", (-40, 10), (-86, 62), 4, None),
-    ("Old town", "Clear the old town's lanes: destroy 10 enemies before the clock runs out.", (-40, -120), (-128, -120), 5, (2, 30)),
+    # The old town starts looking down the lane between two blocks that its way runs along.
+    ("Old town", "Clear the old town's lanes: destroy 10 enemies before the clock runs out.", (-40, -120, (-80, -123.6)), (-128, -120), 5, (2, 30)),
     ("Sunset stand", "The last wave lands on the north beach. Destroy 12 enemies to free the coast.", (26, 100), (40, 126), 6, None),
 ]
 LEVELS, ARENAS = level_rows(_LEVELS)

@@ -33,7 +33,8 @@ COLOURS = ["#7f8a78", "#8c8f86", "#6f7a70", "#9a9a8e", "#7a8290", "#86806f"]
 _LEVELS = [
     ("Dock patrol", "Intruders on the west docks. Destroy 4 robots by the submarine pens.", (-100, 56), (-45, 60), 2, None),
     ("Canal bridge", "Cross the canal bridge and destroy 6 robots before the time runs out.", (-60, -10), (42, 12), 3, (1, 30)),
-    ("Parade ground", "Shooting robots hold the parade ground. Destroy 6 robots.", (112, -30), (80, -95), 3, None),
+    # The parade ground starts facing the open way south, not the workshop across the line to it.
+    ("Parade ground", "Shooting robots hold the parade ground. Destroy 6 robots.", (112, -30, (99, -72)), (80, -95), 3, None),
     ("Fuel depot", "Robots close in on the fuel depot. Destroy 8 enemies before they reach the tanks.", (58, 30), (112, 58), 4, None),
     ("Workshop raid", "Clear the workshops: destroy 10 enemies before the clock runs out.", (-122, -66), (-72, 6), 5, (2, 30)),
     ("Last dive", "The last wave lands by the south gate. Destroy 12 enemies to free the base.", (-30, -122), (-98, -124), 6, None),
