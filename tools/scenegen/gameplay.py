@@ -964,7 +964,7 @@ def panels(bike=True, upright=False):
         button("Skip", "SKIP", SECONDARY, (0.5, 0), (360, 120), (0, 50),
                clicks=[call(GC, CTRL, "SkipDoubleReward"), show(P + "DoubleCoinsCountdown", False)], font=44),
     ], upright=upright))
-    kids.append(instruction_panel())
+    kids.append(instruction_panel(upright))
     kids.append(loading_panel(M.LOADING_TIP))
     return obj("Panels", components=[rect(stretch=True)], children=kids)
 
@@ -1081,10 +1081,19 @@ def objective_text_path():
     return "/".join(find(briefing(1, ""), []))
 
 
-def instruction_panel():
+def instruction_panel(upright=False):
     """The level's instruction, typed with its voice while the game stands still; OK sets the
-    game going (and may be pressed before the typing is done)."""
+    game going (and may be pressed before the typing is done). `upright`: drawn at the shorter
+    side's scale on a screen held upright, a little narrower to fit its width."""
     P = "Canvas/Panels/Instruction"
+    card_ = obj("Card", components=[rect((0.5, 0.5), None, (1100, 480), (0, 40)), image([0.11, 0.14, 0.2, 0.96])], children=[
+        label("Title", "MISSION BRIEFING", 56, True, (0.5, 1), (1000, 90), (0, -60), colour="#ffd34d"),
+        obj("Text", components=[rect((0.5, 0.5), None, (960, 180), (0, -10)), text("", 42, False, "UpperLeft")]),
+        button("Ok", "OK", PRIMARY, (0.5, 0), (360, 120), (0, 50),
+               clicks=[call(P, "AutoType", "ok"), show(P, False)]),
+    ])
+    if upright:
+        upright_at(card_, (0.5, 0.5), (0.5, 0.5), (0, 40), (1000, 480))["components"][-1]["shorterSideScale"] = True
     return obj("Instruction", components=[
         rect(stretch=True),
         {"type": "AudioSource", "playOnAwake": False},
@@ -1093,12 +1102,7 @@ def instruction_panel():
          **mode_fields()},
     ], children=[
         obj("Dim", components=[rect(stretch=True), image([0, 0, 0, 0.45], "")]),
-        obj("Card", components=[rect((0.5, 0.5), None, (1100, 480), (0, 40)), image([0.11, 0.14, 0.2, 0.96])], children=[
-            label("Title", "MISSION BRIEFING", 56, True, (0.5, 1), (1000, 90), (0, -60), colour="#ffd34d"),
-            obj("Text", components=[rect((0.5, 0.5), None, (960, 180), (0, -10)), text("", 42, False, "UpperLeft")]),
-            button("Ok", "OK", PRIMARY, (0.5, 0), (360, 120), (0, 50),
-                   clicks=[call(P, "AutoType", "ok"), show(P, False)]),
-        ]),
+        card_,
     ])
 
 
