@@ -148,7 +148,11 @@ TEST_F(FrameStatsRun, AnOffscreenRunDrawsEveryFrameItMeasures) {
     const fs::path file = dir_ / "frames.json";
     test::GameRun r = test::runGame("--scene Start --frames 12 --frame-time 0.5 --width 320 --height 180 --data-dir " +
                                         (dir_ / "data").string() + " --frame-stats " + file.string(),
-                                    "SDL_VIDEODRIVER=offscreen");
+                                    // The sanitizer build's leak check at exit can trip over the
+                                    // thread-local storage that the unloaded GL driver leaves behind
+                                    // and kill a clean run; what is measured here is the drawing, and
+                                    // the other desktop runs keep the leak check.
+                                    "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(r.status, 0) << r.output;
     const auto stats = test::readJsonFile(file);
     ASSERT_EQ(stats["run"]["frames"], 12);
